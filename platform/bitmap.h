@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/colour.h"
+
+namespace terravel {
+
+// A width, a height and the pixels, row-major from the top-left corner.
+class Bitmap {
+ public:
+  Bitmap() = default;
+  Bitmap(int width, int height, Colour fill = kBlack);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+
+  // The colour at (x, y); kInvalidColour outside the bitmap.
+  Colour Pixel(int x, int y) const {
+    return Contains(x, y) ? pixels_[Index(x, y)] : kInvalidColour;
+  }
+  // Writes inside the bitmap only.
+  void SetPixel(int x, int y, Colour c) {
+    if (Contains(x, y)) pixels_[Index(x, y)] = c;
+  }
+
+  Colour* Row(int y) { return pixels_.data() + Index(0, y); }
+  const Colour* Row(int y) const { return pixels_.data() + Index(0, y); }
+  std::vector<Colour>& Pixels() { return pixels_; }
+  const std::vector<Colour>& Pixels() const { return pixels_; }
+
+  friend bool operator==(const Bitmap&, const Bitmap&) = default;
+
+ private:
+  std::size_t Index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x);
+  }
+
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Colour> pixels_;
+};
+
+}  // namespace terravel

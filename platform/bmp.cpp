@@ -1,0 +1,295 @@
+#include "platform/bmp.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "platform/error.h"
+#include "platform/file_io.h"
+
+namespace terravel {
+namespace {
+
+void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+  out[at] = static_cast<std::uint8_t>(v);
+  out[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+  Put16(out, at, v);
+  Put16(out, at + 2, v >> 16);
+}
+
+[[noreturn]] void Refuse(const char* why) { throw Error(why); }
+
+constexpr const char* kTruncated = "Le fichier image est tronqué.";
+
+// Every read checks first that its bytes are there.
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> data) : data_(data) {}
+
+  std::size_t Size() const { return data_.size(); }
+  bool Has(std::size_t at, std::size_t count) const {
+    return at <= data_.size() && count <= data_.size() - at;
+  }
+  std::uint8_t U8(std::size_t at) const {
+    if (!Has(at, 1)) Refuse(kTruncated);
+    return data_[at];
+  }
+  std::uint32_t U16(std::size_t at) const {
+    if (!Has(at, 2)) Refuse(kTruncated);
+    return std::uint32_t{data_[at]} | (std::uint32_t{data_[at + 1]} << 8);
+  }
+  std::uint32_t U32(std::size_t at) const { return U16(at) | (U16(at + 2) << 16); }
+  const std::uint8_t* At(std::size_t at, std::size_t count) const {
+    if (!Has(at, count)) Refuse(kTruncated);
+    return data_.data() + at;
+  }
+
+ private:
+  std::span<const std::uint8_t> data_;
+};
+
+// One colour component of a bit-field pixel, scaled to 0..255.
+struct Channel {
+  std::uint32_t mask = 0;
+  int shift = 0;
+  std::uint64_t max = 0;
+
+  explicit Channel(std::uint32_t m) : mask(m) {
+    if (mask == 0) return;
+    shift = std::countr_zero(mask);
+    max = mask >> shift;
+  }
+  std::uint8_t Of(std::uint32_t pixel) const {
+    if (max == 0) return 0;
+    const std::uint64_t v = (pixel & mask) >> shift;
+    return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
+  }
+};
+
+struct Header {
+  std::int64_t width = 0;
+  std::int64_t height = 0;  // negative: rows stored top first
+  int bits = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t colours_used = 0;
+  std::size_t header_end = 0;  // where the masks or the colour table begin
+  bool core = false;
+};
+
+constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
+constexpr std::uint32_t kBiRle4 = 2;
+constexpr std::uint32_t kBiBitfields = 3;
+
+std::vector<Colour> ReadPalette(const Reader& in, const Header& h, std::size_t at) {
+  std::vector<Colour> palette;
+  if (h.bits > 8) return palette;
+  const std::size_t full = std::size_t{1} << h.bits;
+  std::size_t count = full;
+  if (!h.core && h.colours_used != 0) count = std::min<std::size_t>(h.colours_used, full);
+  const std::size_t entry = h.core ? 3 : 4;
+  const std::uint8_t* p = in.At(at, count * entry);
+  palette.reserve(count);
+  for (std::size_t i = 0; i < count; ++i, p += entry) palette.push_back(Rgb(p[2], p[1], p[0]));
+  return palette;
+}
+
+// Palette indices beyond the table read as black, as the display does.
+Colour FromPalette(const std::vector<Colour>& palette, std::uint32_t index) {
+  return index < palette.size() ? palette[index] : kBlack;
+}
+
+void DecodeRle(const Reader& in, std::size_t at, const Header& h,
+               const std::vector<Colour>& palette, Bitmap& out) {
+  const std::int64_t w = out.Width();
+  const std::int64_t rows = out.Height();
+  const bool four = h.compression == kBiRle4;
+  std::int64_t x = 0;
+  std::int64_t row = 0;  // counted from the bottom
+  // Indices that fall beyond the right edge are dropped without a loop over them, so that a
+  // hostile file costs no more than its own length.
+  auto put_run = [&](int count, auto index_of) {
+    const std::int64_t visible = std::clamp<std::int64_t>(w - x, 0, count);
+    Colour* dest = out.Row(static_cast<int>(rows - 1 - row));
+    for (std::int64_t i = 0; i < visible; ++i) {
+      dest[x + i] = FromPalette(palette, index_of(static_cast<int>(i)));
+    }
+    x += count;
+  };
+  std::size_t p = at;
+  while (in.Has(p, 2) && row < rows) {
+    const std::uint8_t count = in.U8(p);
+    const std::uint8_t value = in.U8(p + 1);
+    p += 2;
+    if (count > 0) {
+      put_run(count, [&](int i) -> std::uint32_t {
+        return four ? ((i & 1) ? value & 0x0F : value >> 4) : value;
+      });
+    } else if (value == 0) {  // end of line
+      x = 0;
+      ++row;
+    } else if (value == 1) {  // end of picture
+      return;
+    } else if (value == 2) {  // delta
+      x += in.U8(p);
+      row += in.U8(p + 1);
+      p += 2;
+    } else {  // `value` literal indices, padded to a whole 16-bit word
+      const std::size_t bytes = four ? (value + 1u) / 2u : value;
+      const std::uint8_t* lit = in.At(p, bytes);
+      put_run(value, [&](int i) -> std::uint32_t {
+        return four ? ((i & 1) ? lit[i / 2] & 0x0F : lit[i / 2] >> 4) : lit[i];
+      });
+      p += (bytes + 1) & ~std::size_t{1};
+    }
+  }
+  // Data that stops without its end-of-picture mark leaves the rest as it was.
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
+  const std::uint32_t w = static_cast<std::uint32_t>(picture.Width());
+  const std::uint32_t h = static_cast<std::uint32_t>(picture.Height());
+  const std::uint32_t row_size = ((w * 24 + 31) / 32) * 4;
+  const std::uint32_t data_size = row_size * h;
+  std::vector<std::uint8_t> out(54 + std::size_t{data_size}, 0);
+  out[0] = 'B';
+  out[1] = 'M';
+  Put32(out, 2, 54 + data_size);
+  Put32(out, 10, 54);
+  Put32(out, 14, 40);
+  Put32(out, 18, w);
+  Put32(out, 22, h);
+  Put16(out, 26, 1);
+  Put16(out, 28, 24);
+  Put32(out, 34, data_size);
+  std::uint8_t* dest = out.data() + 54;
+  for (std::uint32_t r = 0; r < h; ++r, dest += row_size) {
+    const Colour* src = picture.Row(static_cast<int>(h - 1 - r));
+    std::uint8_t* p = dest;
+    for (std::uint32_t x = 0; x < w; ++x, p += 3) {
+      const Colour c = src[x];
+      p[0] = Blue(c);
+      p[1] = Green(c);
+      p[2] = Red(c);
+    }
+  }
+  return out;
+}
+
+Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
+  if (data.empty()) return Bitmap();
+  const Reader in(data);
+  if (data.size() < 18 || data[0] != 'B' || data[1] != 'M') {
+    Refuse("Ce fichier n'est pas une image BMP.");
+  }
+  Header h;
+  const std::uint32_t header_size = in.U32(14);
+  if (header_size == 12) {
+    h.core = true;
+    h.width = in.U16(18);
+    h.height = in.U16(20);
+    h.bits = static_cast<int>(in.U16(24));
+  } else if (header_size == 40) {
+    h.width = static_cast<std::int32_t>(in.U32(18));
+    h.height = static_cast<std::int32_t>(in.U32(22));
+    h.bits = static_cast<int>(in.U16(28));
+    h.compression = in.U32(30);
+    h.colours_used = in.U32(46);
+  } else {
+    Refuse("Cet en-tête d'image BMP n'est pas pris en charge.");
+  }
+  h.header_end = 14 + std::size_t{header_size};
+
+  const bool top_down = h.height < 0;
+  const std::int64_t width = h.width;
+  const std::int64_t height = top_down ? -h.height : h.height;
+  if (width <= 0 || height <= 0) Refuse("Les dimensions de l'image sont invalides.");
+  if (width > kMaxBmpSide || height > kMaxBmpSide || width * height > kMaxBmpPixels) {
+    Refuse("L'image est trop grande : au plus 32 767 pixels de côté et 33 554 432 pixels en tout.");
+  }
+  const int bits = h.bits;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+    Refuse("Ce nombre de bits par pixel n'est pas pris en charge.");
+  }
+  const std::uint32_t c = h.compression;
+  const bool rle = c == kBiRle8 || c == kBiRle4;
+  if (!(c == kBiRgb || (c == kBiRle8 && bits == 8) || (c == kBiRle4 && bits == 4) ||
+        (c == kBiBitfields && (bits == 16 || bits == 32)))) {
+    Refuse("Cette compression d'image n'est pas prise en charge.");
+  }
+  if (rle && top_down) Refuse("Les données compressées de l'image sont invalides.");
+
+  std::size_t table_at = h.header_end;
+  std::array<std::uint32_t, 3> masks{0x00FF0000, 0x0000FF00, 0x000000FF};
+  if (bits == 16) masks = {0x7C00, 0x03E0, 0x001F};
+  if (c == kBiBitfields) {
+    masks = {in.U32(table_at), in.U32(table_at + 4), in.U32(table_at + 8)};
+    table_at += 12;
+  }
+  const std::vector<Colour> palette = ReadPalette(in, h, table_at);
+  const std::size_t pixels_at = in.U32(10);
+
+  const int w = static_cast<int>(width);
+  const int rows = static_cast<int>(height);
+  if (rle) {
+    Bitmap out(w, rows, FromPalette(palette, 0));
+    if (!in.Has(pixels_at, 0)) Refuse(kTruncated);
+    DecodeRle(in, pixels_at, h, palette, out);
+    return out;
+  }
+
+  const std::size_t row_size = ((static_cast<std::size_t>(w) * bits + 31) / 32) * 4;
+  const std::uint8_t* pixels = in.At(pixels_at, row_size * static_cast<std::size_t>(rows));
+  Bitmap out(w, rows);
+  const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+  for (int r = 0; r < rows; ++r) {
+    const std::uint8_t* src = pixels + row_size * static_cast<std::size_t>(r);
+    Colour* dest = out.Row(top_down ? r : rows - 1 - r);
+    switch (bits) {
+      case 1:
+      case 4:
+      case 8: {
+        const int per_byte = 8 / bits;
+        const std::uint32_t mask = (1u << bits) - 1;
+        for (int x = 0; x < w; ++x) {
+          const int shift = 8 - bits * (x % per_byte + 1);
+          dest[x] = FromPalette(palette, (src[x / per_byte] >> shift) & mask);
+        }
+        break;
+      }
+      case 16:
+        for (int x = 0; x < w; ++x) {
+          const std::uint32_t v = src[2 * x] | (std::uint32_t{src[2 * x + 1]} << 8);
+          dest[x] = Rgb(red.Of(v), green.Of(v), blue.Of(v));
+        }
+        break;
+      case 24:
+        for (int x = 0; x < w; ++x) dest[x] = Rgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+        break;
+      case 32:
+        for (int x = 0; x < w; ++x) {
+          const std::uint8_t* p = src + 4 * x;
+          const std::uint32_t v = p[0] | (std::uint32_t{p[1]} << 8) |
+                                  (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+          dest[x] = Rgb(red.Of(v), green.Of(v), blue.Of(v));
+        }
+        break;
+    }
+  }
+  return out;
+}
+
+Bitmap ReadBmpFile(const std::filesystem::path& path) {
+  return DecodeBmp(ReadFile(path, kMaxBmpFileBytes));
+}
+
+void WriteBmpFile(const std::filesystem::path& path, const Bitmap& picture) {
+  WriteFileReplacing(path, EncodeBmp(picture));
+}
+
+}  // namespace terravel

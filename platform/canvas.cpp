@@ -1,0 +1,146 @@
+#include "platform/canvas.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace terravel {
+namespace {
+
+Colour Combine(CopyMode mode, Colour dest, Colour source) {
+  switch (mode) {
+    case CopyMode::kSrcPaint:
+      return dest | source;
+    case CopyMode::kSrcAnd:
+      return dest & source;
+    case CopyMode::kSrcCopy:
+      break;
+  }
+  return source;
+}
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+// The source coordinate of destination coordinate `d` along one axis.
+std::int64_t SourceCoordinate(int d, int dl, int dr, int sl, int sr) {
+  return sl + (std::int64_t{d} - dl) * (std::int64_t{sr} - sl) / (std::int64_t{dr} - dl);
+}
+
+}  // namespace
+
+void Canvas::CopyRect(Rect dest, const Bitmap& source, Rect source_rect) {
+  if (dest.Empty() || source_rect.Empty()) return;
+
+  const int x_begin = std::max(dest.left, 0);
+  const int x_end = std::min(dest.right, bitmap_.Width());
+  const int y_begin = std::max(dest.top, 0);
+  const int y_end = std::min(dest.bottom, bitmap_.Height());
+  if (x_begin >= x_end || y_begin >= y_end) return;
+
+  const bool same_size = dest.right - dest.left == source_rect.right - source_rect.left &&
+                         dest.bottom - dest.top == source_rect.bottom - source_rect.top;
+
+  if (same_size) {
+    // One to one: clip the destination so that its source lies inside the source bitmap too,
+    // then move whole row segments.
+    const int dx = source_rect.left - dest.left;
+    const int dy = source_rect.top - dest.top;
+    const int x0 = std::max(x_begin, -dx);
+    const int x1 = std::min(x_end, source.Width() - dx);
+    const int y0 = std::max(y_begin, -dy);
+    const int y1 = std::min(y_end, source.Height() - dy);
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::size_t count = static_cast<std::size_t>(x1 - x0);
+
+    if (&source == &bitmap_) {
+      // A move within one bitmap: walk the rows away from the overlap. Within a row, memmove
+      // handles the overlap of a plain copy; other modes combine from a saved row.
+      std::vector<Colour> saved;
+      auto move_row = [&](int y) {
+        Colour* to = bitmap_.Row(y) + x0;
+        const Colour* from = bitmap_.Row(y + dy) + x0 + dx;
+        if (copy_mode == CopyMode::kSrcCopy) {
+          std::memmove(to, from, count * sizeof(Colour));
+          return;
+        }
+        saved.assign(from, from + count);
+        for (std::size_t i = 0; i < count; ++i) to[i] = Combine(copy_mode, to[i], saved[i]);
+      };
+      if (dy < 0) {
+        for (int y = y1 - 1; y >= y0; --y) move_row(y);
+      } else {
+        for (int y = y0; y < y1; ++y) move_row(y);
+      }
+      return;
+    }
+
+    for (int y = y0; y < y1; ++y) {
+      Colour* to = bitmap_.Row(y) + x0;
+      const Colour* from = source.Row(y + dy) + x0 + dx;
+      if (copy_mode == CopyMode::kSrcCopy) {
+        std::memcpy(to, from, count * sizeof(Colour));
+      } else {
+        for (std::size_t i = 0; i < count; ++i) to[i] = Combine(copy_mode, to[i], from[i]);
+      }
+    }
+    return;
+  }
+
+  // A stretch. When it reads this canvas's own bitmap, read from a copy taken first.
+  Bitmap copy;
+  const Bitmap* from = &source;
+  if (&source == &bitmap_) {
+    copy = bitmap_;
+    from = &copy;
+  }
+  std::vector<int> source_x;
+  source_x.reserve(static_cast<std::size_t>(x_end - x_begin));
+  for (int x = x_begin; x < x_end; ++x) {
+    const std::int64_t sx = SourceCoordinate(x, dest.left, dest.right, source_rect.left,
+                                             source_rect.right);
+    source_x.push_back(sx >= 0 && sx < from->Width() ? static_cast<int>(sx) : -1);
+  }
+  for (int y = y_begin; y < y_end; ++y) {
+    const std::int64_t sy = SourceCoordinate(y, dest.top, dest.bottom, source_rect.top,
+                                             source_rect.bottom);
+    if (sy < 0 || sy >= from->Height()) continue;
+    const Colour* from_row = from->Row(static_cast<int>(sy));
+    Colour* to = bitmap_.Row(y);
+    for (int x = x_begin; x < x_end; ++x) {
+      const int sx = source_x[static_cast<std::size_t>(x - x_begin)];
+      if (sx >= 0) to[x] = Combine(copy_mode, to[x], from_row[sx]);
+    }
+  }
+}
+
+void Canvas::FillRect(Rect rect) {
+  const int x0 = std::max(rect.left, 0);
+  const int x1 = std::min(rect.right, bitmap_.Width());
+  const int y0 = std::max(rect.top, 0);
+  const int y1 = std::min(rect.bottom, bitmap_.Height());
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int y = y0; y < y1; ++y) std::fill(bitmap_.Row(y) + x0, bitmap_.Row(y) + x1, brush_colour);
+}
+
+void Canvas::Polyline(Point from, Point to) {
+  const int dx = to.x - from.x;
+  const int dy = to.y - from.y;
+  const std::int64_t adx = std::abs(dx);
+  const std::int64_t ady = std::abs(dy);
+  if (adx >= ady) {
+    for (std::int64_t i = 0; i < adx; ++i) {
+      const std::int64_t x = from.x + i * Sign(dx);
+      const std::int64_t y = from.y + Sign(dy) * ((2 * i * ady + adx) / (2 * adx));
+      bitmap_.SetPixel(static_cast<int>(x), static_cast<int>(y), pen_colour);
+    }
+  } else {
+    for (std::int64_t i = 0; i < ady; ++i) {
+      const std::int64_t y = from.y + i * Sign(dy);
+      const std::int64_t x = from.x + Sign(dx) * ((2 * i * adx + ady) / (2 * ady));
+      bitmap_.SetPixel(static_cast<int>(x), static_cast<int>(y), pen_colour);
+    }
+  }
+}
+
+}  // namespace terravel

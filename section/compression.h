@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/canvas.h"
+#include "section/outside.h"
+#include "section/section.h"
+
+namespace terravel {
+
+// How far column x of a picture `w` columns wide moves down under amplitude `amplitude`:
+// Round((sin(x / w * 6 pi) + 1) * (amplitude * 0.5)) in extended precision, halves to even.
+int ColumnShift(int x, int w, int amplitude);
+
+// Folds the picture: each column moves down by its shift, rows 0 to amplitude - 1 and the last
+// row keep their pixels. `amplitude` is AmplitudePlissage.
+void Plissage(Canvas& observe, int amplitude);
+
+// The "Compression" command.
+void PlissaClick(Section& section, Outside& outside);
+
+}  // namespace terravel

@@ -1,0 +1,75 @@
+#include "section/section.h"
+
+#include <utility>
+
+#include "platform/bmp.h"
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "section/labels.h"
+
+namespace terravel {
+
+Section::Section(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+void Section::Debut(Outside& outside) {
+  // 1. The textures, in this order; the first that fails keeps its old picture and skips the
+  //    others.
+  const std::pair<Bitmap*, const char*> textures[] = {
+      {&ImSedim1, "Couche1.bmp"}, {&ImSedim2, "Couche2.bmp"}, {&ImSedim3, "Couche3.bmp"},
+      {&ImGranit, "Granit.bmp"},  {&ImGranit0, "Granit0.bmp"}};
+  bool failed = false;
+  for (const auto& [holder, name] : textures) {
+    try {
+      *holder = ReadBmpFile(FindFile(folder_, name));
+    } catch (const Error&) {
+      failed = true;
+      break;
+    }
+  }
+  // 2. The error box, then the end is asked for; the reset still finishes.
+  if (failed) {
+    outside.ErrorBox(kTexturesMissing);
+    outside.Terminate();
+  }
+  // 3-4. The picture, W x 369, with its drawing state.
+  const int w = ImSedim1.Width();
+  Observe.Picture() = Bitmap(w, kSectionHeight);
+  Observe.brush_colour = kBackground;
+  Observe.pen_colour = kBlack;
+  // 5. All background.
+  Observe.FillRect({0, 0, w, kSectionHeight});
+  // 6. The base layer, one to one, on the bottom rows.
+  const int w1 = ImSedim1.Width();
+  const int h1 = ImSedim1.Height();
+  Observe.CopyRect({0, kSectionHeight - h1, w, kSectionHeight}, ImSedim1, {0, 0, w1, h1});
+  // 7.
+  annuler_enabled = false;
+  // 8.
+  history.clear();
+  history.emplace_back(kSedimentation);
+}
+
+void Section::SauveTempo() {
+  WriteBmpFile(FindFile(folder_, kSnapshotName), Observe.Picture());
+  annuler_enabled = true;
+}
+
+void EffaceClick(Section& section, Outside& outside) { section.Debut(outside); }
+
+void AnnulerClick(Section& section, Outside& outside) {
+  // 1.
+  section.annuler_enabled = false;
+  // 2. Read the snapshot, then drop the last history entry. The picture changes only once the
+  //    whole file has been decoded and an entry is there to drop.
+  try {
+    Bitmap snapshot = ReadBmpFile(FindFile(section.Folder(), kSnapshotName));
+    if (section.history.empty()) throw Error(kUndoImpossible);
+    section.Observe.Picture() = std::move(snapshot);
+    section.history.pop_back();
+  } catch (const Error&) {
+    // 3.
+    outside.PlainBox(kUndoImpossible);
+  }
+}
+
+}  // namespace terravel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "section/outside.h"
+
+namespace terravel {
+
+constexpr int kSectionHeight = 369;
+
+constexpr char kTexturesMissing[] = "Un ou plusieurs fichiers d'images sont absents";
+constexpr char kUndoImpossible[] = "Retour impossible";
+// Written and read back under this one name, so that the undo always reads what the last
+// snapshot wrote on a file system that tells letter cases apart.
+constexpr char kSnapshotName[] = "Dernier.Bmp";
+
+// The cross-section: the working picture with its drawing state, the five textures, the
+// imported model, the history, the undo availability and the three program-wide parameters.
+// Data files are looked up by name in `Folder()`, the program's current folder.
+class Section {
+ public:
+  explicit Section(std::filesystem::path folder = ".");
+
+  // The working picture `Observe`, W x 369 after a reset.
+  Canvas Observe;
+  // The textures, each at the size of its bitmap file.
+  Bitmap ImSedim1, ImSedim2, ImSedim3, ImGranit, ImGranit0;
+  // The imported model; empty until one is imported.
+  Bitmap Modele;
+  // The event labels, oldest first, as code page 1252 bytes.
+  std::vector<std::string> history;
+  // The enabled state of "Annuler".
+  bool annuler_enabled = false;
+
+  std::int16_t AmplitudePlissage = 30;
+  std::int16_t AmplitudeCassure = 30;
+  std::int16_t DecalageGranite = 0;
+
+  const std::filesystem::path& Folder() const { return folder_; }
+
+  // The reset: textures read again from disk, picture filled with background over the base
+  // layer, undo disabled, history ["Sédimentation"]. Missing textures: the error box, then the
+  // end of the application is asked for, and the reset goes on with what it has.
+  void Debut(Outside& outside);
+
+  // The snapshot: the picture written to "Dernier.Bmp", then undo enabled. Throws Error when the
+  // file cannot be written, leaving the undo state and the previous snapshot as they were.
+  void SauveTempo();
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// "Retour début".
+void EffaceClick(Section& section, Outside& outside);
+// "Annuler": the one-level undo from the snapshot file.
+void AnnulerClick(Section& section, Outside& outside);
+
+}  // namespace terravel

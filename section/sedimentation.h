@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "section/outside.h"
+#include "section/section.h"
+
+namespace terravel {
+
+// The two rows the surface scan gives to the sedimentation and erosion tests and operations.
+struct SurfacePair {
+  int CoteMax = 0;
+  int CoteMin = 0;
+  bool Flat() const { return CoteMin + 1 == CoteMax; }
+};
+
+// The surface scan of the picture's top rock rows.
+SurfacePair CoteMaxMin(const Bitmap& picture);
+
+// `h2` is the height of the Couche2 texture.
+bool SedimPossible(SurfacePair pair, int h2);
+// A new sediment layer: a Couche2 band on a flat surface, a Couche3 fill and a line over a
+// relief.
+void Sedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim2, const Bitmap& sedim3);
+
+// `h` is the height of the picture.
+bool NivelPossible(SurfacePair pair, int h);
+// Planes off everything above the erosion level and draws the new surface line.
+void Nivelage(Canvas& observe, SurfacePair pair);
+
+// The "Sédimentation" and "Erosion" commands.
+void SedimClick(Section& section, Outside& outside);
+void NiveleClick(Section& section, Outside& outside);
+
+}  // namespace terravel

@@ -1,0 +1,44 @@
+#include "tests/support/fixtures.h"
+
+#include <unistd.h>
+
+#include <random>
+
+#include "platform/bmp.h"
+#include "platform/colour.h"
+
+namespace terravel::testing {
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "terravel-test-XXXXXX").string();
+  path_ = ::mkdtemp(pattern.data());
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+Bitmap Patterned(int width, int height, unsigned seed) {
+  Bitmap b(width, height);
+  std::mt19937 rng(seed);
+  for (Colour& c : b.Pixels()) {
+    c = rng() & 0x00FFFFFF;
+    if (c == kBackground) c = kBlack;
+  }
+  return b;
+}
+
+void WriteTextures(const std::filesystem::path& folder, int w, int h1, int h2, int wg, int hg) {
+  WriteBmpFile(folder / "Couche1.bmp", Patterned(w, h1, 11));
+  WriteBmpFile(folder / "Couche2.bmp", Patterned(w, h2, 12));
+  WriteBmpFile(folder / "Couche3.bmp", Patterned(w, 369, 13));
+  Bitmap granit(wg, hg, Rgb(200, 120, 140));
+  Bitmap mask(wg, hg, kWhite);
+  WriteBmpFile(folder / "Granit.bmp", granit);
+  WriteBmpFile(folder / "Granit0.bmp", mask);
+}
+
+}  // namespace terravel::testing

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/bitmap.h"
+
+namespace terravel::testing {
+
+// A fresh folder under the system's temporary folder, removed with its content at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A bitmap of random colours, none of them pure blue, the same for the same `seed`: every move
+// and copy of its pixels can be traced.
+Bitmap Patterned(int width, int height, unsigned seed = 1);
+
+// Writes the five textures into `folder`: Couche1 `w` x `h1`, Couche2 `w` x `h2`, Couche3
+// `w` x 369, Granit and Granit0 `wg` x `hg` (a rectangle pluton). None holds pure blue.
+void WriteTextures(const std::filesystem::path& folder, int w = 401, int h1 = 80, int h2 = 40,
+                   int wg = 200, int hg = 160);
+
+}  // namespace terravel::testing
