@@ -19,6 +19,10 @@ struct FileDialogSpec {
 };
 const FileDialogSpec& DialogSpec(FileDialogId id);
 
+// Whether the extension of `name` is other than `default_extension`, letter case aside: what
+// an open dialog reports beside the chosen name.
+bool ExtensionDiffers(const std::filesystem::path& name, const std::string& default_extension);
+
 // What an accepted file dialog returns.
 struct FileChoice {
   std::filesystem::path name;
