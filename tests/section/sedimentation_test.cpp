@@ -4,17 +4,24 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/bmp.h"
+#include "platform/error.h"
+#include "section/labels.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/recording_outside.h"
 
 namespace terravel {
 namespace {
 
 using testing::Patterned;
+using testing::RecordingOutside;
+using testing::TempFolder;
 
 constexpr int kH = kSectionHeight;
 
@@ -403,6 +410,194 @@ TEST(Nivelage, NeverRaisesTheSurfaceOfTheScannedColumns) {
       while (observe.Pixels(x, s) == kBackground) ++s;
       EXPECT_GE(s, tops[static_cast<std::size_t>(x)]) << "trial " << trial << ", column " << x;
     }
+  }
+}
+
+// --- The commands ---
+
+using Click = void (*)(Section&, Outside&);
+
+// A section reset from fresh textures: W = 401, base layer of 80 rows (top rock row 289),
+// Couche2 of 40 rows, Couche3 of 369.
+class SedimentationCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::WriteTextures(folder_.Path());
+    section_.Debut(outside_);
+    ASSERT_TRUE(outside_.calls.empty());
+  }
+
+  std::filesystem::path SnapshotPath() const { return folder_.Path() / kSnapshotName; }
+
+  TempFolder folder_;
+  Section section_{folder_.Path()};
+  RecordingOutside outside_;
+};
+
+// Adds to each call what the model shows at that moment, so that the test sees where the
+// snapshot, the drawing and the record fall among the calls.
+class ProbingOutside : public RecordingOutside {
+ public:
+  explicit ProbingOutside(const Section& section)
+      : section_(section), before_(section.Observe.Picture()) {}
+
+  void BusyCursor() override { Probe("BusyCursor"); }
+  void NormalCursor() override { Probe("NormalCursor"); }
+  void StopSound() override { Probe("StopSound"); }
+  void PlayWave(const std::string& name) override { Probe("PlayWave " + name); }
+
+ private:
+  void Probe(const std::string& call) {
+    calls.push_back(call + (section_.annuler_enabled ? " | snapshot" : "") +
+                    (section_.Observe.Picture() == before_ ? "" : " | drawn") + " | history " +
+                    std::to_string(section_.history.size()));
+  }
+
+  const Section& section_;
+  Bitmap before_;
+};
+
+struct OrderCase {
+  const char* name;
+  Click click;
+  std::vector<int> tops;
+  std::vector<std::string> calls;
+  const char* label;  // nullptr: refused
+};
+
+TEST_F(SedimentationCommand, RunsItsStepsInItsOwnOrder) {
+  const OrderCase cases[] = {
+      {"sedimentation",
+       SedimClick,
+       Flat(401, 289),
+       {"StopSound | history 1", "BusyCursor | history 1", "PlayWave Sedime.Wav | history 1",
+        "NormalCursor | snapshot | drawn | history 2"},
+       kSedimentation},
+      {"sedimentation refused",
+       SedimClick,
+       Flat(401, 85),
+       {"StopSound | history 1", "BusyCursor | history 1", "NormalCursor | history 1"},
+       nullptr},
+      {"erosion",
+       NiveleClick,
+       Flat(401, 289),
+       {"BusyCursor | history 1", "StopSound | history 1", "PlayWave Erode.Wav | history 1",
+        "NormalCursor | snapshot | drawn | history 2"},
+       kErosion},
+      {"erosion refused",
+       NiveleClick,
+       Flat(401, 320),
+       {"BusyCursor | history 1", "StopSound | history 1", "NormalCursor | history 1"},
+       nullptr},
+  };
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    section_.Debut(outside_);
+    section_.Observe.Picture() = Profile(c.tops);
+    const Bitmap before = section_.Observe.Picture();
+    ProbingOutside probe(section_);
+
+    c.click(section_, probe);
+
+    EXPECT_EQ(probe.calls, c.calls);
+    if (c.label != nullptr) {
+      EXPECT_EQ(section_.history.back(), c.label);
+      EXPECT_TRUE(SamePicture(ReadBmpFile(SnapshotPath()), before));
+    }
+  }
+}
+
+TEST_F(SedimentationCommand, FirstSedimentationOfAResetSectionLaysABandOnItsTopRow) {
+  const Bitmap before = section_.Observe.Picture();
+
+  SedimClick(section_, outside_);
+
+  const Bitmap& after = section_.Observe.Picture();
+  for (int y = 0; y < 250; ++y) ASSERT_TRUE(RowIs(after, y, kBackground)) << "row " << y;
+  for (int y = 250; y <= 289; ++y) {
+    ASSERT_TRUE(std::equal(after.Row(y), after.Row(y) + 401, section_.ImSedim2.Row(y - 250)))
+        << "row " << y;
+  }
+  EXPECT_TRUE(SameRows(after, before, 290, kH));
+  EXPECT_EQ(section_.history, (std::vector<std::string>{kSedimentation, kSedimentation}));
+  EXPECT_TRUE(section_.annuler_enabled);
+}
+
+TEST_F(SedimentationCommand, AReliefTakesAFillAndTheNextSedimentationIsFlat) {
+  section_.Observe.Picture() = Profile(Peak(401, 150, 200));
+
+  SedimClick(section_, outside_);
+  ASSERT_TRUE(RowIs(section_.Observe.Picture(), 140, kBlack));
+  const Bitmap after_fill = section_.Observe.Picture();
+  SedimClick(section_, outside_);
+
+  const Bitmap& after = section_.Observe.Picture();
+  for (int y = 0; y < 101; ++y) ASSERT_TRUE(RowIs(after, y, kBackground)) << "row " << y;
+  for (int y = 101; y <= 140; ++y) {
+    ASSERT_TRUE(std::equal(after.Row(y), after.Row(y) + 401, section_.ImSedim2.Row(y - 101)))
+        << "row " << y;
+  }
+  EXPECT_TRUE(SameRows(after, after_fill, 141, kH));
+  EXPECT_EQ(section_.history.size(), 3u);
+}
+
+struct RefusalCase {
+  const char* name;
+  Click click;
+  std::vector<int> tops;
+};
+
+TEST_F(SedimentationCommand, ARefusedCommandLeavesEverythingAsItWas) {
+  const RefusalCase cases[] = {
+      {"sedimentation on a flat surface at 85", SedimClick, Flat(401, 85)},
+      {"sedimentation on a relief highest at 56", SedimClick, Peak(401, 56, 300)},
+      {"erosion of a flat surface at 320", NiveleClick, Flat(401, 320)},
+      {"erosion of a relief deepest at 353", NiveleClick, Valley(401, 353, 30)},
+  };
+  for (const RefusalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    section_.SauveTempo();
+    const Bitmap snapshot = section_.Observe.Picture();
+    section_.annuler_enabled = false;
+    section_.history.emplace_back(kCompression);
+    section_.Observe.Picture() = Profile(c.tops);
+    const Bitmap before = section_.Observe.Picture();
+    const std::vector<std::string> history = section_.history;
+
+    c.click(section_, outside_);
+
+    EXPECT_TRUE(SamePicture(section_.Observe.Picture(), before));
+    EXPECT_EQ(section_.history, history);
+    EXPECT_FALSE(section_.annuler_enabled);
+    EXPECT_TRUE(SamePicture(ReadBmpFile(SnapshotPath()), snapshot));
+  }
+}
+
+struct FailureCase {
+  const char* name;
+  Click click;
+  std::vector<std::string> calls;
+};
+
+TEST_F(SedimentationCommand, AFailedSnapshotEndsTheCommandWithTheCursorBack) {
+  std::filesystem::create_directory(SnapshotPath());
+  const FailureCase cases[] = {
+      {"sedimentation",
+       SedimClick,
+       {"StopSound", "BusyCursor", "PlayWave Sedime.Wav", "NormalCursor"}},
+      {"erosion", NiveleClick, {"BusyCursor", "StopSound", "PlayWave Erode.Wav", "NormalCursor"}},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    outside_.calls.clear();
+    const Bitmap before = section_.Observe.Picture();
+
+    EXPECT_THROW(c.click(section_, outside_), Error);
+
+    EXPECT_EQ(outside_.calls, c.calls);
+    EXPECT_TRUE(SamePicture(section_.Observe.Picture(), before));
+    EXPECT_EQ(section_.history, std::vector<std::string>{kSedimentation});
+    EXPECT_FALSE(section_.annuler_enabled);
   }
 }
 
