@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "section/cursor_guard.h"
 #include "section/labels.h"
 
 namespace terravel {
@@ -36,19 +37,6 @@ void CopyColumn(Bitmap& picture, int x, int top, int bottom, const Bitmap& textu
   const int y_end = std::min({bottom, picture.Height(), top + texture.Height()});
   for (int y = y_begin; y < y_end; ++y) picture.Row(y)[x] = texture.Row(y - top)[x];
 }
-
-// Brings the normal cursor back however the command ends, also when a failed snapshot or
-// drawing leaves it through an exception on its way to the general error report.
-class NormalCursorAtEnd {
- public:
-  explicit NormalCursorAtEnd(Outside& outside) : outside_(outside) {}
-  ~NormalCursorAtEnd() { outside_.NormalCursor(); }
-  NormalCursorAtEnd(const NormalCursorAtEnd&) = delete;
-  NormalCursorAtEnd& operator=(const NormalCursorAtEnd&) = delete;
-
- private:
-  Outside& outside_;
-};
 
 }  // namespace
 
@@ -126,39 +114,43 @@ void SedimClick(Section& section, Outside& outside) {
   outside.StopSound();
   // 2.
   outside.BusyCursor();
-  // 8. On every way out.
-  const NormalCursorAtEnd normal_cursor(outside);
+  const NormalCursorOnFailure cursor_on_failure(outside);
   // 3.
   const SurfacePair pair = CoteMaxMin(section.Observe.Picture());
-  if (!SedimPossible(pair, section.ImSedim2.Height())) return;
-  // 4.
-  outside.PlayWave("Sedime.Wav");
-  // 5.
-  section.SauveTempo();
-  // 6.
-  Sedimentation(section.Observe, pair, section.ImSedim2, section.ImSedim3);
-  // 7.
-  section.history.emplace_back(kSedimentation);
+  if (SedimPossible(pair, section.ImSedim2.Height())) {
+    // 4.
+    outside.PlayWave("Sedime.Wav");
+    // 5.
+    section.SauveTempo();
+    // 6.
+    Sedimentation(section.Observe, pair, section.ImSedim2, section.ImSedim3);
+    // 7.
+    section.history.emplace_back(kSedimentation);
+  }
+  // 8.
+  outside.NormalCursor();
 }
 
 void NiveleClick(Section& section, Outside& outside) {
   // 1.
   outside.BusyCursor();
-  // 8. On every way out.
-  const NormalCursorAtEnd normal_cursor(outside);
+  const NormalCursorOnFailure cursor_on_failure(outside);
   // 2.
   outside.StopSound();
   // 3.
   const SurfacePair pair = CoteMaxMin(section.Observe.Picture());
-  if (!NivelPossible(pair, section.Observe.Picture().Height())) return;
-  // 4.
-  outside.PlayWave("Erode.Wav");
-  // 5.
-  section.SauveTempo();
-  // 6.
-  Nivelage(section.Observe, pair);
-  // 7.
-  section.history.emplace_back(kErosion);
+  if (NivelPossible(pair, section.Observe.Picture().Height())) {
+    // 4.
+    outside.PlayWave("Erode.Wav");
+    // 5.
+    section.SauveTempo();
+    // 6.
+    Nivelage(section.Observe, pair);
+    // 7.
+    section.history.emplace_back(kErosion);
+  }
+  // 8.
+  outside.NormalCursor();
 }
 
 }  // namespace terravel
