@@ -1,6 +1,9 @@
 #include "section/distension.h"
 
 #include <cmath>
+#include <string>
+
+#include "section/labels.h"
 
 namespace terravel {
 namespace {
@@ -89,6 +92,47 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   }
   observe.Polyline(lines.right.from, lines.right.to);
   return lines;
+}
+
+void CasseClick(Section& section, Outside& outside) {
+  // 1.
+  section.AmplitudeCassure = 30;
+  std::string suffix;
+  // 2. Ask.
+  if (outside.DialogueMode()) {
+    switch (outside.DemandeAmplitude()) {
+      case 0:
+        section.AmplitudeCassure = 15;
+        suffix = kSuffixFaible;
+        break;
+      case 2:
+        section.AmplitudeCassure = 45;
+        suffix = kSuffixForte;
+        break;
+      default:  // 1, or an answer the dialog does not give: the medium throw
+        break;
+    }
+  }
+  // 3. Busy cursor.
+  outside.BusyCursor();
+  try {
+    // 4. Stop sound.
+    outside.StopSound();
+    // 5. Sound cue.
+    outside.PlayWave("Casse.Wav");
+    // 6. Snapshot.
+    section.SauveTempo();
+    // 7. Apply.
+    Cassure(section.Observe, section.AmplitudeCassure);
+    // 8. Record event.
+    section.history.push_back(kDistension + suffix);
+  } catch (...) {
+    // The failure goes on to the general error report; the user gets the arrow back first.
+    outside.NormalCursor();
+    throw;
+  }
+  // 9. Normal cursor.
+  outside.NormalCursor();
 }
 
 }  // namespace terravel

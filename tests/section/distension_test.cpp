@@ -6,12 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/bmp.h"
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "section/labels.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/recording_outside.h"
 
 namespace terravel {
 namespace {
 
 using testing::Patterned;
+using testing::RecordingOutside;
+using testing::TempFolder;
+using Calls = std::vector<std::string>;
 
 constexpr int kH = 369;
 
@@ -288,6 +296,79 @@ TEST(Cassure, StaysInsideNarrowAndSmallPictures) {
       }
     }
   }
+}
+
+struct DistensionCommand : ::testing::Test {
+  TempFolder dir;
+  RecordingOutside outside;
+  Section section{dir.Path()};
+
+  void SetUp() override {
+    testing::WriteTextures(dir.Path(), 400, 120);
+    section.Debut(outside);
+    outside.calls.clear();
+  }
+};
+
+TEST_F(DistensionCommand, TakesItsThrowFromTheModeAndTheDialog) {
+  struct Case {
+    bool dialogue;
+    int choice;
+    int throw_rows;
+    std::string label;
+  };
+  const std::string distension = kDistension;
+  const Case cases[] = {
+      {false, 0, 30, distension}, {true, 0, 15, distension + " faible"},
+      {true, 1, 30, distension},  {true, 2, 45, distension + " forte"},
+      {true, 3, 30, distension},  {true, -1, 30, distension},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dialogue) + " " + std::to_string(c.choice));
+    section.Debut(outside);
+    outside.calls.clear();
+    outside.dialogue_mode = c.dialogue;
+    outside.amplitude_choice = c.choice;
+    section.AmplitudeCassure = 45;  // left by an earlier command
+    const Bitmap before = section.Observe.Picture();
+
+    CasseClick(section, outside);
+
+    Calls expected_calls = {"BusyCursor", "StopSound", "PlayWave Casse.Wav", "NormalCursor"};
+    if (c.dialogue) expected_calls.insert(expected_calls.begin(), "DemandeAmplitude");
+    EXPECT_EQ(outside.calls, expected_calls);
+    EXPECT_EQ(section.AmplitudeCassure, c.throw_rows);
+    EXPECT_EQ(section.history, (std::vector<std::string>{kSedimentation, c.label}));
+    EXPECT_TRUE(section.annuler_enabled);
+    EXPECT_EQ(ReadBmpFile(FindFile(dir.Path(), kSnapshotName)), before);
+    Canvas expected = SectionCanvas(before);
+    Cassure(expected, c.throw_rows);
+    EXPECT_EQ(section.Observe.Picture(), expected.Picture());
+  }
+}
+
+TEST_F(DistensionCommand, IsUndoneFromItsSnapshot) {
+  const Bitmap before = section.Observe.Picture();
+  CasseClick(section, outside);
+  ASSERT_NE(section.Observe.Picture(), before);
+  AnnulerClick(section, outside);
+  EXPECT_EQ(section.Observe.Picture(), before);
+  EXPECT_EQ(section.history, std::vector<std::string>{kSedimentation});
+}
+
+TEST_F(DistensionCommand, StopsAtAFailedSnapshotWithTheNormalCursorBack) {
+  Section elsewhere{dir.Path() / "absent"};
+  elsewhere.Observe = section.Observe;
+  elsewhere.history = section.history;
+  const Bitmap before = elsewhere.Observe.Picture();
+
+  EXPECT_THROW(CasseClick(elsewhere, outside), Error);
+
+  EXPECT_EQ(outside.calls,
+            (Calls{"BusyCursor", "StopSound", "PlayWave Casse.Wav", "NormalCursor"}));
+  EXPECT_EQ(elsewhere.Observe.Picture(), before);
+  EXPECT_EQ(elsewhere.history, std::vector<std::string>{kSedimentation});
+  EXPECT_FALSE(elsewhere.annuler_enabled);
 }
 
 }  // namespace
