@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bmp.h"
@@ -43,10 +44,10 @@ Canvas SectionCanvas(Bitmap picture) {
   return canvas;
 }
 
-// Background above row `surface`, rock of random colours from there down.
-Bitmap RockFrom(int surface, int w = 400, int h = kH) {
-  Bitmap picture = Patterned(w, h, 7);
-  for (int y = 0; y < std::min(surface, h); ++y) std::fill_n(picture.Row(y), w, kBackground);
+// 400 columns: background above row `surface`, rock of random colours from there down.
+Bitmap RockFrom(int surface) {
+  Bitmap picture = Patterned(400, kH, 7);
+  for (int y = 0; y < surface; ++y) std::fill_n(picture.Row(y), 400, kBackground);
   return picture;
 }
 
