@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "section/cursor_guard.h"
+#include "section/command.h"
 #include "section/labels.h"
 
 namespace terravel {
@@ -62,30 +62,22 @@ void PlissaClick(Section& section, Outside& outside) {
   std::string suffix;
   // 2. Ask.
   if (outside.DialogueMode()) {
-    switch (outside.DemandeAmplitude()) {
-      case 0:
-        section.AmplitudePlissage = 15;
-        suffix = kSuffixFaible;
-        break;
-      case 1:
-        section.AmplitudePlissage = 30;
-        break;
-      case 2:
-        section.AmplitudePlissage = 45;
-        suffix = kSuffixForte;
-        break;
-      default:
-        break;
-    }
+    ApplyAmplitudeChoice(outside.DemandeAmplitude(), section.AmplitudePlissage, suffix);
   }
-  // 3.-9.
+  // 3. Busy cursor.
   outside.BusyCursor();
-  NormalCursorOnFailure cursor(outside);
+  const NormalCursorOnFailure cursor_on_failure(outside);
+  // 4. Stop sound.
   outside.StopSound();
+  // 5. Sound cue.
   outside.PlayWave("Plisse.Wav");
+  // 6. Snapshot.
   section.SauveTempo();
+  // 7. Apply.
   Plissage(section.Observe, section.AmplitudePlissage);
+  // 8. Record event.
   section.history.push_back(kCompression + suffix);
+  // 9. Normal cursor.
   outside.NormalCursor();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "section/command.h"
 #include "section/labels.h"
 
 namespace terravel {
@@ -100,37 +101,21 @@ void CasseClick(Section& section, Outside& outside) {
   std::string suffix;
   // 2. Ask.
   if (outside.DialogueMode()) {
-    switch (outside.DemandeAmplitude()) {
-      case 0:
-        section.AmplitudeCassure = 15;
-        suffix = kSuffixFaible;
-        break;
-      case 2:
-        section.AmplitudeCassure = 45;
-        suffix = kSuffixForte;
-        break;
-      default:  // 1, or an answer the dialog does not give: the medium throw
-        break;
-    }
+    ApplyAmplitudeChoice(outside.DemandeAmplitude(), section.AmplitudeCassure, suffix);
   }
   // 3. Busy cursor.
   outside.BusyCursor();
-  try {
-    // 4. Stop sound.
-    outside.StopSound();
-    // 5. Sound cue.
-    outside.PlayWave("Casse.Wav");
-    // 6. Snapshot.
-    section.SauveTempo();
-    // 7. Apply.
-    Cassure(section.Observe, section.AmplitudeCassure);
-    // 8. Record event.
-    section.history.push_back(kDistension + suffix);
-  } catch (...) {
-    // The failure goes on to the general error report; the user gets the arrow back first.
-    outside.NormalCursor();
-    throw;
-  }
+  const NormalCursorOnFailure cursor_on_failure(outside);
+  // 4. Stop sound.
+  outside.StopSound();
+  // 5. Sound cue.
+  outside.PlayWave("Casse.Wav");
+  // 6. Snapshot.
+  section.SauveTempo();
+  // 7. Apply.
+  Cassure(section.Observe, section.AmplitudeCassure);
+  // 8. Record event.
+  section.history.push_back(kDistension + suffix);
   // 9. Normal cursor.
   outside.NormalCursor();
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "section/cursor_guard.h"
+#include "section/command.h"
 #include "section/labels.h"
 
 namespace terravel {
@@ -70,16 +70,22 @@ void GraniteClick(Section& section, Outside& outside) {
   // 3. Feasibility test: a refused pluton ends the command before the cursor or the sound.
   int sommet_granite = 0;
   if (!GranitPossible(section.Observe.Picture(), sommet_granite)) return;
-  // 4.-10.
+  // 4. Busy cursor.
   outside.BusyCursor();
-  NormalCursorOnFailure cursor(outside);
+  const NormalCursorOnFailure cursor_on_failure(outside);
+  // 5. Stop sound.
   outside.StopSound();
+  // 6. Sound cue.
   outside.PlayWave("Granite.Wav");
+  // 7. Snapshot.
   section.SauveTempo();
+  // 8. Apply.
   PousseGranite(section.Observe, sommet_granite, section.ImGranit, section.ImGranit0,
                 section.DecalageGranite);
+  // 9. Record event: the suffix follows from the offset alone.
   section.history.push_back(section.DecalageGranite != 0 ? std::string(kGranite) + kSuffixCentre
                                                          : std::string(kGranite));
+  // 10. Normal cursor.
   outside.NormalCursor();
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "section/cursor_guard.h"
+#include "section/command.h"
 #include "section/labels.h"
 
 namespace terravel {

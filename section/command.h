@@ -1,6 +1,10 @@
 #pragma once
 
+// What the event commands share.
+
+#include <cstdint>
 #include <exception>
+#include <string>
 
 #include "section/outside.h"
 
@@ -23,5 +27,10 @@ class NormalCursorOnFailure {
   Outside& outside_;
   int exceptions_;
 };
+
+// What the options dialog's amplitude choice gives a compression or a distension: 0 the low
+// amplitude 15 and the suffix " faible", 1 the medium 30 and no suffix, 2 the strong 45 and
+// " forte"; any other answer leaves `amplitude` and `suffix` as they are.
+void ApplyAmplitudeChoice(int choice, std::int16_t& amplitude, std::string& suffix);
 
 }  // namespace terravel
