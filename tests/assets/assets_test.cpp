@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "assets/textures.h"
+#include "platform/canvas.h"
+#include "platform/colour.h"
+#include "tests/support/fixtures.h"
+
+namespace terravel {
+namespace {
+
+struct NamedTexture {
+  const char* name;
+  Bitmap picture;
+};
+
+std::vector<NamedTexture> Textures() {
+  return {{"Couche1", MakeCouche1()},
+          {"Couche2", MakeCouche2()},
+          {"Couche3", MakeCouche3()},
+          {"Granit", MakeGranit()},
+          {"Granit0", MakeGranit0()}};
+}
+
+TEST(Textures, HaveTheSizesTheSectionExpects) {
+  const Bitmap c1 = MakeCouche1();
+  EXPECT_EQ(c1.Width(), 401);  // fills the picture frame
+  EXPECT_GE(c1.Height(), 60);
+  EXPECT_LE(c1.Height(), 100);
+  const Bitmap c2 = MakeCouche2();
+  EXPECT_EQ(c2.Width(), 401);
+  EXPECT_EQ(c2.Height(), 40);
+  const Bitmap c3 = MakeCouche3();
+  EXPECT_GE(c3.Width(), 401);
+  EXPECT_GE(c3.Height(), 369);
+  const Bitmap granit = MakeGranit();
+  const Bitmap mask = MakeGranit0();
+  EXPECT_EQ(granit.Width(), 200);
+  EXPECT_EQ(granit.Height(), 160);
+  EXPECT_EQ(mask.Width(), granit.Width());
+  EXPECT_EQ(mask.Height(), granit.Height());
+}
+
+TEST(Textures, HoldNoPureBluePixel) {
+  for (const NamedTexture& t : Textures()) {
+    EXPECT_EQ(std::count(t.picture.Pixels().begin(), t.picture.Pixels().end(), kBackground), 0)
+        << t.name;
+  }
+}
+
+TEST(Pluton, MaskIsWhiteInsideBlackOutsideAndGraniteWhiteOutsideOnTheSameShape) {
+  const Bitmap granit = MakeGranit();
+  const Bitmap mask = MakeGranit0();
+  int inside = 0;
+  for (int y = 0; y < mask.Height(); ++y) {
+    for (int x = 0; x < mask.Width(); ++x) {
+      const Colour m = mask.Pixel(x, y);
+      const Colour g = granit.Pixel(x, y);
+      ASSERT_TRUE(m == kWhite || m == kBlack) << x << "," << y;
+      if (m == kWhite) {
+        ++inside;
+        ASSERT_NE(g, kWhite) << "granite pixel read as outside at " << x << "," << y;
+        ASSERT_EQ(g & 0xFF000000u, 0u);
+      } else {
+        ASSERT_EQ(g, kWhite) << "granite outside the shape at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(inside, mask.Width() * mask.Height() / 2);
+}
+
+TEST(Pluton, IsADomeStandingOnTheBottomRow) {
+  const Bitmap mask = MakeGranit0();
+  const int w = mask.Width();
+  const int h = mask.Height();
+  std::vector<int> heights(static_cast<std::size_t>(w));
+  for (int x = 0; x < w; ++x) {
+    // Each column holds one unbroken run of the shape, which reaches the bottom row.
+    int top = h;
+    while (top > 0 && mask.Pixel(x, top - 1) == kWhite) --top;
+    for (int y = 0; y < top; ++y) ASSERT_EQ(mask.Pixel(x, y), kBlack) << x << "," << y;
+    heights[static_cast<std::size_t>(x)] = h - top;
+  }
+  int base = 0;
+  for (int x = 0; x < w; ++x) base += mask.Pixel(x, h - 1) == kWhite;
+  EXPECT_GE(base, w * 9 / 10);
+  for (int x = 0; x < w; ++x) EXPECT_EQ(mask.Pixel(x, 0), kBlack) << x;
+  const int middle = heights[static_cast<std::size_t>(w / 2)];
+  EXPECT_GE(middle, h * 8 / 10);
+  EXPECT_LT(heights[static_cast<std::size_t>(w / 10)], middle);
+  EXPECT_LT(heights[static_cast<std::size_t>(w - 1 - w / 10)], middle);
+}
+
+TEST(Pluton, DrawnThroughItsMaskReplacesExactlyThePixelsInsideTheShape) {
+  const Bitmap granit = MakeGranit();
+  const Bitmap mask = MakeGranit0();
+  const Bitmap before = testing::Patterned(granit.Width(), granit.Height(), 7);
+  Canvas section(before);
+  const Rect all{0, 0, granit.Width(), granit.Height()};
+  section.copy_mode = CopyMode::kSrcPaint;
+  section.CopyRect(all, mask, all);
+  section.copy_mode = CopyMode::kSrcAnd;
+  section.CopyRect(all, granit, all);
+  for (int y = 0; y < granit.Height(); ++y) {
+    for (int x = 0; x < granit.Width(); ++x) {
+      const Colour expected = mask.Pixel(x, y) == kWhite ? granit.Pixel(x, y) : before.Pixel(x, y);
+      ASSERT_EQ(section.Pixels(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+struct MeanColour {
+  double r = 0, g = 0, b = 0;
+  double Luminance() const { return 0.3 * r + 0.59 * g + 0.11 * b; }
+};
+
+MeanColour Mean(const Bitmap& bitmap, int top, int bottom) {
+  MeanColour m;
+  double n = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const Colour c = bitmap.Pixel(x, y);
+      m.r += Red(c);
+      m.g += Green(c);
+      m.b += Blue(c);
+      ++n;
+    }
+  }
+  m.r /= n;
+  m.g /= n;
+  m.b /= n;
+  return m;
+}
+
+double Distance(MeanColour p, MeanColour q) {
+  return std::hypot(p.r - q.r, p.g - q.g, p.b - q.b);
+}
+
+TEST(Textures, LayersStandApartFromOneAnother) {
+  const Bitmap c1 = MakeCouche1();
+  const Bitmap c2 = MakeCouche2();
+  const Bitmap c3 = MakeCouche3();
+  const MeanColour layer = Mean(c2, 0, c2.Height());
+  // A stacked layer shows where it starts: its base is a dark bed.
+  const MeanColour base = Mean(c2, c2.Height() - 2, c2.Height());
+  EXPECT_LT(base.Luminance(), 0.7 * layer.Luminance());
+  // The layer laid on the base sequence, and the fill of a relief, are told apart by colour.
+  EXPECT_GT(Distance(layer, Mean(c1, 1, 16)), 30.0);
+  EXPECT_GT(Distance(layer, Mean(c3, 0, 60)), 30.0);
+}
+
+}  // namespace
+}  // namespace terravel
