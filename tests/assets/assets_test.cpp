@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "assets/sounds.h"
 #include "assets/textures.h"
 #include "platform/canvas.h"
 #include "platform/colour.h"
@@ -151,6 +153,78 @@ TEST(Textures, LayersStandApartFromOneAnother) {
   // The layer laid on the base sequence, and the fill of a relief, are told apart by colour.
   EXPECT_GT(Distance(layer, Mean(c1, 1, 16)), 30.0);
   EXPECT_GT(Distance(layer, Mean(c3, 0, 60)), 30.0);
+}
+
+std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i)
+    v |= std::uint32_t{b.at(at + static_cast<std::size_t>(i))} << (8 * i);
+  return v;
+}
+
+std::string Tag(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return std::string(b.begin() + static_cast<std::ptrdiff_t>(at),
+                     b.begin() + static_cast<std::ptrdiff_t>(at + 4));
+}
+
+struct NamedSound {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+};
+
+std::vector<NamedSound> Sounds() {
+  return {{"Sedime", MakeSedimeWav()},
+          {"Plisse", MakePlisseWav()},
+          {"Casse", MakeCasseWav()},
+          {"Erode", MakeErodeWav()},
+          {"Granite", MakeGraniteWav()}};
+}
+
+TEST(Sounds, AreShortModerateMonoPcmWavesThatFadeInAndOut) {
+  for (const NamedSound& s : Sounds()) {
+    SCOPED_TRACE(s.name);
+    const std::vector<std::uint8_t>& b = s.bytes;
+    ASSERT_GE(b.size(), 44u);
+    EXPECT_EQ(Tag(b, 0), "RIFF");
+    EXPECT_EQ(Le(b, 4, 4), b.size() - 8);
+    EXPECT_EQ(Tag(b, 8), "WAVE");
+    EXPECT_EQ(Tag(b, 12), "fmt ");
+    EXPECT_EQ(Le(b, 16, 4), 16u);
+    EXPECT_EQ(Le(b, 20, 2), 1u);  // PCM
+    EXPECT_EQ(Le(b, 22, 2), 1u);  // mono
+    EXPECT_EQ(Le(b, 24, 4), 22050u);
+    EXPECT_EQ(Le(b, 28, 4), 22050u * 2);
+    EXPECT_EQ(Le(b, 32, 2), 2u);
+    EXPECT_EQ(Le(b, 34, 2), 16u);
+    EXPECT_EQ(Tag(b, 36), "data");
+    const std::uint32_t data = Le(b, 40, 4);
+    ASSERT_EQ(data, b.size() - 44);
+    ASSERT_EQ(data % 2, 0u);
+    const double seconds = data / 2.0 / 22050.0;
+    EXPECT_LT(seconds, 1.5);
+    EXPECT_GT(seconds, 0.3);
+    std::vector<int> samples;
+    for (std::size_t at = 44; at < b.size(); at += 2) {
+      samples.push_back(static_cast<std::int16_t>(Le(b, at, 2)));
+    }
+    int peak = 0;
+    for (int v : samples) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 32767 / 5);       // audible
+    EXPECT_LT(peak, 32767 * 9 / 10);  // far from clipping
+    for (std::size_t i = 0; i < 20; ++i) {
+      EXPECT_LT(std::abs(samples[i]), 328) << "no click at the start";
+      EXPECT_LT(std::abs(samples[samples.size() - 1 - i]), 328) << "no click at the end";
+    }
+  }
+}
+
+TEST(Sounds, EachEventHasItsOwn) {
+  const std::vector<NamedSound> sounds = Sounds();
+  for (std::size_t i = 0; i < sounds.size(); ++i) {
+    for (std::size_t j = i + 1; j < sounds.size(); ++j) {
+      EXPECT_NE(sounds[i].bytes, sounds[j].bytes) << sounds[i].name << " " << sounds[j].name;
+    }
+  }
 }
 
 }  // namespace
