@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "assets/help.h"
 #include "assets/sounds.h"
 #include "assets/textures.h"
 #include "platform/canvas.h"
@@ -225,6 +227,75 @@ TEST(Sounds, EachEventHasItsOwn) {
       EXPECT_NE(sounds[i].bytes, sounds[j].bytes) << sounds[i].name << " " << sounds[j].name;
     }
   }
+}
+
+bool ValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 0 || i + length > s.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The element tags of the page, in order, "/x" for a closing one; declarations and void
+// elements aside.
+std::vector<std::string> Tags(std::string_view html) {
+  std::vector<std::string> tags;
+  for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+    if (html.substr(at, 2) == "<!") continue;
+    std::size_t end = at + 1;
+    while (end < html.size() && html[end] != '>' && html[end] != ' ') ++end;
+    std::string name(html.substr(at + 1, end - at - 1));
+    if (name == "meta" || name == "br") continue;
+    tags.push_back(name);
+  }
+  return tags;
+}
+
+TEST(Help, IsAWellFormedUtf8HtmlPage) {
+  const std::string html = MakeHelpHtml();
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_TRUE(ValidUtf8(html));
+  EXPECT_NE(html.find("Sédimentation"), std::string::npos) << "accents held as UTF-8";
+  std::vector<std::string> open;
+  for (const std::string& tag : Tags(html)) {
+    if (tag.starts_with('/')) {
+      ASSERT_FALSE(open.empty()) << tag;
+      ASSERT_EQ("/" + open.back(), tag);
+      open.pop_back();
+    } else {
+      open.push_back(tag);
+    }
+  }
+  EXPECT_TRUE(open.empty());
+  EXPECT_NE(html.find("</html>"), std::string::npos);
+}
+
+TEST(Help, ExplainsEveryButtonMenuAndEvent) {
+  const std::string html = MakeHelpHtml();
+  const char* const needed[] = {
+      // the buttons and the history
+      "Sédimentation", "Compression", "Distension", "Erosion", "Pluton granitique", "Annuler",
+      "Retour début", "historique",
+      // the menus
+      "Fichier", "Charger", "Sauver sous ...", "Exporter image", "Importer modèle", "Quitter",
+      "Alt+F4", "Options", "Standard", "Dialogue", "Menu ?", "Aide", "A propos...",
+      // the model view
+      "bouton gauche", "modèle",
+      // the geology
+      "superposition", "anticlinal", "synclinal", "faille normale", "discordance",
+      "surface d'érosion", "granite", "magma", "recoupement", "datation relative"};
+  for (const char* text : needed) EXPECT_NE(html.find(text), std::string::npos) << text;
 }
 
 }  // namespace
