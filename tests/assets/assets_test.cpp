@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "assets/help.h"
+#include "assets/icon.h"
 #include "assets/sounds.h"
 #include "assets/textures.h"
 #include "platform/canvas.h"
@@ -296,6 +298,27 @@ TEST(Help, ExplainsEveryButtonMenuAndEvent) {
       "superposition", "anticlinal", "synclinal", "faille normale", "discordance",
       "surface d'érosion", "granite", "magma", "recoupement", "datation relative"};
   for (const char* text : needed) EXPECT_NE(html.find(text), std::string::npos) << text;
+}
+
+int CountColours(const Bitmap& b) {
+  return static_cast<int>(std::set<Colour>(b.Pixels().begin(), b.Pixels().end()).size());
+}
+
+TEST(Icon, Is32By32In16ColoursAndTheLargeOneHasTheSameDesign) {
+  const Bitmap small = MakeIcon(kIconSize);
+  const Bitmap large = MakeIcon(kLargeIconSize);
+  ASSERT_EQ(small.Width(), 32);
+  ASSERT_EQ(small.Height(), 32);
+  ASSERT_EQ(large.Width(), 128);
+  ASSERT_EQ(large.Height(), 128);
+  EXPECT_LE(CountColours(small), 16);
+  EXPECT_GE(CountColours(small), 4);
+  EXPECT_LE(CountColours(large), 16);
+  int same = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) same += small.Pixel(x, y) == large.Pixel(4 * x + 2, 4 * y + 2);
+  }
+  EXPECT_GE(same, 32 * 32 * 85 / 100);
 }
 
 }  // namespace
