@@ -8,12 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/data_files.h"
 #include "assets/help.h"
 #include "assets/icon.h"
 #include "assets/sounds.h"
 #include "assets/textures.h"
+#include "platform/bmp.h"
 #include "platform/canvas.h"
 #include "platform/colour.h"
+#include "platform/file_io.h"
 #include "tests/support/fixtures.h"
 
 namespace terravel {
@@ -319,6 +322,35 @@ TEST(Icon, Is32By32In16ColoursAndTheLargeOneHasTheSameDesign) {
     for (int x = 0; x < 32; ++x) same += small.Pixel(x, y) == large.Pixel(4 * x + 2, 4 * y + 2);
   }
   EXPECT_GE(same, 32 * 32 * 85 / 100);
+}
+
+TEST(DataFiles, AreWrittenUnderTheirNamesAndReadBackWhole) {
+  testing::TempFolder folder;
+  WriteDataFiles(folder.Path());
+  const char* const names[] = {"Couche1.bmp",     "Couche2.bmp", "Couche3.bmp",  "Granit.bmp",
+                               "Granit0.bmp",     "Sedime.Wav",  "Plisse.Wav",   "Casse.Wav",
+                               "Erode.Wav",       "Granite.Wav", "GEOLOGIE.HLP", "terravel.bmp",
+                               "terravel-128.bmp"};
+  for (const char* name : names) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() / name)) << name;
+  }
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "Couche1.bmp"), MakeCouche1());
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "Couche3.bmp"), MakeCouche3());
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "Granit.bmp"), MakeGranit());
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "Granit0.bmp"), MakeGranit0());
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "terravel.bmp"), MakeIcon(kIconSize));
+  const std::vector<std::uint8_t> help = ReadFile(folder.Path() / "GEOLOGIE.HLP", 1 << 20);
+  EXPECT_EQ(std::string(help.begin(), help.end()), MakeHelpHtml());
+}
+
+TEST(DataFiles, AreTheSameFromOneRunToTheNext) {
+  const std::vector<DataFile> first = MakeDataFiles();
+  const std::vector<DataFile> second = MakeDataFiles();
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].name, second[i].name);
+    EXPECT_TRUE(first[i].bytes == second[i].bytes) << first[i].name;
+  }
 }
 
 }  // namespace
