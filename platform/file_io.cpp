@@ -123,7 +123,10 @@ void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string temp_name = ".";
+  temp_name += path.filename().string();
+  temp_name += ".XXXXXX";
+  std::string temp = (folder / temp_name).string();
   Fd fd(::mkstemp(temp.data()));
   if (fd.Get() < 0) Fail(kWrite, path, errno);
   auto fail = [&](int error) {
