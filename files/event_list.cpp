@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/line_list.h"
+#include "section/command.h"
 #include "section/compression.h"
 #include "section/distension.h"
 #include "section/granite.h"
@@ -82,19 +83,6 @@ void Run(const Word& word, Section& section) {
   }
 }
 
-// Gives the normal cursor back however the replay ends, so that an operation's failure is not
-// reported under the hourglass.
-class NormalCursorOnExit {
- public:
-  explicit NormalCursorOnExit(Outside& outside) : outside_(outside) {}
-  ~NormalCursorOnExit() { outside_.NormalCursor(); }
-  NormalCursorOnExit(const NormalCursorOnExit&) = delete;
-  NormalCursorOnExit& operator=(const NormalCursorOnExit&) = delete;
-
- private:
-  Outside& outside_;
-};
-
 }  // namespace
 
 void Rejouer(Section& section) {
@@ -139,10 +127,11 @@ void Charger1Click(Section& section, Outside& outside) {
   }
   // 5.
   outside.BusyCursor();
-  // 7., once the replay has ended, however it ends.
-  const NormalCursorOnExit normal_cursor(outside);
+  const NormalCursorOnFailure normal_cursor_on_failure(outside);
   // 6.
   Rejouer(section);
+  // 7.
+  outside.NormalCursor();
 }
 
 }  // namespace terravel
