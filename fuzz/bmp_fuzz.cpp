@@ -1,4 +1,5 @@
-// Whatever the reader accepts decodes to the last pixel and survives the writer unchanged.
+// Whatever the reader accepts lies within its limits, decodes to the last pixel and survives the
+// writer unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -14,6 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (picture.Empty()) return 0;
+  if (picture.Width() > terravel::kMaxBmpSide || picture.Height() > terravel::kMaxBmpSide ||
+      std::int64_t{picture.Width()} * picture.Height() > terravel::kMaxBmpPixels) {
+    std::abort();
+  }
   const terravel::Bitmap again = terravel::DecodeBmp(terravel::EncodeBmp(picture));
   if (!(again == picture)) std::abort();
   return 0;
