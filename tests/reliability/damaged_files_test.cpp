@@ -1,0 +1,228 @@
+// The files the program reads by name, each damaged in every way a disk or a user can damage
+// it: the textures at a reset, the snapshot at an undo. Each gives its message and leaves the
+// section usable; none crashes, waits or loses what is on screen.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/bmp.h"
+#include "platform/file_io.h"
+#include "section/labels.h"
+#include "section/section.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/event_commands.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recording_outside.h"
+
+namespace terravel {
+namespace {
+
+namespace fs = std::filesystem;
+using Calls = std::vector<std::string>;
+using testing::BmpBuilder;
+using testing::kEventCommands;
+using testing::RecordingOutside;
+using testing::TempFolder;
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+// Puts a damaged file at `path`, where a good picture file was.
+struct Damage {
+  const char* name;
+  void (*make)(const fs::path& path);
+  // Whether a write can replace it, as every snapshot does; a folder is in the way for good.
+  bool replaceable = true;
+};
+
+const Damage kDamages[] = {
+    {"missing", [](const fs::path& p) { fs::remove(p); }},
+    {"a folder",
+     [](const fs::path& p) {
+       fs::remove(p);
+       fs::create_directory(p);
+     },
+     false},
+    {"a named pipe nobody writes to",
+     [](const fs::path& p) {
+       fs::remove(p);
+       ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+     }},
+    {"a link to itself",
+     [](const fs::path& p) {
+       fs::remove(p);
+       fs::create_symlink(p.filename(), p);
+     }},
+    {"a link to nothing",
+     [](const fs::path& p) {
+       fs::remove(p);
+       fs::create_symlink("gone", p);
+     }},
+    {"a file that cannot be read from its start",
+     [](const fs::path& p) {
+       fs::remove(p);
+       fs::create_symlink("/proc/self/mem", p);
+     }},
+    {"text",
+     [](const fs::path& p) {
+       const std::string list = std::string(kSedimentation) + "\r\nErosion\r\n";
+       WriteBytes(p, std::vector<std::uint8_t>(list.begin(), list.end()));
+     }},
+    {"the header cut",
+     [](const fs::path& p) { WriteBytes(p, Cut(ReadFile(p, kMaxBmpFileBytes), 30)); }},
+    {"the last byte missing",
+     [](const fs::path& p) {
+       const auto bytes = ReadFile(p, kMaxBmpFileBytes);
+       WriteBytes(p, Cut(bytes, bytes.size() - 1));
+     }},
+    {"half the pixels missing",
+     [](const fs::path& p) {
+       const auto bytes = ReadFile(p, kMaxBmpFileBytes);
+       WriteBytes(p, Cut(bytes, 54 + (bytes.size() - 54) / 2));
+     }},
+    {"a later header",
+     [](const fs::path& p) {
+       BmpBuilder b;
+       b.header = 108;
+       b.pixels.assign(16, 7);
+       WriteBytes(p, b.Build());
+     }},
+    {"too wide a picture",
+     [](const fs::path& p) {
+       BmpBuilder b;
+       b.width = kMaxBmpSide + 1;
+       b.height = 1;
+       WriteBytes(p, b.Build());
+     }},
+    {"a compression of another kind",
+     [](const fs::path& p) {
+       BmpBuilder b;
+       b.compression = 4;
+       b.pixels.assign(16, 7);
+       WriteBytes(p, b.Build());
+     }},
+};
+
+constexpr const char* kTextureNames[] = {"Couche1.bmp", "Couche2.bmp", "Couche3.bmp", "Granit.bmp",
+                                         "Granit0.bmp"};
+
+Bitmap* Texture(Section& section, int index) {
+  Bitmap* const textures[] = {&section.ImSedim1, &section.ImSedim2, &section.ImSedim3,
+                              &section.ImGranit, &section.ImGranit0};
+  return textures[index];
+}
+
+TEST(DamagedTexture, EndsTheRunAfterAResetWithTheTexturesReadBeforeIt) {
+  for (int damaged = 0; damaged < 5; ++damaged) {
+    for (const Damage& damage : kDamages) {
+      const std::string what = std::string(kTextureNames[damaged]) + ", " + damage.name;
+      TempFolder folder;
+      RecordingOutside outside;
+      Section section(folder.Path());
+      testing::WriteTextures(folder.Path(), 30, 10, 5, 8, 6);
+      section.Debut(outside);
+      Section before = section;
+      // Other textures on disk, each read again by the reset until the damaged one.
+      testing::WriteTextures(folder.Path(), 40, 12, 7, 9, 5);
+      std::vector<Bitmap> on_disk;
+      for (const char* name : kTextureNames) on_disk.push_back(ReadBmpFile(folder.Path() / name));
+      damage.make(folder.Path() / kTextureNames[damaged]);
+
+      EffaceClick(section, outside);
+      EXPECT_EQ(outside.calls, (Calls{"ErrorBox " + std::string(kTexturesMissing), "Terminate"}))
+          << what;
+      for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(*Texture(section, i), i < damaged ? on_disk[i] : *Texture(before, i))
+            << what << ": texture " << i;
+      }
+      // The reset went on with what it had.
+      EXPECT_EQ(section.Observe.Picture().Width(), section.ImSedim1.Width()) << what;
+      EXPECT_EQ(section.Observe.Picture().Height(), kSectionHeight) << what;
+      EXPECT_EQ(section.history, std::vector<std::string>{kSedimentation}) << what;
+      EXPECT_FALSE(section.annuler_enabled) << what;
+    }
+  }
+}
+
+// A section after one event, its snapshot on disk.
+class DamagedSnapshot : public ::testing::Test {
+ protected:
+  DamagedSnapshot() {
+    testing::WriteTextures(folder_.Path(), 60, 80, 40, 30, 50);
+    section_.Debut(outside_);
+  }
+
+  fs::path Snapshot() const { return folder_.Path() / kSnapshotName; }
+
+  TempFolder folder_;
+  RecordingOutside outside_;
+  Section section_{folder_.Path()};
+};
+
+TEST_F(DamagedSnapshot, IsRefusedByTheUndoWhichChangesNothing) {
+  for (const Damage& damage : kDamages) {
+    EffaceClick(section_, outside_);
+    SedimClick(section_, outside_);
+    ASSERT_TRUE(section_.annuler_enabled);
+    const Bitmap after_event = section_.Observe.Picture();
+    damage.make(Snapshot());
+    outside_.calls.clear();
+
+    AnnulerClick(section_, outside_);
+    EXPECT_EQ(outside_.calls, Calls{"PlainBox " + std::string(kUndoImpossible)}) << damage.name;
+    EXPECT_EQ(section_.Observe.Picture(), after_event) << damage.name;
+    EXPECT_EQ(section_.history, (std::vector<std::string>{kSedimentation, kSedimentation}))
+        << damage.name;
+    EXPECT_FALSE(section_.annuler_enabled) << damage.name;
+
+    // The next event writes a good snapshot over the damaged one, and its undo works.
+    if (!damage.replaceable) {
+      fs::remove(Snapshot());
+      continue;
+    }
+    PlissaClick(section_, outside_);
+    AnnulerClick(section_, outside_);
+    EXPECT_EQ(section_.Observe.Picture(), after_event) << damage.name;
+    EXPECT_EQ(section_.history.size(), 2u) << damage.name;
+  }
+}
+
+TEST_F(DamagedSnapshot, OfNoBytesGivesAnEmptyPictureThatEveryCommandSurvives) {
+  SedimClick(section_, outside_);
+  WriteBytes(Snapshot(), {});
+  outside_.calls.clear();
+  AnnulerClick(section_, outside_);
+  // A file of no bytes is a picture of none.
+  EXPECT_TRUE(outside_.calls.empty());
+  EXPECT_TRUE(section_.Observe.Picture().Empty());
+  EXPECT_EQ(section_.history, std::vector<std::string>{kSedimentation});
+
+  for (const auto& command : kEventCommands) {
+    outside_.dialogue_mode = true;
+    command.click(section_, outside_);
+    EXPECT_TRUE(section_.Observe.Picture().Empty()) << command.name;
+  }
+  // Only the operations that need no surface ran.
+  EXPECT_EQ(section_.history,
+            (std::vector<std::string>{kSedimentation, "Compression", "Distension"}));
+
+  EffaceClick(section_, outside_);
+  EXPECT_EQ(section_.Observe.Picture().Width(), 60);
+}
+
+}  // namespace
+}  // namespace terravel
