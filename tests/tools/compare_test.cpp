@@ -1,18 +1,25 @@
 #include "tools/compare.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/bmp.h"
 #include "tests/support/fixtures.h"
+#include "tests/tools/lot_runner.h"
 
 namespace terravel {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::Patterned;
+using testing::RunLot;
+using testing::TempFolder;
 
 // The top-left `width` x `height` of `picture`, or as much of it as there is.
 Bitmap Crop(const Bitmap& picture, int width, int height) {
@@ -176,6 +183,73 @@ TEST(DifferencePicture, GreysTheFirstPictureAndMarksEveryDifference) {
   EXPECT_FALSE(IsGrey(kDifferenceColour));
   // Dark rock stays darker than light rock, so the section can still be read.
   EXPECT_LT(Red(picture.Pixel(0, 1)), Red(picture.Pixel(1, 1)));
+}
+
+// Pictures written into a folder of their own, compared by the command.
+class ComparerTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& name, const Bitmap& picture) const {
+    WriteBmpFile(Path(name), picture);
+    return Path(name);
+  }
+  std::string Path(const std::string& name) const { return (folder_.Path() / name).string(); }
+
+  TempFolder folder_;
+};
+
+TEST_F(ComparerTest, ExitsLikeCmpAndPrintsTheReport) {
+  const std::string a = Write("a.bmp", kPicture);
+  struct Case {
+    const char* name;
+    Bitmap b;
+    int code;
+  };
+  const Case kCases[] = {
+      {"identical", kPicture, 0},
+      {"one pixel apart", Changed(kPicture, {{4, 3}}), 1},
+      {"of another size", Crop(kPicture, 5, 3), 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const testing::LotRun run = RunLot({"comparer", a, Write("b.bmp", c.b)});
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.out, Report(Compare(kPicture, c.b)));
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(ComparerTest, WritesThePictureOfTheDifferencesWhenAskedEvenForIdenticalPictures) {
+  const std::string a = Write("a.bmp", kPicture);
+  for (const Bitmap& b : {kPicture, Changed(kPicture, {{0, 0}})}) {
+    const testing::LotRun run =
+        RunLot({"comparer", a, Write("b.bmp", b), "--ecarts", Path("ecarts.bmp")});
+    EXPECT_EQ(run.code, b == kPicture ? 0 : 1);
+    EXPECT_EQ(ReadBmpFile(Path("ecarts.bmp")), DifferencePicture(kPicture, b));
+  }
+}
+
+TEST_F(ComparerTest, APictureThatCannotBeReadOrWrittenExitsWithTwo) {
+  const std::string a = Write("a.bmp", kPicture);
+  std::ofstream(Path("liste.lst"), std::ios::binary) << "Compression\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* err;  // what the diagnostic holds
+  };
+  const Case kCases[] = {
+      {"no such picture", {"comparer", a, Path("absente.bmp")}, "« absente.bmp »"},
+      {"not a picture", {"comparer", Path("liste.lst"), a}, "n'est pas une image BMP"},
+      {"differences not writable",
+       {"comparer", a, a, "--ecarts", Path("non/ecarts.bmp")},
+       "Impossible d'écrire le fichier « ecarts.bmp »"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const testing::LotRun run = RunLot(c.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.err.starts_with("terravel-lot : ")) << run.err;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace
