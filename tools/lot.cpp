@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/bmp.h"
@@ -125,9 +128,8 @@ struct Words {
   }
 };
 
-// `value_options` are the options, "--" included, that each take a value, given as the next
-// word or after "=". "-" alone is a positional argument (standard input) and "--" ends the
-// options.
+// `value_options` name, dashes and all, the options that take a value, given as the next word
+// or after "=". "-" alone is a positional argument (standard input) and "--" ends the options.
 Words Parse(std::span<const std::string> args, std::span<const std::string_view> value_options) {
   Words words;
   auto mistake = [&words](std::string text) {
