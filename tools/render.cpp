@@ -36,7 +36,7 @@ bool Rendre(Section& section, BatchOutside& outside,
   } catch (const std::bad_alloc&) {
     loaded = false;
   }
-  if (!loaded) outside.InformationBox(kLoadImpossible);
+  if (!loaded) outside.InformationBox(kChargementImpossible);
   if (!loaded || outside.TerminateAsked()) return false;
   Rejouer(section);
   return true;

@@ -10,9 +10,6 @@
 
 namespace terravel {
 
-// The message of a list that cannot be loaded, as the program shows it.
-constexpr char kLoadImpossible[] = "Chargement impossible";
-
 // The lines of an event list read from a stream, part after part, by the rules of the list
 // files. Throws Error, in French, when the stream cannot be read or the list is too long.
 std::vector<std::string> ReadLineListStream(std::istream& in);
