@@ -1,7 +1,5 @@
 #include "tests/shell/program.h"
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -23,42 +21,29 @@ Program::Program(bool textures, int width) {
   GEOLOGIE->SetDialogs(*Geologie1, *AboutBox);
 }
 
-void OnNextModal(std::function<void(QWidget&)> act) {
+void WhenModal(std::function<bool(QWidget&)> act) {
   auto* timer = new QTimer(qApp);
   QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act)] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) return;
+    if (modal == nullptr || !act(*modal)) return;
     timer->stop();
     timer->deleteLater();
-    act(*modal);
   });
   timer->start(0);
 }
 
 void CloseNextBox(std::shared_ptr<BoxSeen> seen) {
-  OnNextModal([seen](QWidget& modal) {
-    auto* box = qobject_cast<QMessageBox*>(&modal);
-    if (box == nullptr) {
-      ADD_FAILURE() << "a message box was expected";
-      modal.close();
-      return;
-    }
-    seen->caption = box->windowTitle();
-    seen->text = box->text();
-    seen->icon = box->icon();
-    box->button(QMessageBox::Ok)->click();
+  OnNextModal<QMessageBox>([seen](QMessageBox& box) {
+    seen->caption = box.windowTitle();
+    seen->text = box.text();
+    seen->icon = box.icon();
+    box.button(QMessageBox::Ok)->click();
   });
 }
 
 void AnswerNextFileDialog(const QString& name) {
-  OnNextModal([name](QWidget& modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(&modal);
-    if (dialog == nullptr) {
-      ADD_FAILURE() << "a file dialog was expected";
-      modal.close();
-      return;
-    }
-    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+  OnNextModal<QFileDialog>([name](QFileDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
     edit->setText(name);
     QTest::keyClick(edit, Qt::Key_Return);
   });

@@ -31,8 +31,18 @@ class Program {
   std::unique_ptr<TAboutBox> AboutBox;
 };
 
-// Runs `act` on the next modal window, once the nested loop that shows it is running.
-void OnNextModal(std::function<void(QWidget&)> act);
+// Runs `act` on the next modal window of type `Modal`, once the nested loop that shows it is
+// running. Calls made in turn wait each for its own kind of window.
+template <typename Modal>
+void OnNextModal(std::function<void(Modal&)> act) {
+  WhenModal([act = std::move(act)](QWidget& modal) {
+    auto* wanted = qobject_cast<Modal*>(&modal);
+    if (wanted != nullptr) act(*wanted);
+    return wanted != nullptr;
+  });
+}
+// Calls `act` on the modal window of the moment, from the event loop, until it returns true.
+void WhenModal(std::function<bool(QWidget&)> act);
 
 // What a message box showed, once closed.
 struct BoxSeen {
