@@ -6,9 +6,26 @@
 
 namespace terravel {
 
+// The tangent of 30 degrees, sin(pi / 6) / cos(pi / 6) in extended precision.
+long double Tan30();
+// Trunc(n * tan30): how far sideways a fault lies n rows above the bottom row.
+int FaultOffset(long double tan30, int n);
+// Trunc(n / tan30): how many rows a fault climbs over n columns.
+int FaultRise(long double tan30, int n);
+
+// A fault line as drawn: from `from` toward `to`, `to` itself not drawn.
+struct FaultLine {
+  Point from;
+  Point to;
+};
+struct FaultLines {
+  FaultLine left;
+  FaultLine right;
+};
+
 // Breaks the picture along two normal faults and drops the block between them by `throw_rows`
-// (AmplitudeCassure), then draws the two fault lines.
-void Cassure(Canvas& observe, int throw_rows);
+// (AmplitudeCassure), then draws the two fault lines, which it returns.
+FaultLines Cassure(Canvas& observe, int throw_rows);
 
 // The "Distension" command.
 void CasseClick(Section& section, Outside& outside);

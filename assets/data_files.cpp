@@ -1,0 +1,38 @@
+#include "assets/data_files.h"
+
+#include "assets/help.h"
+#include "assets/icon.h"
+#include "assets/png.h"
+#include "assets/sounds.h"
+#include "assets/textures.h"
+#include "platform/bmp.h"
+#include "platform/file_io.h"
+
+namespace terravel {
+
+std::vector<DataFile> MakeDataFiles() {
+  const std::string help = MakeHelpHtml();
+  std::vector<DataFile> files;
+  files.push_back({"Couche1.bmp", EncodeBmp(MakeCouche1())});
+  files.push_back({"Couche2.bmp", EncodeBmp(MakeCouche2())});
+  files.push_back({"Couche3.bmp", EncodeBmp(MakeCouche3())});
+  files.push_back({"Granit.bmp", EncodeBmp(MakeGranit())});
+  files.push_back({"Granit0.bmp", EncodeBmp(MakeGranit0())});
+  files.push_back({"Sedime.Wav", MakeSedimeWav()});
+  files.push_back({"Plisse.Wav", MakePlisseWav()});
+  files.push_back({"Casse.Wav", MakeCasseWav()});
+  files.push_back({"Erode.Wav", MakeErodeWav()});
+  files.push_back({"Granite.Wav", MakeGraniteWav()});
+  files.push_back({"GEOLOGIE.HLP", std::vector<std::uint8_t>(help.begin(), help.end())});
+  files.push_back({"terravel.bmp", EncodeBmp(MakeIcon(kIconSize))});
+  files.push_back({"terravel-128.bmp", EncodeBmp(MakeIcon(kLargeIconSize))});
+  files.push_back({"terravel-32.png", EncodePng(MakeIcon(kIconSize))});
+  files.push_back({"terravel-128.png", EncodePng(MakeIcon(kLargeIconSize))});
+  return files;
+}
+
+void WriteDataFiles(const std::filesystem::path& folder) {
+  for (const DataFile& file : MakeDataFiles()) WriteFileReplacing(folder / file.name, file.bytes);
+}
+
+}  // namespace terravel

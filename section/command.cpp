@@ -1,0 +1,26 @@
+#include "section/command.h"
+
+#include "section/labels.h"
+
+namespace terravel {
+
+void ApplyAmplitudeChoice(int choice, std::int16_t& amplitude, std::string& suffix) {
+  switch (choice) {
+    case 0:
+      amplitude = 15;
+      suffix = kSuffixFaible;
+      break;
+    case 1:
+      amplitude = 30;
+      suffix.clear();
+      break;
+    case 2:
+      amplitude = 45;
+      suffix = kSuffixForte;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace terravel

@@ -1,0 +1,123 @@
+#include "section/distension.h"
+
+#include <cmath>
+#include <string>
+
+#include "section/command.h"
+#include "section/labels.h"
+
+namespace terravel {
+namespace {
+
+// On the bottom row the central block spans these columns, whatever the picture's width.
+constexpr int kLeftFoot = 150;
+constexpr int kRightFoot = 220;
+
+bool IsBackground(const Canvas& canvas, int x, int y) {
+  return canvas.Pixels(x, y) == kBackground;
+}
+
+}  // namespace
+
+long double Tan30() {
+  constexpr long double kPiSixth = 0.52359877559829887L;
+  return std::sin(kPiSixth) / std::cos(kPiSixth);
+}
+
+int FaultOffset(long double tan30, int n) {
+  return static_cast<int>(n * tan30);
+}
+
+int FaultRise(long double tan30, int n) {
+  return static_cast<int>(n / tan30);
+}
+
+FaultLines Cassure(Canvas& observe, int throw_rows) {
+  const Bitmap& picture = observe.Picture();
+  const int w = picture.Width();
+  const int h = picture.Height();
+  const int a = throw_rows;
+
+  // 1.
+  const long double tan30 = Tan30();
+  const int d = FaultOffset(tan30, a);
+  const int k = FaultOffset(tan30, h - a);
+
+  // 2. The outer blocks move apart by d, bottom row first.
+  for (int r = h - 1; r >= a - 1; --r) {
+    const int n = h - 1 - r;
+    const int xl = kLeftFoot - FaultOffset(tan30, n);
+    const int xr = kRightFoot + FaultOffset(tan30, n);
+    observe.CopyRect({0, r, xl - d, r + 1}, picture, {d, r, xl, r + 1});
+    observe.CopyRect({xr + d, r, w, r + 1}, picture, {xr, r, w - d, r + 1});
+    observe.FillRect({xl - d, r, xl, r + 1});
+    observe.FillRect({xr + 1, r, xr + d + 1, r + 1});
+  }
+
+  // 3. The central block drops by a: its left wedge, column by column ...
+  for (int x = kLeftFoot - 1 - k; x <= kLeftFoot - 1 - d; ++x) {
+    const int c = h - 1 - FaultRise(tan30, kLeftFoot - x);
+    observe.CopyRect({x, a, x + 1, c + a}, picture, {x, 0, x + 1, c});
+  }
+  // 4. ... its middle ...
+  observe.CopyRect({kLeftFoot - d, a, kRightFoot + d, h}, picture,
+                   {kLeftFoot - d, 0, kRightFoot + d, h - a});
+  // 5. ... and its right wedge.
+  for (int x = kRightFoot + d; x <= kRightFoot + 1 + k; ++x) {
+    const int c = h - 1 - FaultRise(tan30, x - kRightFoot);
+    observe.CopyRect({x, a, x + 1, c + a}, picture, {x, 0, x + 1, c});
+  }
+
+  // 6. The left fault, from two rows below the picture up the left block's face to the first
+  //    two background pixels side by side, or to the left edge. Two pixels, so that a single
+  //    background pixel of the lowered block touching the face does not stop it.
+  FaultLines lines;
+  lines.left.from = {kLeftFoot - 1 - d, h + 1};
+  for (int y = h;; --y) {
+    const int x = kLeftFoot - 1 - d - FaultOffset(tan30, h - y);
+    if (x <= 0 || (IsBackground(observe, x, y) && IsBackground(observe, x - 1, y))) {
+      lines.left.to = {x, y};
+      break;
+    }
+  }
+  observe.Polyline(lines.left.from, lines.left.to);
+
+  // 7. The right fault, mirrored, on the picture with the left line drawn.
+  lines.right.from = {kRightFoot + 1 + d, h + 1};
+  for (int y = h;; --y) {
+    const int x = kRightFoot + 1 + d + FaultOffset(tan30, h - y);
+    if (x >= w || (IsBackground(observe, x, y) && IsBackground(observe, x + 1, y))) {
+      lines.right.to = {x, y};
+      break;
+    }
+  }
+  observe.Polyline(lines.right.from, lines.right.to);
+  return lines;
+}
+
+void CasseClick(Section& section, Outside& outside) {
+  // 1.
+  section.AmplitudeCassure = 30;
+  std::string suffix;
+  // 2. Ask.
+  if (outside.DialogueMode()) {
+    ApplyAmplitudeChoice(outside.DemandeAmplitude(), section.AmplitudeCassure, suffix);
+  }
+  // 3. Busy cursor.
+  outside.BusyCursor();
+  const NormalCursorOnFailure cursor_on_failure(outside);
+  // 4. Stop sound.
+  outside.StopSound();
+  // 5. Sound cue.
+  outside.PlayWave("Casse.Wav");
+  // 6. Snapshot.
+  section.SauveTempo();
+  // 7. Apply.
+  Cassure(section.Observe, section.AmplitudeCassure);
+  // 8. Record event.
+  section.history.push_back(kDistension + suffix);
+  // 9. Normal cursor.
+  outside.NormalCursor();
+}
+
+}  // namespace terravel

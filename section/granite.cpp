@@ -1,0 +1,92 @@
+#include "section/granite.h"
+
+#include <cstdint>
+#include <string>
+
+#include "section/command.h"
+#include "section/labels.h"
+
+namespace terravel {
+
+bool GranitPossible(const Bitmap& picture, int& SommetGranite) {
+  const int w = picture.Width();
+  const int h = picture.Height();
+  // 1.
+  int d = 0;
+  // 2. Column 0 is never read; a walk ends at the latest on row H, outside the picture.
+  for (int x = 1; x < w; ++x) {
+    int y = d;
+    while (picture.Pixel(x, y) == kBackground) ++y;
+    if (y > d) d = y;
+  }
+  // 3.
+  SommetGranite = d + 5;
+  // 4.
+  return h - 10 > SommetGranite;
+}
+
+void PousseGranite(Canvas& observe, int SommetGranite, const Bitmap& granit, const Bitmap& granit0,
+                   int decalage) {
+  const int w = observe.Picture().Width();
+  const int h = observe.Picture().Height();
+  const int wg = granit.Width();
+  const int hg = granit.Height();
+  // 1.
+  int hd = h - SommetGranite;
+  if (hd > hg) hd = hg;
+  // 2.
+  const int top = h - hd;
+  // 3. The mask is read over the granite picture's size; where it does not reach, the copy
+  //    leaves the destination as it is.
+  const Rect source{0, 0, wg, hd};
+  // 4.
+  const Rect dest{w - wg - decalage, top, w - decalage, h};
+  // 5.
+  observe.copy_mode = CopyMode::kSrcPaint;
+  observe.CopyRect(dest, granit0, source);
+  // 6.
+  observe.copy_mode = CopyMode::kSrcAnd;
+  observe.CopyRect(dest, granit, source);
+  // 7.
+  observe.copy_mode = CopyMode::kSrcCopy;
+}
+
+void GraniteClick(Section& section, Outside& outside) {
+  // 1.
+  section.DecalageGranite = 0;
+  // 2. Ask.
+  if (outside.DialogueMode()) {
+    switch (outside.DemandePosition()) {
+      case 0:
+        section.DecalageGranite = static_cast<std::int16_t>(section.ImGranit.Width() / 2);
+        break;
+      case 1:
+        section.DecalageGranite = 0;
+        break;
+      default:
+        break;
+    }
+  }
+  // 3. Feasibility test: a refused pluton ends the command before the cursor or the sound.
+  int sommet_granite = 0;
+  if (!GranitPossible(section.Observe.Picture(), sommet_granite)) return;
+  // 4. Busy cursor.
+  outside.BusyCursor();
+  const NormalCursorOnFailure cursor_on_failure(outside);
+  // 5. Stop sound.
+  outside.StopSound();
+  // 6. Sound cue.
+  outside.PlayWave("Granite.Wav");
+  // 7. Snapshot.
+  section.SauveTempo();
+  // 8. Apply.
+  PousseGranite(section.Observe, sommet_granite, section.ImGranit, section.ImGranit0,
+                section.DecalageGranite);
+  // 9. Record event: the suffix follows from the offset alone.
+  section.history.push_back(section.DecalageGranite != 0 ? std::string(kGranite) + kSuffixCentre
+                                                         : std::string(kGranite));
+  // 10. Normal cursor.
+  outside.NormalCursor();
+}
+
+}  // namespace terravel

@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assets/data_files.h"
+#include "assets/help.h"
+#include "assets/icon.h"
+#include "assets/sounds.h"
+#include "assets/textures.h"
+#include "platform/bmp.h"
+#include "platform/canvas.h"
+#include "platform/colour.h"
+#include "platform/file_io.h"
+#include "tests/support/fixtures.h"
+
+namespace terravel {
+namespace {
+
+struct NamedTexture {
+  const char* name;
+  Bitmap picture;
+};
+
+std::vector<NamedTexture> Textures() {
+  return {{"Couche1", MakeCouche1()},
+          {"Couche2", MakeCouche2()},
+          {"Couche3", MakeCouche3()},
+          {"Granit", MakeGranit()},
+          {"Granit0", MakeGranit0()}};
+}
+
+TEST(Textures, HaveTheSizesTheSectionExpects) {
+  const Bitmap c1 = MakeCouche1();
+  EXPECT_EQ(c1.Width(), 401);  // fills the picture frame
+  EXPECT_GE(c1.Height(), 60);
+  EXPECT_LE(c1.Height(), 100);
+  const Bitmap c2 = MakeCouche2();
+  EXPECT_EQ(c2.Width(), 401);
+  EXPECT_EQ(c2.Height(), 40);
+  const Bitmap c3 = MakeCouche3();
+  EXPECT_GE(c3.Width(), 401);
+  EXPECT_GE(c3.Height(), 369);
+  const Bitmap granit = MakeGranit();
+  const Bitmap mask = MakeGranit0();
+  EXPECT_EQ(granit.Width(), 200);
+  EXPECT_EQ(granit.Height(), 160);
+  EXPECT_EQ(mask.Width(), granit.Width());
+  EXPECT_EQ(mask.Height(), granit.Height());
+}
+
+TEST(Textures, HoldNoPureBluePixel) {
+  for (const NamedTexture& t : Textures()) {
+    EXPECT_EQ(std::count(t.picture.Pixels().begin(), t.picture.Pixels().end(), kBackground), 0)
+        << t.name;
+  }
+}
+
+TEST(Pluton, MaskIsWhiteInsideBlackOutsideAndGraniteWhiteOutsideOnTheSameShape) {
+  const Bitmap granit = MakeGranit();
+  const Bitmap mask = MakeGranit0();
+  int inside = 0;
+  for (int y = 0; y < mask.Height(); ++y) {
+    for (int x = 0; x < mask.Width(); ++x) {
+      const Colour m = mask.Pixel(x, y);
+      const Colour g = granit.Pixel(x, y);
+      ASSERT_TRUE(m == kWhite || m == kBlack) << x << "," << y;
+      if (m == kWhite) {
+        ++inside;
+        ASSERT_NE(g, kWhite) << "granite pixel read as outside at " << x << "," << y;
+        ASSERT_EQ(g & 0xFF000000u, 0u);
+      } else {
+        ASSERT_EQ(g, kWhite) << "granite outside the shape at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(inside, mask.Width() * mask.Height() / 2);
+}
+
+TEST(Pluton, IsADomeStandingOnTheBottomRow) {
+  const Bitmap mask = MakeGranit0();
+  const int w = mask.Width();
+  const int h = mask.Height();
+  std::vector<int> heights(static_cast<std::size_t>(w));
+  for (int x = 0; x < w; ++x) {
+    // Each column holds one unbroken run of the shape, which reaches the bottom row.
+    int top = h;
+    while (top > 0 && mask.Pixel(x, top - 1) == kWhite) --top;
+    for (int y = 0; y < top; ++y) ASSERT_EQ(mask.Pixel(x, y), kBlack) << x << "," << y;
+    heights[static_cast<std::size_t>(x)] = h - top;
+  }
+  int base = 0;
+  for (int x = 0; x < w; ++x) base += mask.Pixel(x, h - 1) == kWhite;
+  EXPECT_GE(base, w * 9 / 10);
+  for (int x = 0; x < w; ++x) EXPECT_EQ(mask.Pixel(x, 0), kBlack) << x;
+  const int middle = heights[static_cast<std::size_t>(w / 2)];
+  EXPECT_GE(middle, h * 8 / 10);
+  EXPECT_LT(heights[static_cast<std::size_t>(w / 10)], middle);
+  EXPECT_LT(heights[static_cast<std::size_t>(w - 1 - w / 10)], middle);
+}
+
+TEST(Pluton, DrawnThroughItsMaskReplacesExactlyThePixelsInsideTheShape) {
+  const Bitmap granit = MakeGranit();
+  const Bitmap mask = MakeGranit0();
+  const Bitmap before = testing::Patterned(granit.Width(), granit.Height(), 7);
+  Canvas section(before);
+  const Rect all{0, 0, granit.Width(), granit.Height()};
+  section.copy_mode = CopyMode::kSrcPaint;
+  section.CopyRect(all, mask, all);
+  section.copy_mode = CopyMode::kSrcAnd;
+  section.CopyRect(all, granit, all);
+  for (int y = 0; y < granit.Height(); ++y) {
+    for (int x = 0; x < granit.Width(); ++x) {
+      const Colour expected = mask.Pixel(x, y) == kWhite ? granit.Pixel(x, y) : before.Pixel(x, y);
+      ASSERT_EQ(section.Pixels(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+struct MeanColour {
+  double r = 0, g = 0, b = 0;
+  double Luminance() const { return 0.3 * r + 0.59 * g + 0.11 * b; }
+};
+
+MeanColour Mean(const Bitmap& bitmap, int top, int bottom) {
+  MeanColour m;
+  double n = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const Colour c = bitmap.Pixel(x, y);
+      m.r += Red(c);
+      m.g += Green(c);
+      m.b += Blue(c);
+      ++n;
+    }
+  }
+  m.r /= n;
+  m.g /= n;
+  m.b /= n;
+  return m;
+}
+
+double Distance(MeanColour p, MeanColour q) {
+  return std::hypot(p.r - q.r, p.g - q.g, p.b - q.b);
+}
+
+TEST(Textures, LayersStandApartFromOneAnother) {
+  const Bitmap c1 = MakeCouche1();
+  const Bitmap c2 = MakeCouche2();
+  const Bitmap c3 = MakeCouche3();
+  const MeanColour layer = Mean(c2, 0, c2.Height());
+  // A stacked layer shows where it starts: its base is a dark bed.
+  const MeanColour base = Mean(c2, c2.Height() - 2, c2.Height());
+  EXPECT_LT(base.Luminance(), 0.7 * layer.Luminance());
+  // The layer laid on the base sequence, and the fill of a relief, are told apart by colour.
+  EXPECT_GT(Distance(layer, Mean(c1, 1, 16)), 30.0);
+  EXPECT_GT(Distance(layer, Mean(c3, 0, 60)), 30.0);
+}
+
+std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i)
+    v |= std::uint32_t{b.at(at + static_cast<std::size_t>(i))} << (8 * i);
+  return v;
+}
+
+std::string Tag(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return std::string(b.begin() + static_cast<std::ptrdiff_t>(at),
+                     b.begin() + static_cast<std::ptrdiff_t>(at + 4));
+}
+
+struct NamedSound {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+};
+
+std::vector<NamedSound> Sounds() {
+  return {{"Sedime", MakeSedimeWav()},
+          {"Plisse", MakePlisseWav()},
+          {"Casse", MakeCasseWav()},
+          {"Erode", MakeErodeWav()},
+          {"Granite", MakeGraniteWav()}};
+}
+
+TEST(Sounds, AreShortModerateMonoPcmWavesThatFadeInAndOut) {
+  for (const NamedSound& s : Sounds()) {
+    SCOPED_TRACE(s.name);
+    const std::vector<std::uint8_t>& b = s.bytes;
+    ASSERT_GE(b.size(), 44u);
+    EXPECT_EQ(Tag(b, 0), "RIFF");
+    EXPECT_EQ(Le(b, 4, 4), b.size() - 8);
+    EXPECT_EQ(Tag(b, 8), "WAVE");
+    EXPECT_EQ(Tag(b, 12), "fmt ");
+    EXPECT_EQ(Le(b, 16, 4), 16u);
+    EXPECT_EQ(Le(b, 20, 2), 1u);  // PCM
+    EXPECT_EQ(Le(b, 22, 2), 1u);  // mono
+    EXPECT_EQ(Le(b, 24, 4), 22050u);
+    EXPECT_EQ(Le(b, 28, 4), 22050u * 2);
+    EXPECT_EQ(Le(b, 32, 2), 2u);
+    EXPECT_EQ(Le(b, 34, 2), 16u);
+    EXPECT_EQ(Tag(b, 36), "data");
+    const std::uint32_t data = Le(b, 40, 4);
+    ASSERT_EQ(data, b.size() - 44);
+    ASSERT_EQ(data % 2, 0u);
+    const double seconds = data / 2.0 / 22050.0;
+    EXPECT_LT(seconds, 1.5);
+    EXPECT_GT(seconds, 0.3);
+    std::vector<int> samples;
+    for (std::size_t at = 44; at < b.size(); at += 2) {
+      samples.push_back(static_cast<std::int16_t>(Le(b, at, 2)));
+    }
+    int peak = 0;
+    for (int v : samples) peak = std::max(peak, std::abs(v));
+    EXPECT_GT(peak, 32767 / 5);       // audible
+    EXPECT_LT(peak, 32767 * 9 / 10);  // far from clipping
+    for (std::size_t i = 0; i < 20; ++i) {
+      EXPECT_LT(std::abs(samples[i]), 328) << "no click at the start";
+      EXPECT_LT(std::abs(samples[samples.size() - 1 - i]), 328) << "no click at the end";
+    }
+  }
+}
+
+TEST(Sounds, EachEventHasItsOwn) {
+  const std::vector<NamedSound> sounds = Sounds();
+  for (std::size_t i = 0; i < sounds.size(); ++i) {
+    for (std::size_t j = i + 1; j < sounds.size(); ++j) {
+      EXPECT_NE(sounds[i].bytes, sounds[j].bytes) << sounds[i].name << " " << sounds[j].name;
+    }
+  }
+}
+
+bool ValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 0 || i + length > s.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The element tags of the page, in order, "/x" for a closing one; declarations and void
+// elements aside.
+std::vector<std::string> Tags(std::string_view html) {
+  std::vector<std::string> tags;
+  for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
+    if (html.substr(at, 2) == "<!") continue;
+    std::size_t end = at + 1;
+    while (end < html.size() && html[end] != '>' && html[end] != ' ') ++end;
+    std::string name(html.substr(at + 1, end - at - 1));
+    if (name == "meta" || name == "br") continue;
+    tags.push_back(name);
+  }
+  return tags;
+}
+
+TEST(Help, IsAWellFormedUtf8HtmlPage) {
+  const std::string html = MakeHelpHtml();
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_TRUE(ValidUtf8(html));
+  EXPECT_NE(html.find("Sédimentation"), std::string::npos) << "accents held as UTF-8";
+  std::vector<std::string> open;
+  for (const std::string& tag : Tags(html)) {
+    if (tag.starts_with('/')) {
+      ASSERT_FALSE(open.empty()) << tag;
+      ASSERT_EQ("/" + open.back(), tag);
+      open.pop_back();
+    } else {
+      open.push_back(tag);
+    }
+  }
+  EXPECT_TRUE(open.empty());
+  EXPECT_NE(html.find("</html>"), std::string::npos);
+}
+
+TEST(Help, ExplainsEveryButtonMenuAndEvent) {
+  const std::string html = MakeHelpHtml();
+  const char* const needed[] = {
+      // the buttons and the history
+      "Sédimentation", "Compression", "Distension", "Erosion", "Pluton granitique", "Annuler",
+      "Retour début", "historique",
+      // the menus
+      "Fichier", "Charger", "Sauver sous ...", "Exporter image", "Importer modèle", "Quitter",
+      "Alt+F4", "Options", "Standard", "Dialogue", "Menu ?", "Aide", "A propos...",
+      // the model view
+      "bouton gauche", "modèle",
+      // the geology
+      "superposition", "anticlinal", "synclinal", "faille normale", "discordance",
+      "surface d'érosion", "granite", "magma", "recoupement", "datation relative"};
+  for (const char* text : needed) EXPECT_NE(html.find(text), std::string::npos) << text;
+}
+
+int CountColours(const Bitmap& b) {
+  return static_cast<int>(std::set<Colour>(b.Pixels().begin(), b.Pixels().end()).size());
+}
+
+TEST(Icon, Is32By32In16ColoursAndTheLargeOneHasTheSameDesign) {
+  const Bitmap small = MakeIcon(kIconSize);
+  const Bitmap large = MakeIcon(kLargeIconSize);
+  ASSERT_EQ(small.Width(), 32);
+  ASSERT_EQ(small.Height(), 32);
+  ASSERT_EQ(large.Width(), 128);
+  ASSERT_EQ(large.Height(), 128);
+  EXPECT_LE(CountColours(small), 16);
+  EXPECT_GE(CountColours(small), 4);
+  EXPECT_LE(CountColours(large), 16);
+  int same = 0;
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) same += small.Pixel(x, y) == large.Pixel(4 * x + 2, 4 * y + 2);
+  }
+  EXPECT_GE(same, 32 * 32 * 85 / 100);
+}
+
+TEST(DataFiles, AreWrittenUnderTheirNamesAndReadBackWhole) {
+  testing::TempFolder folder;
+  WriteDataFiles(folder.Path());
+  const char* const names[] = {"Couche1.bmp",     "Couche2.bmp", "Couche3.bmp",  "Granit.bmp",
+                               "Granit0.bmp",     "Sedime.Wav",  "Plisse.Wav",   "Casse.Wav",
+                               "Erode.Wav",       "Granite.Wav", "GEOLOGIE.HLP", "terravel.bmp",
+                               "terravel-128.bmp"};
+  for (const char* name : names) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() / name)) << name;
+  }
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "Couche1.bmp"), MakeCouche1());
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "Couche3.bmp"), MakeCouche3());
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "Granit.bmp"), MakeGranit());
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "Granit0.bmp"), MakeGranit0());
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "terravel.bmp"), MakeIcon(kIconSize));
+  const std::vector<std::uint8_t> help = ReadFile(folder.Path() / "GEOLOGIE.HLP", 1 << 20);
+  EXPECT_EQ(std::string(help.begin(), help.end()), MakeHelpHtml());
+}
+
+TEST(DataFiles, AreTheSameFromOneRunToTheNext) {
+  const std::vector<DataFile> first = MakeDataFiles();
+  const std::vector<DataFile> second = MakeDataFiles();
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].name, second[i].name);
+    EXPECT_TRUE(first[i].bytes == second[i].bytes) << first[i].name;
+  }
+}
+
+}  // namespace
+}  // namespace terravel

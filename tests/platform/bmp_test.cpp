@@ -1,0 +1,270 @@
+#include "platform/bmp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/fixtures.h"
+
+namespace terravel {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::BmpBuilder;
+using testing::Put;
+
+std::uint32_t Get32(const Bytes& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t{b[at + 3]} << 24);
+}
+std::uint32_t Get16(const Bytes& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
+
+TEST(BmpWriter, WritesTheTwentyFourBitLayoutByteForByte) {
+  Bitmap picture(3, 2);
+  picture.SetPixel(0, 0, Rgb(1, 2, 3));
+  picture.SetPixel(2, 1, Rgb(4, 5, 6));
+  const Bytes b = EncodeBmp(picture);
+
+  const std::uint32_t row_size = 12;  // 3 pixels of 3 bytes, padded to a multiple of 4
+  ASSERT_EQ(b.size(), 54 + row_size * 2);
+  EXPECT_EQ(b[0], 'B');
+  EXPECT_EQ(b[1], 'M');
+  const std::pair<std::size_t, std::uint32_t> fields32[] = {
+      {2, 54 + row_size * 2}, {6, 0}, {10, 54}, {14, 40}, {18, 3}, {22, 2}, {30, 0},
+      {34, row_size * 2},     {38, 0}, {42, 0}, {46, 0}, {50, 0}};
+  for (const auto& [at, value] : fields32) EXPECT_EQ(Get32(b, at), value) << "offset " << at;
+  EXPECT_EQ(Get16(b, 26), 1u);
+  EXPECT_EQ(Get16(b, 28), 24u);
+  // The bottom row comes first, each pixel blue, green, red.
+  EXPECT_EQ(b[54 + 6], 6);
+  EXPECT_EQ(b[54 + 7], 5);
+  EXPECT_EQ(b[54 + 8], 4);
+  EXPECT_EQ(b[54 + row_size], 3);
+  EXPECT_EQ(b[54 + row_size + 1], 2);
+  EXPECT_EQ(b[54 + row_size + 2], 1);
+}
+
+TEST(BmpWriter, SizesFollowTheRowPadding) {
+  for (const auto& [w, row] : {std::pair{400, 1200}, {401, 1204}, {1, 4}, {2, 8}, {5, 16}}) {
+    EXPECT_EQ(EncodeBmp(Bitmap(w, 369)).size(), 54u + static_cast<std::size_t>(row) * 369) << w;
+  }
+}
+
+TEST(BmpReader, ReadsBackWhatTheWriterWroteExactly) {
+  const Bitmap picture = testing::Patterned(47, 33, 3);
+  EXPECT_EQ(DecodeBmp(EncodeBmp(picture)), picture);
+}
+
+TEST(BmpReader, GivesAnEmptyPictureForAnEmptyFile) {
+  EXPECT_TRUE(DecodeBmp({}).Empty());
+}
+
+// A 2 x 2 picture: top row red, green; bottom row blue-ish, white.
+const Colour kTopLeft = Rgb(255, 0, 0), kTopRight = Rgb(0, 255, 0);
+const Colour kBottomLeft = Rgb(0, 0, 200), kBottomRight = Rgb(255, 255, 255);
+
+Bytes Palette(int entry_size) {
+  Bytes p;
+  for (Colour c : {kBottomLeft, kBottomRight, kTopLeft, kTopRight}) {
+    p.push_back(Blue(c));
+    p.push_back(Green(c));
+    p.push_back(Red(c));
+    if (entry_size == 4) p.push_back(0);
+  }
+  return p;
+}
+
+TEST(BmpReader, DecodesEveryDepthAndHeader) {
+  struct Case {
+    const char* name;
+    BmpBuilder bmp;
+  };
+  std::vector<Case> cases;
+  {
+    BmpBuilder b;  // 24 bits, bottom row first
+    b.pixels = {200, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0};
+    cases.push_back({"24 bits", b});
+    b.header = 12;
+    cases.push_back({"24 bits, core header", b});
+  }
+  {
+    BmpBuilder b;  // top-down rows
+    b.height = -2;
+    b.pixels = {0, 0, 255, 0, 255, 0, 0, 0, 200, 0, 0, 255, 255, 255, 0, 0};
+    cases.push_back({"24 bits, top-down", b});
+  }
+  {
+    BmpBuilder b;
+    b.bits = 8;
+    b.colours_used = 4;
+    b.extra = Palette(4);
+    b.pixels = {0, 1, 0, 0, 2, 3, 0, 0};
+    cases.push_back({"8 bits", b});
+    b.compression = 1;  // RLE8: a literal pair per row, then end of picture
+    b.pixels = {1, 0, 1, 1, 0, 0, 1, 2, 1, 3, 0, 1};
+    cases.push_back({"8 bits, RLE", b});
+  }
+  {
+    BmpBuilder b;
+    b.bits = 4;
+    b.extra = Palette(4);
+    b.extra.resize(16 * 4, 0);
+    b.pixels = {0x01, 0, 0, 0, 0x23, 0, 0, 0};
+    cases.push_back({"4 bits", b});
+    b.compression = 2;  // RLE4: runs of two alternating indices
+    b.pixels = {2, 0x01, 0, 0, 2, 0x23, 0, 1};
+    cases.push_back({"4 bits, RLE", b});
+  }
+  {
+    BmpBuilder b;
+    b.bits = 8;
+    b.header = 12;
+    b.extra = Palette(3);
+    b.extra.resize(256 * 3, 0);
+    b.pixels = {0, 1, 0, 0, 2, 3, 0, 0};
+    cases.push_back({"8 bits, core header", b});
+  }
+  {
+    BmpBuilder b;
+    b.bits = 1;
+    b.width = 2;
+    b.height = 1;
+    b.extra = {200, 0, 0, 0, 255, 255, 255, 0};
+    b.pixels = {0x40, 0, 0, 0};
+    cases.push_back({"1 bit (one row)", b});
+  }
+  {
+    BmpBuilder b;  // 5-5-5 by default
+    b.bits = 16;
+    auto px = [](int r, int g, int bl) { return static_cast<std::uint32_t>((r << 10) | (g << 5) | bl); };
+    for (std::uint32_t v : {px(0, 0, 25), px(31, 31, 31), px(31, 0, 0), px(0, 31, 0)}) Put(b.pixels, v, 2);
+    cases.push_back({"16 bits", b});
+  }
+  {
+    BmpBuilder b;  // 5-6-5 through bit fields
+    b.bits = 16;
+    b.compression = 3;
+    Put(b.extra, 0xF800, 4);
+    Put(b.extra, 0x07E0, 4);
+    Put(b.extra, 0x001F, 4);
+    auto px = [](int r, int g, int bl) { return static_cast<std::uint32_t>((r << 11) | (g << 5) | bl); };
+    for (std::uint32_t v : {px(0, 0, 25), px(31, 63, 31), px(31, 0, 0), px(0, 63, 0)}) Put(b.pixels, v, 2);
+    cases.push_back({"16 bits, bit fields", b});
+  }
+  {
+    BmpBuilder b;
+    b.bits = 32;
+    for (Colour c : {kBottomLeft, kBottomRight, kTopLeft, kTopRight}) {
+      Put(b.pixels, (Colour{Red(c)} << 16) | (Colour{Green(c)} << 8) | Blue(c) | 0xFF000000u, 4);
+    }
+    cases.push_back({"32 bits", b});
+    b.compression = 3;  // the same pixels stored R, G, B, X from the low byte up
+    Put(b.extra, 0x000000FF, 4);
+    Put(b.extra, 0x0000FF00, 4);
+    Put(b.extra, 0x00FF0000, 4);
+    b.pixels.clear();
+    for (Colour c : {kBottomLeft, kBottomRight, kTopLeft, kTopRight}) Put(b.pixels, c, 4);
+    cases.push_back({"32 bits, bit fields", b});
+  }
+
+  for (const Case& c : cases) {
+    const Bitmap got = DecodeBmp(c.bmp.Build());
+    ASSERT_EQ(got.Width(), c.bmp.width) << c.name;
+    if (c.bmp.height == 1) {
+      EXPECT_EQ(got.Pixel(0, 0), kBottomLeft) << c.name;
+      EXPECT_EQ(got.Pixel(1, 0), kBottomRight) << c.name;
+      continue;
+    }
+    ASSERT_EQ(got.Height(), 2) << c.name;
+    // 16-bit blue 25 of 31 scales to 206 rather than 200.
+    const Colour bottom_left = c.bmp.bits == 16 ? Rgb(0, 0, 206) : kBottomLeft;
+    EXPECT_EQ(got.Pixel(0, 0), kTopLeft) << c.name;
+    EXPECT_EQ(got.Pixel(1, 0), kTopRight) << c.name;
+    EXPECT_EQ(got.Pixel(0, 1), bottom_left) << c.name;
+    EXPECT_EQ(got.Pixel(1, 1), kBottomRight) << c.name;
+  }
+}
+
+TEST(BmpReader, RefusesWhatItCannotReadWithAFrenchReason) {
+  struct Case {
+    const char* name;
+    Bytes file;
+  };
+  std::vector<Case> cases;
+  auto built = [](auto change) {
+    BmpBuilder b;
+    b.pixels.assign(16, 7);
+    change(b);
+    return b.Build();
+  };
+  cases.push_back({"a text file", Bytes{'S', 0xE9, 'd', 'i', 'm', 13, 10}});
+  cases.push_back({"a signature alone", Bytes{'B', 'M'}});
+  Bytes wrong_signature = built([](BmpBuilder&) {});
+  wrong_signature[0] = 'M';
+  cases.push_back({"a wrong signature", wrong_signature});
+  cases.push_back({"a 108-byte header", built([](BmpBuilder& b) { b.header = 108; })});
+  cases.push_back({"a 56-byte header", built([](BmpBuilder& b) { b.header = 56; })});
+  Bytes truncated = built([](BmpBuilder&) {});
+  truncated.resize(truncated.size() - 1);
+  cases.push_back({"truncated pixels", truncated});
+  Bytes cut_header = built([](BmpBuilder&) {});
+  cut_header.resize(30);
+  cases.push_back({"a truncated header", cut_header});
+  cases.push_back({"no width", built([](BmpBuilder& b) { b.width = 0; })});
+  cases.push_back({"negative width", built([](BmpBuilder& b) { b.width = -2; })});
+  cases.push_back({"too wide", built([](BmpBuilder& b) { b.width = 32768; })});
+  cases.push_back({"too high top-down", built([](BmpBuilder& b) { b.height = -32768; })});
+  cases.push_back({"too many pixels",
+                   built([](BmpBuilder& b) { b.width = b.height = 20000; })});
+  cases.push_back({"2 bits per pixel", built([](BmpBuilder& b) { b.bits = 2; })});
+  cases.push_back({"JPEG inside", built([](BmpBuilder& b) { b.compression = 4; })});
+  cases.push_back({"RLE8 at 24 bits", built([](BmpBuilder& b) { b.compression = 1; })});
+  cases.push_back({"top-down RLE", built([](BmpBuilder& b) {
+                     b.bits = 8;
+                     b.compression = 1;
+                     b.height = -2;
+                   })});
+  cases.push_back({"palette cut short", built([](BmpBuilder& b) {
+                     b.bits = 8;
+                     b.pixels.clear();
+                     b.extra.assign(100, 0);
+                   })});
+  Bytes far_offset = built([](BmpBuilder&) {});
+  far_offset[10] = 0xFF;
+  far_offset[11] = 0xFF;
+  cases.push_back({"pixel data beyond the end", far_offset});
+
+  for (const Case& c : cases) {
+    try {
+      DecodeBmp(c.file);
+      ADD_FAILURE() << c.name << " was accepted";
+    } catch (const Error& e) {
+      EXPECT_FALSE(std::string(e.what()).empty()) << c.name;
+    }
+  }
+}
+
+TEST(BmpReader, IgnoresRunLengthDataPastTheEdgesWithoutLooping) {
+  // Runs far beyond the right edge, a delta past the top, then garbage: the picture is decoded
+  // with what fits, the rest dropped.
+  BmpBuilder b;
+  b.bits = 8;
+  b.colours_used = 4;
+  b.extra = Palette(4);
+  b.compression = 1;
+  for (int i = 0; i < 2000; ++i) {
+    b.pixels.push_back(255);
+    b.pixels.push_back(2);
+  }
+  b.pixels.insert(b.pixels.end(), {0, 2, 0, 200, 1, 3, 0, 1});
+  const Bitmap got = DecodeBmp(b.Build());
+  EXPECT_EQ(got.Pixel(0, 1), kTopLeft);
+  EXPECT_EQ(got.Pixel(1, 1), kTopLeft);
+  EXPECT_EQ(got.Pixel(0, 0), kBottomLeft);  // never reached: index 0
+}
+
+}  // namespace
+}  // namespace terravel

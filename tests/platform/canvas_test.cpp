@@ -1,0 +1,158 @@
+#include "platform/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "tests/support/fixtures.h"
+
+namespace terravel {
+namespace {
+
+using testing::Patterned;
+
+// The copy rule written pixel by pixel, against which the row-wise code is checked.
+Bitmap LiteralCopy(Bitmap dest, CopyMode mode, Rect d, const Bitmap& source, Rect s) {
+  if (d.Empty() || s.Empty()) return dest;
+  const Bitmap before = dest;
+  for (int y = d.top; y < d.bottom; ++y) {
+    for (int x = d.left; x < d.right; ++x) {
+      if (!dest.Contains(x, y)) continue;
+      const long long sx = s.left + (static_cast<long long>(x) - d.left) * (s.right - s.left) /
+                                        (d.right - d.left);
+      const long long sy = s.top + (static_cast<long long>(y) - d.top) * (s.bottom - s.top) /
+                                       (d.bottom - d.top);
+      if (!source.Contains(static_cast<int>(sx), static_cast<int>(sy))) continue;
+      const Colour src = source.Pixel(static_cast<int>(sx), static_cast<int>(sy));
+      const Colour old = before.Pixel(x, y);
+      dest.SetPixel(x, y,
+                    mode == CopyMode::kSrcPaint ? (old | src)
+                    : mode == CopyMode::kSrcAnd ? (old & src)
+                                                : src);
+    }
+  }
+  return dest;
+}
+
+Rect RandomRect(std::mt19937& rng, int w, int h) {
+  std::uniform_int_distribution<int> xs(-4, w + 4), ys(-4, h + 4);
+  return {xs(rng), ys(rng), xs(rng), ys(rng)};
+}
+
+TEST(CanvasCopyRect, MatchesThePixelRuleOverRandomRectangles) {
+  std::mt19937 rng(7);
+  const CopyMode modes[] = {CopyMode::kSrcCopy, CopyMode::kSrcPaint, CopyMode::kSrcAnd};
+  for (int round = 0; round < 3000; ++round) {
+    const Bitmap other = Patterned(9, 7, round);
+    Canvas canvas(Patterned(11, 8, round + 5000));
+    canvas.copy_mode = modes[round % 3];
+    const bool same = round % 2 == 0;
+    const Bitmap& source = same ? canvas.Picture() : other;
+    Rect d = RandomRect(rng, 11, 8);
+    Rect s = RandomRect(rng, source.Width(), source.Height());
+    if (round % 4 < 2) {  // half the cases one to one, where the row moves are used
+      s.right = s.left + (d.right - d.left);
+      s.bottom = s.top + (d.bottom - d.top);
+    }
+    const Bitmap source_before = source;
+    const Bitmap expected = LiteralCopy(canvas.Picture(), canvas.copy_mode, d, source_before, s);
+    canvas.CopyRect(d, source, s);
+    ASSERT_EQ(canvas.Picture(), expected) << "round " << round << " same bitmap " << same;
+  }
+}
+
+TEST(CanvasCopyRect, EmptyOrNegativeRectanglesChangeNothingAndNeverMirror) {
+  const Rect cases[][2] = {
+      {{2, 0, 2, 4}, {0, 0, 3, 3}},  // no width
+      {{0, 3, 4, 3}, {0, 0, 3, 3}},  // no height
+      {{4, 0, 1, 3}, {3, 0, 0, 3}},  // both widths negative
+      {{0, 0, 3, 3}, {3, 3, 3, 3}},  // empty source
+  };
+  for (const auto& [d, s] : cases) {
+    Canvas canvas(Patterned(6, 6, 1));
+    const Bitmap before = canvas.Picture();
+    canvas.CopyRect(d, Patterned(6, 6, 2), s);
+    EXPECT_EQ(canvas.Picture(), before);
+  }
+}
+
+TEST(CanvasCopyRect, StretchesNearestNeighbour) {
+  Bitmap source(2, 1);
+  source.SetPixel(0, 0, 10);
+  source.SetPixel(1, 0, 20);
+  Canvas canvas(Bitmap(5, 1));
+  canvas.CopyRect({0, 0, 5, 1}, source, {0, 0, 2, 1});
+  const std::vector<Colour> widened{10, 10, 10, 20, 20};  // (x * 2) div 5
+  EXPECT_EQ(canvas.Picture().Pixels(), widened);
+
+  Bitmap wide(4, 1);
+  for (int x = 0; x < 4; ++x) wide.SetPixel(x, 0, static_cast<Colour>(x + 1));
+  Canvas narrow(Bitmap(2, 1));
+  narrow.CopyRect({0, 0, 2, 1}, wide, {0, 0, 4, 1});
+  EXPECT_EQ(narrow.Picture().Pixels(), (std::vector<Colour>{1, 3}));
+}
+
+TEST(CanvasCopyRect, CombinesByTheCopyMode) {
+  Bitmap source(1, 1, 0x00F0F00F);
+  for (const auto& [mode, expected] :
+       {std::pair{CopyMode::kSrcCopy, Colour{0x00F0F00F}}, {CopyMode::kSrcPaint, 0x00FFF0FF},
+        {CopyMode::kSrcAnd, 0x0000F00F}}) {
+    Canvas canvas(Bitmap(1, 1, 0x000FF0FF));
+    canvas.copy_mode = mode;
+    canvas.CopyRect({0, 0, 1, 1}, source, {0, 0, 1, 1});
+    EXPECT_EQ(canvas.Pixels(0, 0), expected);
+  }
+}
+
+TEST(CanvasFillRect, PaintsOnlyTheClippedRectangleWithTheBrush) {
+  Canvas canvas(Bitmap(4, 3, kBlack));
+  canvas.brush_colour = kBackground;
+  canvas.FillRect({-5, 1, 2, 10});
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(canvas.Pixels(x, y), (y >= 1 && x < 2) ? kBackground : kBlack) << x << "," << y;
+    }
+  }
+  const Bitmap before = canvas.Picture();
+  canvas.FillRect({3, 0, 1, 3});
+  canvas.FillRect({0, 2, 4, 2});
+  EXPECT_EQ(canvas.Picture(), before);
+}
+
+TEST(CanvasPolyline, DrawsTheLineRuleWithoutItsEndPoint) {
+  struct Case {
+    Point from, to;
+    std::vector<Point> pixels;
+  };
+  const Case cases[] = {
+      {{0, 0}, {3, 0}, {{0, 0}, {1, 0}, {2, 0}}},
+      {{3, 0}, {0, 0}, {{3, 0}, {2, 0}, {1, 0}}},
+      {{1, 1}, {1, 1}, {}},
+      {{0, 0}, {4, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
+      {{0, 0}, {1, 3}, {{0, 0}, {0, 1}, {1, 2}}},
+      {{4, 4}, {0, 0}, {{4, 4}, {3, 3}, {2, 2}, {1, 1}}},
+      {{-2, 1}, {3, 1}, {{0, 1}, {1, 1}, {2, 1}}},  // starts outside: the rest as if unclipped
+      {{2, 7}, {2, 3}, {{2, 4}}},                    // bottom rows lie below the bitmap
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(Bitmap(5, 5, kWhite));
+    canvas.pen_colour = kBlack;
+    canvas.Polyline(c.from, c.to);
+    Bitmap expected(5, 5, kWhite);
+    for (Point p : c.pixels) expected.SetPixel(p.x, p.y, kBlack);
+    EXPECT_EQ(canvas.Picture(), expected)
+        << "(" << c.from.x << "," << c.from.y << ")-(" << c.to.x << "," << c.to.y << ")";
+  }
+}
+
+TEST(CanvasPixels, ReadsTheInvalidColourOutside) {
+  Canvas canvas(Bitmap(2, 2, kBackground));
+  EXPECT_EQ(canvas.Pixels(1, 1), kBackground);
+  for (Point p : {Point{-1, 0}, Point{2, 0}, Point{0, -1}, Point{0, 2}}) {
+    EXPECT_EQ(canvas.Pixels(p.x, p.y), kInvalidColour);
+  }
+}
+
+}  // namespace
+}  // namespace terravel

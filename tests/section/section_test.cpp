@@ -1,0 +1,162 @@
+#include "section/section.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/bmp.h"
+#include "platform/error.h"
+#include "section/labels.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recording_outside.h"
+
+namespace terravel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingOutside;
+using testing::TempFolder;
+using Calls = std::vector<std::string>;
+
+struct ResetSection : ::testing::Test {
+  TempFolder dir;
+  RecordingOutside outside;
+  Section section{dir.Path()};
+
+  void Reset(int w = 401, int h1 = 80) {
+    testing::WriteTextures(dir.Path(), w, h1);
+    section.Debut(outside);
+  }
+};
+
+TEST_F(ResetSection, PaintsBackgroundAboveTheBaseLayer) {
+  Reset(401, 80);
+  const Bitmap couche1 = ReadBmpFile(dir.Path() / "Couche1.bmp");
+  const Bitmap& picture = section.Observe.Picture();
+  ASSERT_EQ(picture.Width(), 401);
+  ASSERT_EQ(picture.Height(), 369);
+  for (int y = 0; y < 369; ++y) {
+    for (int x = 0; x < 401; ++x) {
+      const Colour expected = y < 369 - 80 ? kBackground : couche1.Pixel(x, y - (369 - 80));
+      ASSERT_EQ(picture.Pixel(x, y), expected) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(section.history, std::vector<std::string>{kSedimentation});
+  EXPECT_FALSE(section.annuler_enabled);
+  EXPECT_EQ(section.Observe.brush_colour, kBackground);
+  EXPECT_EQ(section.Observe.pen_colour, kBlack);
+  EXPECT_TRUE(outside.calls.empty());
+}
+
+TEST_F(ResetSection, KeepsTheBottomRowsOfATallBaseLayer) {
+  Reset(30, 400);
+  const Bitmap couche1 = ReadBmpFile(dir.Path() / "Couche1.bmp");
+  for (int y = 0; y < 369; ++y) {
+    ASSERT_EQ(section.Observe.Pixels(5, y), couche1.Pixel(5, y + 31)) << y;
+  }
+}
+
+TEST_F(ResetSection, ReadsTheTexturesAgainAndEndsTheRunWhenOneIsMissing) {
+  Reset(40, 10);
+  section.history.push_back(kErosion);
+  section.annuler_enabled = true;
+  // A new base layer on disk is read by the next reset.
+  WriteBmpFile(dir.Path() / "Couche1.bmp", Bitmap(20, 5, kWhite));
+  EffaceClick(section, outside);
+  EXPECT_EQ(section.Observe.Picture().Width(), 20);
+  EXPECT_EQ(section.Observe.Pixels(0, 368), kWhite);
+  EXPECT_EQ(section.history, std::vector<std::string>{kSedimentation});
+  EXPECT_FALSE(section.annuler_enabled);
+
+  // Couche3 garbage: Couche1 and Couche2 are read, the pictures after it keep what they held.
+  WriteBmpFile(dir.Path() / "Couche2.bmp", Bitmap(7, 7, kWhite));
+  std::ofstream(dir.Path() / "Couche3.bmp") << "not a picture";
+  WriteBmpFile(dir.Path() / "Granit.bmp", Bitmap(9, 9, kWhite));
+  const Bitmap granit_before = section.ImGranit;
+  section.Debut(outside);
+  EXPECT_EQ(outside.calls, (Calls{"ErrorBox " + std::string(kTexturesMissing), "Terminate"}));
+  EXPECT_EQ(section.ImSedim2.Width(), 7);
+  EXPECT_EQ(section.ImGranit, granit_before);
+  EXPECT_EQ(section.Observe.Picture().Width(), 20);
+  EXPECT_EQ(section.history, std::vector<std::string>{kSedimentation});
+}
+
+TEST_F(ResetSection, WithNoTextureAtAllGivesAnEmptyPictureAndEndsTheRun) {
+  section.Debut(outside);
+  EXPECT_EQ(outside.calls, (Calls{"ErrorBox " + std::string(kTexturesMissing), "Terminate"}));
+  EXPECT_TRUE(section.Observe.Picture().Empty());
+  EXPECT_EQ(section.history, std::vector<std::string>{kSedimentation});
+}
+
+TEST_F(ResetSection, FindsTexturesWhateverTheCaseOfTheirNames) {
+  testing::WriteTextures(dir.Path(), 33, 10);
+  fs::rename(dir.Path() / "Couche1.bmp", dir.Path() / "COUCHE1.BMP");
+  section.Debut(outside);
+  EXPECT_TRUE(outside.calls.empty());
+  EXPECT_EQ(section.Observe.Picture().Width(), 33);
+}
+
+struct Undo : ResetSection {
+  void SetUp() override { Reset(50, 20); }
+  // What a command does around its change of the picture.
+  void Event(Colour c) {
+    section.SauveTempo();
+    section.Observe.Picture().SetPixel(3, 3, c);
+    section.history.push_back(kErosion);
+  }
+};
+
+TEST_F(Undo, GivesBackThePictureBeforeTheLastEventOnly) {
+  const Bitmap start = section.Observe.Picture();
+  Event(1);
+  const Bitmap after_first = section.Observe.Picture();
+  EXPECT_TRUE(section.annuler_enabled);
+  Event(2);
+  AnnulerClick(section, outside);
+  EXPECT_EQ(section.Observe.Picture(), after_first);
+  EXPECT_EQ(section.history, (std::vector<std::string>{kSedimentation, kErosion}));
+  EXPECT_FALSE(section.annuler_enabled);
+  EXPECT_TRUE(outside.calls.empty());
+  EXPECT_NE(after_first, start);
+}
+
+TEST_F(Undo, RefusesAMissingTruncatedOrGarbageSnapshotAndChangesNothing) {
+  const std::pair<const char*, void (*)(const fs::path&)> damages[] = {
+      {"deleted", [](const fs::path& p) { fs::remove(p); }},
+      {"truncated", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) - 10); }},
+      {"garbage", [](const fs::path& p) { std::ofstream(p) << "BMxxxxxxxxxxxxxxxxxxxxxxxx"; }},
+  };
+  for (const auto& [name, damage] : damages) {
+    Event(9);
+    const Bitmap picture = section.Observe.Picture();
+    const auto history = section.history;
+    damage(dir.Path() / kSnapshotName);
+    outside.calls.clear();
+    AnnulerClick(section, outside);
+    EXPECT_EQ(outside.calls, Calls{"PlainBox " + std::string(kUndoImpossible)}) << name;
+    EXPECT_EQ(section.Observe.Picture(), picture) << name;
+    EXPECT_EQ(section.history, history) << name;
+    EXPECT_FALSE(section.annuler_enabled) << name;
+  }
+}
+
+TEST_F(Undo, KeepsTheCanvasDrawingState) {
+  Event(4);
+  section.Observe.copy_mode = CopyMode::kSrcAnd;
+  AnnulerClick(section, outside);
+  EXPECT_EQ(section.Observe.copy_mode, CopyMode::kSrcAnd);
+  EXPECT_EQ(section.Observe.brush_colour, kBackground);
+}
+
+TEST_F(ResetSection, AFailedSnapshotLeavesTheUndoStateAsItWas) {
+  Reset(12, 5);
+  fs::create_directory(dir.Path() / kSnapshotName);  // in the way of the snapshot file
+  for (bool enabled : {false, true}) {
+    section.annuler_enabled = enabled;
+    EXPECT_THROW(section.SauveTempo(), Error);
+    EXPECT_EQ(section.annuler_enabled, enabled);
+  }
+}
+
+}  // namespace
+}  // namespace terravel
