@@ -1,6 +1,8 @@
 #include "shell/Geo.h"
 
+#include <QFile>
 #include <QFrame>
+#include <QIcon>
 #include <QKeySequence>
 #include <QListWidget>
 #include <QMenuBar>
@@ -9,10 +11,17 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <system_error>
 
+#include "files/event_list.h"
 #include "files/picture_files.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "platform/file_io.h"
+#include "section/compression.h"
+#include "section/distension.h"
+#include "section/granite.h"
+#include "section/sedimentation.h"
 #include "shell/Geo1.h"
 #include "shell/Geo2.h"
 #include "shell/help_viewer.h"
@@ -31,6 +40,17 @@ class FixedItemHeight : public QStyledItemDelegate {
     return {QStyledItemDelegate::sizeHint(option, index).width(), kListItemHeight};
   }
 };
+
+// The program's icon, from the data files beside the program; none when they are missing.
+QIcon ProgramIcon(const std::filesystem::path& folder) {
+  QIcon icon;
+  for (const char* name : {"terravel-32.png", "terravel-128.png"}) {
+    const std::filesystem::path file = FindFile(folder, name);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) icon.addFile(QFile::decodeName(file.c_str()));
+  }
+  return icon;
+}
 
 void SetTop(QWidget* control, int top) {
   control->move(control->x(), top);
@@ -82,6 +102,7 @@ void TGEOLOGIE::SetDialogs(TGeologie1& Geologie1, TAboutBox& AboutBox) {
 // The form as designed; `FormCreate` then imposes the positions that matter.
 void TGEOLOGIE::BuildForm() {
   setWindowTitle("Terravel (spécimen d'évaluation)");
+  setWindowIcon(ProgramIcon(section_.Folder()));
   auto* client = new QWidget(this);
   setCentralWidget(client);
 
@@ -127,6 +148,11 @@ void TGEOLOGIE::BuildForm() {
   setTabOrder(Nivele, Annuler);
   setTabOrder(Annuler, ListBox1);
 
+  connect(Sedim, &QPushButton::clicked, this, [this] { Command(SedimClick); });
+  connect(Plissa, &QPushButton::clicked, this, [this] { Command(PlissaClick); });
+  connect(Casse, &QPushButton::clicked, this, [this] { Command(CasseClick); });
+  connect(Nivele, &QPushButton::clicked, this, [this] { Command(NiveleClick); });
+  connect(Granite, &QPushButton::clicked, this, [this] { Command(GraniteClick); });
   connect(Annuler, &QPushButton::clicked, this, [this] { Command(AnnulerClick); });
   connect(Efface, &QPushButton::clicked, this, [this] { Command(EffaceClick); });
 }
@@ -151,6 +177,8 @@ void TGEOLOGIE::BuildMenu() {
   Aide1 = N1->addAction("&Aide");
   Apropos1 = N1->addAction("A &propos...");
 
+  connect(Charger1, &QAction::triggered, this, [this] { Command(Charger1Click); });
+  connect(Sauver1, &QAction::triggered, this, [this] { Command(Sauver1Click); });
   connect(ExporterImage1, &QAction::triggered, this, [this] { Command(ExporterImage1Click); });
   connect(Importermodle1, &QAction::triggered, this, [this] { Command(Importermodle1Click); });
   connect(Quitter1, &QAction::triggered, this, [this] { Guarded([this] { Quitter1Click(); }); });

@@ -1,6 +1,5 @@
 #include "shell/Geo2.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -35,7 +34,8 @@ TAboutBox::TAboutBox(QWidget* parent)
   ProgramIcon = new ClickableImage(Panel1);
   ProgramIcon->setGeometry(34, 26, 47, 47);
   ProgramIcon->setAlignment(Qt::AlignCenter);
-  ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+  // The main window's icon.
+  ProgramIcon->setPixmap(windowIcon().pixmap(32, 32));
   connect(ProgramIcon, &ClickableImage::Clicked, this, &TAboutBox::ProgramIconClick);
 
   ProductName = new QLabel("TERRAVEL", Panel1);
