@@ -7,11 +7,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
 #include "platform/bmp.h"
+#include "shell/picture_view.h"
 #include "tests/shell/program.h"
 
 namespace terravel {
@@ -105,18 +107,105 @@ TEST(Commands, ExportDialogOffersDefautBmpThenTheLastFullName) {
   EXPECT_EQ(seen[1].name, "coupe.bmp");
 }
 
+QStringList History(const TGEOLOGIE& window) {
+  QStringList lines;
+  for (int i = 0; i < window.ListBox1->count(); ++i) lines << window.ListBox1->item(i)->text();
+  return lines;
+}
+
+QImage ObserveShown(TGEOLOGIE& window) {
+  return window.Observe->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(Commands, AfterEachCommandTheHistoryUndoButtonAndPictureFollowTheModel) {
+  Program program;
+  TGEOLOGIE& window = *program.GEOLOGIE;
+  window.show();
+  const QImage reset = ObserveShown(window);
+  struct Step {
+    QPushButton* TGEOLOGIE::*button;
+    QStringList history;
+    bool undo;
+  };
+  const Step steps[] = {
+      {&TGEOLOGIE::Sedim, {"Sédimentation", "Sédimentation"}, true},
+      {&TGEOLOGIE::Granite, {"Sédimentation", "Sédimentation", "Granite"}, true},
+      {&TGEOLOGIE::Annuler, {"Sédimentation", "Sédimentation"}, false},
+      {&TGEOLOGIE::Efface, {"Sédimentation"}, false},
+  };
+  for (const Step& step : steps) {
+    (window.*step.button)->click();
+    EXPECT_EQ(History(window), step.history);
+    EXPECT_EQ(window.Annuler->isEnabled(), step.undo);
+    EXPECT_EQ(ObserveShown(window), testing::ToImage(window.Model().Observe.Picture()));
+  }
+  EXPECT_EQ(ObserveShown(window), reset);
+}
+
+TEST(Commands, DialogueModeAsksTheOptionsDialogThroughTheOutsideWorld) {
+  Program program;
+  TGEOLOGIE& window = *program.GEOLOGIE;
+  window.show();
+  window.Dialogue1->trigger();
+  OnNextModal<TGeologie1>([](TGeologie1& dialog) {
+    dialog.OptGroup->Item(2)->click();
+    dialog.OKBtn->click();
+  });
+  window.Plissa->click();
+  EXPECT_EQ(History(window).last(), "Compression forte");
+  window.Standard1->trigger();
+  window.Casse->click();
+  EXPECT_EQ(History(window).last(), "Distension");
+}
+
 TEST(Commands, UndoWithoutItsSnapshotShowsAPlainBox) {
   Program program;
-  program.GEOLOGIE->show();
+  TGEOLOGIE& window = *program.GEOLOGIE;
+  window.show();
+  window.Sedim->click();
+  std::filesystem::remove(program.Folder() / "Dernier.Bmp");
   auto seen = std::make_shared<BoxSeen>();
   CloseNextBox(seen);
-  program.GEOLOGIE->Annuler->setEnabled(true);
-  program.GEOLOGIE->Annuler->click();
+  window.Annuler->click();
   EXPECT_EQ(seen->text, "Retour impossible");
   EXPECT_EQ(seen->icon, QMessageBox::NoIcon);
   EXPECT_EQ(seen->caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-  EXPECT_FALSE(program.GEOLOGIE->Annuler->isEnabled());
-  EXPECT_EQ(program.GEOLOGIE->ListBox1->count(), 1);
+  EXPECT_FALSE(window.Annuler->isEnabled());
+  EXPECT_EQ(History(window).size(), 2);
+}
+
+TEST(Commands, SnapshotThatCannotBeWrittenEndsTheCommandInTheErrorReport) {
+  Program program;
+  TGEOLOGIE& window = *program.GEOLOGIE;
+  window.show();
+  std::filesystem::create_directory(program.Folder() / "Dernier.Bmp");
+  const QImage before = ObserveShown(window);
+  auto seen = std::make_shared<BoxSeen>();
+  CloseNextBox(seen);
+  window.Sedim->click();
+  EXPECT_EQ(seen->caption, "Erreur");
+  EXPECT_TRUE(seen->text.startsWith("Impossible d'écrire le fichier « Dernier.Bmp »"))
+      << seen->text.toStdString();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(History(window), QStringList{"Sédimentation"});
+  EXPECT_FALSE(window.Annuler->isEnabled());
+  EXPECT_EQ(ObserveShown(window), before);
+}
+
+TEST(Commands, ListSavedThenLoadedRebuildsTheSection) {
+  Program program;
+  TGEOLOGIE& window = *program.GEOLOGIE;
+  window.show();
+  window.Sedim->click();
+  window.Plissa->click();
+  const QImage built = ObserveShown(window);
+  AnswerNextFileDialog(PathText(program.Folder() / "liste"));
+  window.Sauver1->trigger();
+  window.Efface->click();
+  AnswerNextFileDialog(PathText(program.Folder() / "liste.lst"));
+  window.Charger1->trigger();
+  EXPECT_EQ(History(window), (QStringList{"Sédimentation", "Sédimentation", "Compression"}));
+  EXPECT_EQ(ObserveShown(window), built);
 }
 
 }  // namespace

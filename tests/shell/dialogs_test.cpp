@@ -89,6 +89,24 @@ TEST(AboutBox, ClickOnTheIconTurnsItsHintOnForTheRestOfTheRun) {
   EXPECT_EQ(hints, (std::vector<QString>{"", "", "", "Hello !", "Hello !", "Hello !"}));
 }
 
+TEST(AboutBox, ShowsTheProgramIconFromItsDataFilesAndDoesWithoutIt) {
+  for (const bool icon_there : {true, false}) {
+    SCOPED_TRACE(icon_there ? "icon there" : "icon missing");
+    testing::TempFolder folder;
+    testing::WriteTextures(folder.Path());
+    if (icon_there) {
+      QImage icon(32, 32, QImage::Format_RGB32);
+      icon.fill(Qt::darkGreen);
+      ASSERT_TRUE(icon.save(testing::PathText(folder.Path() / "terravel-32.png")));
+    }
+    HelpViewer help;
+    TGEOLOGIE window(help, folder.Path());
+    TAboutBox box(&window);
+    EXPECT_EQ(window.windowIcon().isNull(), !icon_there);
+    EXPECT_EQ(box.ProgramIcon->pixmap().isNull(), !icon_there);
+  }
+}
+
 class OptionsDialog : public ::testing::Test {
  protected:
   // Opens the dialog through the asking operation; `act` selects and closes it.
