@@ -230,11 +230,20 @@ void TGEOLOGIE::PlaceWindow() {
 
 void TGEOLOGIE::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  // The window manager's frame is known only once the window is shown.
-  if (!placed_with_frame_ && frameGeometry().size() != size()) {
-    placed_with_frame_ = true;
-    PlaceWindow();
-  }
+  PlaceOnceTheFrameIsKnown();
+}
+
+void TGEOLOGIE::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  PlaceOnceTheFrameIsKnown();
+}
+
+// A window manager tells the size of its frame only once the window is shown; the outer size
+// and the centring are then made again, once.
+void TGEOLOGIE::PlaceOnceTheFrameIsKnown() {
+  if (placed_with_frame_ || !isVisible() || frameGeometry().size() == size()) return;
+  placed_with_frame_ = true;
+  PlaceWindow();
 }
 
 void TGEOLOGIE::Quitter1Click() {

@@ -63,12 +63,14 @@ class TGEOLOGIE : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void BuildForm();
   void BuildMenu();
   void FormCreate();
   void PlaceWindow();
+  void PlaceOnceTheFrameIsKnown();
 
   void Quitter1Click();
   void Aide1Click();

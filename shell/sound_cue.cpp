@@ -1,6 +1,8 @@
 #include "shell/sound_cue.h"
 
+#include <QAudioDevice>
 #include <QFile>
+#include <QMediaDevices>
 #include <QUrl>
 #include <system_error>
 
@@ -24,6 +26,9 @@ void SoundCue::PlayWave(const std::string& name) {
   const std::filesystem::path file = FindFile(folder_, name);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return;
+  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+  if (device.isNull()) return;
+  effect_.setAudioDevice(device);
   effect_.setSource(
       QUrl::fromLocalFile(QFile::decodeName(std::filesystem::absolute(file, ec).c_str())));
   effect_.play();

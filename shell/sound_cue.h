@@ -16,9 +16,9 @@ class SoundCue : public QObject {
   // Sound files are looked up by name in `folder`, letter case aside.
   explicit SoundCue(std::filesystem::path folder, QObject* parent = nullptr);
 
-  // `PlayWave`: closes the sound still open, opens `name` and starts it without waiting for
-  // it. A file that is missing or cannot be decoded, or a missing sound device, closes the
-  // player, now or when the sound system finds out.
+  // `PlayWave`: closes the sound still open, opens `name` on the default sound device and
+  // starts it without waiting for it. A missing file or sound device leaves the player closed;
+  // a file that cannot be decoded closes it when the sound system finds out.
   void PlayWave(const std::string& name);
   // Stop sound.
   void Close();
