@@ -46,6 +46,8 @@ TAboutBox::TAboutBox(QWidget* parent)
   Publisher->setGeometry(82, 100, 184, 16);
   for (QLabel* label : {ProductName, Version, Publisher}) {
     label->setFont(label_font);
+    // Grown to its text where the screen's font needs more room, as a label that sizes itself.
+    label->resize(label->size().expandedTo(label->sizeHint()));
     QPalette black_text = label->palette();
     black_text.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(black_text);
