@@ -19,7 +19,6 @@ class HelpViewer {
 
   // A relative name is looked up in the current folder at each request, letter case aside.
   void SetHelpFile(const QString& name);
-  const QString& HelpFile() const { return help_file_; }
 
   // Shows the help file from its start.
   void OpenAtStart();

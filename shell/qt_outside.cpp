@@ -19,6 +19,15 @@ void ShowBox(QWidget& owner, QMessageBox::Icon icon, const QString& caption,
   box.exec();
 }
 
+// "Image|*.bmp" as Qt writes a filter: "Image (*.bmp)"; pairs of description and pattern
+// follow one another.
+QStringList NameFilters(const char* filter) {
+  const QStringList parts = QString::fromUtf8(filter).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + parts[i + 1] + ")";
+  return filters;
+}
+
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogSpec& spec, QWidget& owner) {
   auto dialog = std::make_unique<QFileDialog>(&owner, QString::fromUtf8(spec.title));
   // Qt's own dialog, so that the default extension and the question before replacing a file
@@ -32,13 +41,6 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogSpec& spec, QWidget&
 }
 
 }  // namespace
-
-QStringList NameFilters(const char* filter) {
-  const QStringList parts = QString::fromUtf8(filter).split('|');
-  QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + parts[i + 1] + ")";
-  return filters;
-}
 
 QtOutside::QtOutside(QWidget& owner, std::function<bool()> dialogue_mode,
                      std::filesystem::path folder)

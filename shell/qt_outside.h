@@ -28,7 +28,6 @@ class QtOutside : public Outside {
   ~QtOutside() override;
 
   void SetOptionsDialog(TGeologie1& dialog) { options_ = &dialog; }
-  SoundCue& MediaPlayer1() { return sound_; }
 
   void BusyCursor() override;
   void NormalCursor() override;
@@ -57,9 +56,5 @@ class QtOutside : public Outside {
   bool busy_ = false;
   std::array<FileDialog, 4> file_dialogs_;
 };
-
-// "Image|*.bmp" as Qt writes a filter: "Image (*.bmp)"; pairs of description and pattern
-// follow one another.
-QStringList NameFilters(const char* filter);
 
 }  // namespace terravel
