@@ -300,6 +300,8 @@ void TGEOLOGIE::Refresh() {
   for (std::size_t i = static_cast<std::size_t>(same); i < history.size(); ++i) {
     ListBox1->addItem(QString::fromStdString(Cp1252ToUtf8(history[i])));
   }
+  // The event just applied stays in sight however long the history grows.
+  if (history.size() > static_cast<std::size_t>(same)) ListBox1->scrollToBottom();
 
   Annuler->setEnabled(section_.annuler_enabled);
 
