@@ -83,7 +83,7 @@ std::optional<int> Child::Exited() {
   return status_;
 }
 
-XServer::XServer() {
+XServer::XServer(const std::string& size) {
   const std::optional<std::filesystem::path> xvfb = FindProgram("Xvfb");
   if (!xvfb) return;
   int fds[2];
@@ -92,7 +92,7 @@ XServer::XServer() {
   ::fcntl(fds[1], F_SETFD, 0);
   server_.emplace(
       std::vector<std::string>{xvfb->string(), "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                               "1024x768x24", "-nolisten", "tcp", "-br", "-noreset"},
+                               size + "x24", "-nolisten", "tcp", "-br", "-noreset"},
       "/", std::vector<std::string>{});
   ::close(fds[1]);
   const std::string number =

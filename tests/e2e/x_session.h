@@ -32,10 +32,10 @@ class Child {
   std::optional<int> status_;
 };
 
-// An Xvfb on a display it picked itself, 1024 x 768 at 24 bits, black background.
+// An Xvfb on a display it picked itself, 24 bits, black background.
 class XServer {
  public:
-  XServer();
+  explicit XServer(const std::string& size = "1024x768");
   const std::string& Display() const { return display_; }
   bool Running() const { return !display_.empty(); }
 
