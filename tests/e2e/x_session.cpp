@@ -98,7 +98,8 @@ XServer::XServer(const std::string& size) {
   const std::string number =
       ReadFrom(fds[0], 10000, [](const std::string& t) { return t.find('\n') != t.npos; });
   ::close(fds[0]);
-  if (number.find('\n') != std::string::npos) display_ = ":" + number.substr(0, number.find('\n'));
+  const std::size_t end = number.find('\n');
+  if (end != std::string::npos) display_ = std::string(":").append(number, 0, end);
 }
 
 std::string XServer::Run(const std::vector<std::string>& argv) const {
