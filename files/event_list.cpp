@@ -19,8 +19,6 @@
 namespace terravel {
 namespace {
 
-constexpr char kChargementImpossible[] = "Chargement impossible";
-
 enum class Event { kSedimentation, kErosion, kGranite, kGraniteCentre, kCompression, kDistension };
 
 struct Word {

@@ -6,6 +6,9 @@
 // Event lists are line lists (platform/line_list.h): one event label a line, code page 1252.
 namespace terravel {
 
+// What a list that cannot be loaded shows.
+constexpr char kChargementImpossible[] = "Chargement impossible";
+
 // Rebuilds the picture from the history: entries 1 to n - 1, in order, each recognised label
 // running its operation directly, with no sound, snapshot or question; entry 0 stands for the
 // base layer already there. Unknown labels and refused events are passed over. An operation's
