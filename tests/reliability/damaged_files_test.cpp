@@ -1,6 +1,6 @@
-// The files the program reads by name, each damaged in every way a disk or a user can damage
-// it: the textures at a reset, the snapshot at an undo. Each gives its message and leaves the
-// section usable; none crashes, waits or loses what is on screen.
+// The files the program reads, each damaged in every way a disk or a user can damage it: the
+// textures at a reset, the snapshot at an undo, a model at its import. Each gives its message and
+// leaves the section usable; none crashes, waits or loses what is on screen.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files/picture_files.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "section/labels.h"
@@ -198,6 +199,28 @@ TEST_F(DamagedSnapshot, IsRefusedByTheUndoWhichChangesNothing) {
     AnnulerClick(section_, outside_);
     EXPECT_EQ(section_.Observe.Picture(), after_event) << damage.name;
     EXPECT_EQ(section_.history.size(), 2u) << damage.name;
+  }
+}
+
+TEST(DamagedModel, IsRefusedByTheImportWhichKeepsThePreviousModel) {
+  TempFolder folder;
+  RecordingOutside outside;
+  Section section(folder.Path());
+  const Bitmap model = testing::Patterned(7, 5, 3);
+  section.Modele = model;
+  const fs::path path = folder.Path() / "modele.bmp";
+  for (const Damage& damage : kDamages) {
+    WriteBmpFile(path, testing::Patterned(9, 4, 2));
+    damage.make(path);
+    outside.calls.clear();
+    outside.dialog_answers.push_back(FileChoice{path, false, false});
+    Importermodle1Click(section, outside);
+    EXPECT_EQ(outside.calls,
+              (Calls{"Dialog " + std::to_string(static_cast<int>(FileDialogId::kOpenDialog2)),
+                     "ErrorBox " + std::string(kImportFailed)}))
+        << damage.name;
+    EXPECT_EQ(section.Modele, model) << damage.name;
+    fs::remove_all(path);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "files/event_list.h"
+#include "files/picture_files.h"
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -158,11 +159,14 @@ TEST_F(FileSystemFault, WhatOnlyReadsStillWorksInAReadOnlyFolder) {
       "Dialog " + std::to_string(static_cast<int>(FileDialogId::kOpenDialog1));
   EXPECT_EQ(outside_.calls, (std::vector<std::string>{open_dialog, "BusyCursor", "NormalCursor"}));
 
-  // The save is refused: nothing written, the list on disk whole.
+  // The saves are refused: nothing written, the list on disk whole.
   const State before = Now();
   Answer(folder_.Path() / "cours.lst");
   ExpectFailure([&] { Sauver1Click(section_, outside_); }, "cours.lst", "lecture seule", before,
                 "save");
+  Answer(folder_.Path() / "coupe.bmp");
+  ExpectFailure([&] { ExporterImage1Click(section_, outside_); }, "coupe.bmp", "lecture seule",
+                before, "export");
 }
 
 // How much room a full disk leaves: none, or less than the file needs, so that the write stops
@@ -181,6 +185,23 @@ TEST_F(FileSystemFault, ASnapshotThatDoesNotFitStopsTheCommandAndKeepsThePreviou
                     before, what);
       ExpectTheArrow(what);
       ExpectTheKeptSnapshotRestores(before_event, what);
+    }
+  }
+}
+
+TEST_F(FileSystemFault, AnExportThatDoesNotFitLeavesThePreviousPictureWhole) {
+  PlissaClick(section_, outside_);
+  for (std::size_t left : kRoomLeft) {
+    fs::remove(folder_.Path() / "filler");
+    // An earlier export, of the picture before the event.
+    WriteBmpFile(folder_.Path() / "coupe.bmp", Bitmap(kWidth, kSectionHeight, kWhite));
+    mount_->FillUp(left);
+    const State before = Now();
+    for (const char* name : {"coupe.bmp", "autre.bmp"}) {
+      const std::string what = std::string(name) + ", " + std::to_string(left) + " left";
+      Answer(folder_.Path() / name);
+      ExpectFailure([&] { ExporterImage1Click(section_, outside_); }, name, "plus de place", before,
+                    what);
     }
   }
 }
