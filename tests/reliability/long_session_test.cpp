@@ -1,9 +1,9 @@
 // A pupil's long session: ten thousand commands drawn at random (the event buttons in both modes
-// with every answer of the options dialog, undo, reset, saves and loads of lists, cancelled
-// dialogs), through the real handlers on real files. After every step the history, the undo
-// state and the picture agree: the picture is the one the replay builds from the history, every
-// list saved loads back into the picture it was saved from, and at the end the heap holds no more
-// than after the warm-up.
+// with every answer of the options dialog, undo, reset, saves and loads of lists, exports and
+// imports, cancelled dialogs), through the real handlers on real files. After every step the
+// history, the undo state and the picture agree: the picture is the one the replay builds from
+// the history, every list saved loads back into the picture it was saved from, the model is the
+// picture last exported; and at the end the heap holds no more than after the warm-up.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "files/event_list.h"
+#include "files/picture_files.h"
+#include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/line_list.h"
 #include "section/labels.h"
@@ -195,6 +197,31 @@ class LongSession : public ::testing::Test {
     undo_enabled_ = false;
   }
 
+  void Export(bool cancel) {
+    step_ = std::string("export") + (cancel ? ", cancelled" : "");
+    std::optional<FileChoice> choice;
+    if (!cancel) choice = FileChoice{Path("coupe.bmp"), false, false};
+    outside_.dialog_answers.push_back(choice);
+    ExporterImage1Click(live_, outside_);
+    if (cancel) return;
+    ASSERT_EQ(ReadFile(Path("coupe.bmp"), 1 << 20), EncodeBmp(picture_)) << step_;
+    exported_ = picture_;
+  }
+
+  // The last export, or a list, which is no picture.
+  void Import(bool a_list) {
+    const char* name = a_list || !exported_ ? "donnee-refus.lst" : "coupe.bmp";
+    step_ = std::string("import ") + name;
+    outside_.dialog_answers.push_back(FileChoice{Path(name), false, false});
+    Importermodle1Click(live_, outside_);
+    if (name == std::string("coupe.bmp")) {
+      model_ = *exported_;
+      return;
+    }
+    ASSERT_EQ(outside_.calls.back(), "ErrorBox " + std::string(kImportFailed)) << step_;
+    outside_.calls.pop_back();
+  }
+
   // One command a pupil might give next; undo only when its button is enabled.
   void Step() {
     const unsigned roll = rng_() % 100;
@@ -206,8 +233,12 @@ class LongSession : public ::testing::Test {
       Reset();
     } else if (roll < 95) {
       Save("liste" + std::to_string(rng_() % kSaveSlots) + ".lst", rng_() % 6 == 0);
-    } else {
+    } else if (roll < 98) {
       Load(rng_() % 8 == 0, rng_() % 8 == 0);
+    } else if (roll < 99) {
+      Export(rng_() % 6 == 0);
+    } else {
+      Import(rng_() % 4 == 0);
     }
   }
 
@@ -219,6 +250,7 @@ class LongSession : public ::testing::Test {
     ASSERT_EQ(live_.Observe.brush_colour, kBackground) << step_;
     ASSERT_EQ(live_.Observe.pen_colour, kBlack) << step_;
     ASSERT_EQ(live_.Observe.copy_mode, CopyMode::kSrcCopy) << step_;
+    ASSERT_TRUE(live_.Modele == model_) << step_ << ": another model";
     for (const std::string& call : outside_.calls) {
       ASSERT_EQ(call.find("Box"), std::string::npos) << step_ << ": " << call;
     }
@@ -240,6 +272,8 @@ class LongSession : public ::testing::Test {
   Bitmap before_last_;
   bool undo_enabled_ = false;
   std::map<std::string, List> lists_;
+  std::optional<Bitmap> exported_;
+  Bitmap model_;
 };
 
 TEST_F(LongSession, TenThousandCommandsKeepHistoryUndoAndPictureInAgreement) {
