@@ -1,5 +1,6 @@
 #include "section/section.h"
 
+#include <new>
 #include <utility>
 
 #include "platform/bmp.h"
@@ -13,7 +14,7 @@ Section::Section(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 void Section::Debut(Outside& outside) {
   // 1. The textures, in this order; the first that fails keeps its old picture and skips the
-  //    others.
+  //    others. A picture too large for the memory left is one more that cannot be loaded.
   const std::pair<Bitmap*, const char*> textures[] = {
       {&ImSedim1, "Couche1.bmp"}, {&ImSedim2, "Couche2.bmp"}, {&ImSedim3, "Couche3.bmp"},
       {&ImGranit, "Granit.bmp"},  {&ImGranit0, "Granit0.bmp"}};
@@ -22,6 +23,9 @@ void Section::Debut(Outside& outside) {
     try {
       *holder = ReadBmpFile(FindFile(folder_, name));
     } catch (const Error&) {
+      failed = true;
+      break;
+    } catch (const std::bad_alloc&) {
       failed = true;
       break;
     }
@@ -60,7 +64,8 @@ void AnnulerClick(Section& section, Outside& outside) {
   // 1.
   section.annuler_enabled = false;
   // 2. Read the snapshot, then drop the last history entry. The picture changes only once the
-  //    whole file has been decoded and an entry is there to drop.
+  //    whole file has been decoded and an entry is there to drop; running out of memory on the
+  //    way is one more failure of the step.
   try {
     Bitmap snapshot = ReadBmpFile(FindFile(section.Folder(), kSnapshotName));
     if (section.history.empty()) throw Error(kUndoImpossible);
@@ -68,6 +73,8 @@ void AnnulerClick(Section& section, Outside& outside) {
     section.history.pop_back();
   } catch (const Error&) {
     // 3.
+    outside.PlainBox(kUndoImpossible);
+  } catch (const std::bad_alloc&) {
     outside.PlainBox(kUndoImpossible);
   }
 }

@@ -1,0 +1,99 @@
+// A reset and an undo on a machine short of memory: a picture file too large to hold is one more
+// file that cannot be read, with the command's own message, not an error report that leaves the
+// reset half done.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/bmp.h"
+#include "section/labels.h"
+#include "section/section.h"
+#include "tests/support/address_space_limit.h"
+#include "tests/support/bmp_builder.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recording_outside.h"
+
+namespace terravel {
+namespace {
+
+namespace fs = std::filesystem;
+using Calls = std::vector<std::string>;
+using testing::RecordingOutside;
+using testing::ScopedAddressSpaceLimit;
+using testing::TempFolder;
+
+// Room enough for everything but the picture of HugePicture.
+constexpr std::size_t kRoom = std::size_t{32} << 20;
+
+// A few bytes that decode to the largest picture the reader takes: 128 MiB.
+std::vector<std::uint8_t> HugePicture() {
+  testing::BmpBuilder b;
+  b.bits = 8;
+  b.compression = 1;
+  b.colours_used = 1;
+  b.width = 8192;
+  b.height = static_cast<std::int32_t>(kMaxBmpPixels / 8192);
+  testing::Put(b.extra, 0x00405060, 4);
+  b.pixels = {0, 1};
+  return b.Build();
+}
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+class OutOfMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testing::kAllocationsCanFail) {
+      GTEST_SKIP() << "AddressSanitizer ends the process when an allocation fails";
+    }
+    ASSERT_EQ(DecodeBmp(HugePicture()).Width(), 8192) << "a picture the reader takes";
+    testing::WriteTextures(dir_.Path(), 50, 20);
+    section_.Debut(outside_);
+  }
+
+  TempFolder dir_;
+  RecordingOutside outside_;
+  Section section_{dir_.Path()};
+};
+
+TEST_F(OutOfMemory, AnUndoThatCannotHoldTheSnapshotIsImpossibleAndChangesNothing) {
+  section_.SauveTempo();
+  section_.history.push_back(kErosion);
+  WriteBytes(dir_.Path() / kSnapshotName, HugePicture());
+  const Bitmap picture = section_.Observe.Picture();
+  const std::vector<std::string> history = section_.history;
+  {
+    const ScopedAddressSpaceLimit limit(kRoom);
+    AnnulerClick(section_, outside_);
+  }
+  EXPECT_EQ(outside_.calls, Calls{"PlainBox " + std::string(kUndoImpossible)});
+  EXPECT_EQ(section_.Observe.Picture(), picture);
+  EXPECT_EQ(section_.history, history);
+  EXPECT_FALSE(section_.annuler_enabled);
+}
+
+TEST_F(OutOfMemory, AResetThatCannotHoldATextureSaysSoAndFinishes) {
+  section_.history.push_back(kErosion);
+  section_.annuler_enabled = true;
+  const Bitmap reset_picture = section_.Observe.Picture();
+  WriteBytes(dir_.Path() / "Couche3.bmp", HugePicture());
+  {
+    const ScopedAddressSpaceLimit limit(kRoom);
+    EffaceClick(section_, outside_);
+  }
+  EXPECT_EQ(outside_.calls, (Calls{"ErrorBox " + std::string(kTexturesMissing), "Terminate"}));
+  EXPECT_EQ(section_.Observe.Picture(), reset_picture);
+  EXPECT_EQ(section_.history, std::vector<std::string>{kSedimentation});
+  EXPECT_FALSE(section_.annuler_enabled);
+}
+
+}  // namespace
+}  // namespace terravel
