@@ -34,7 +34,7 @@ using testing::TempFolder;
 using Contents = std::map<std::string, std::vector<std::uint8_t>>;
 
 constexpr int kWidth = 120;
-// Room for the textures, two snapshots and some lists.
+// Room for the textures, two snapshots, an export and some lists.
 constexpr std::size_t kFileSystemBytes = std::size_t{1} << 20;
 
 // The name and the bytes of every file of the folder.

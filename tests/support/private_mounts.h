@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace terravel::testing {
@@ -93,15 +93,15 @@ class ScopedTmpfs {
     if (fd < 0) Throw("open the filler");
     const std::vector<char> zeros(1 << 16, 0);
     off_t size = 0;
-    for (;;) {
-      const ssize_t put = ::write(fd, zeros.data(), zeros.size());
-      if (put < 0 && errno == ENOSPC) break;
-      if (put < 0) Throw("fill up");
-      size += put;
-    }
+    ssize_t put = 0;
+    while ((put = ::write(fd, zeros.data(), zeros.size())) > 0) size += put;
+    const int write_error = errno;
     const off_t keep = size > static_cast<off_t>(left) ? size - static_cast<off_t>(left) : 0;
-    if (::ftruncate(fd, keep) != 0) Throw("give room back");
+    const bool given_back = write_error == ENOSPC && ::ftruncate(fd, keep) == 0;
+    const int error = errno;
     ::close(fd);
+    errno = error;
+    if (!given_back) Throw("fill up");
   }
 
  private:
