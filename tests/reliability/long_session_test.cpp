@@ -76,16 +76,17 @@ class LongSession : public ::testing::Test {
 
   // Lists a pupil might be given: events that cannot all happen, lines that name none, none.
   void WriteGivenLists() {
+    const auto repeated = [](const std::string& line, int times) {
+      std::string text;
+      for (int i = 0; i < times; ++i) text += line;
+      return text;
+    };
     const std::pair<const char*, std::string> given[] = {
-        {"donnee-refus.lst", kSedim +
-                                 "\r\nGranite\r\nGranite centr\xE9\r\nGranite\r\nErosion \r\n" +
-                                 "compression\r\n" + std::string(300, 'x') + "\r\nDistension\r\n"},
-        {"donnee-pleine.lst",
-         [] {
-           std::string text;
-           for (int i = 0; i < 12; ++i) text += kSedim + "\n";
-           return text + "Compression forte\rErosion\r";
-         }()},
+        {"donnee-inconnues.lst", kSedim + "\r\nErosion \r\ncompression\r\nGranite centre\r\n" +
+                                     std::string(300, 'x') + "\r\nDistension\r\n"},
+        {"donnee-pleine.lst", repeated(kSedim + "\n", 12) + "Compression forte\rErosion\r"},
+        {"donnee-erodee.lst",
+         kSedim + "\r\n" + repeated("Erosion\r\n", 5) + repeated("Granite centr\xE9\r\n", 2)},
         {"donnee-vide.lst", ""},
     };
     for (const auto& [name, text] : given) {
@@ -210,7 +211,7 @@ class LongSession : public ::testing::Test {
 
   // The last export, or a list, which is no picture.
   void Import(bool a_list) {
-    const char* name = a_list || !exported_ ? "donnee-refus.lst" : "coupe.bmp";
+    const char* name = a_list || !exported_ ? "donnee-pleine.lst" : "coupe.bmp";
     step_ = std::string("import ") + name;
     outside_.dialog_answers.push_back(FileChoice{Path(name), false, false});
     Importermodle1Click(live_, outside_);
