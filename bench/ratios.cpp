@@ -46,20 +46,16 @@ const char* Verdict(bool met) {
   return met ? "oui" : "NON";
 }
 
-struct Table {
-  std::ostream& out;
-  void Row(const std::string& label, const std::string& time, const std::string& per_floor,
-           const std::string& per_write, const std::string& goal, const std::string& met) {
-    out << Cell(label, 36) << Cell(time, 11) << Cell(per_floor, 10) << Cell(per_write, 10)
-        << Cell(goal, 22) << met << '\n';
-  }
-};
+void Row(std::ostream& out, const std::string& label, const std::string& time,
+         const std::string& memmove, const std::string& per_memmove, const std::string& per_raw,
+         const std::string& goal, const std::string& met) {
+  out << Cell(label, 36) << Cell(time, 10) << Cell(memmove, 10) << Cell(per_memmove, 10)
+      << Cell(per_raw, 10) << Cell(goal, 36) << met << '\n';
+}
 
-const Measure* Find(const std::vector<Measure>& measures, int width, Goal goal) {
-  for (const Measure& m : measures) {
-    if (m.width == width && m.goal == goal) return &m;
-  }
-  return nullptr;
+double Counter(const benchmark::BenchmarkReporter::Run& run, const char* name) {
+  const auto it = run.counters.find(name);
+  return it == run.counters.end() ? 0.0 : it->second.value;
 }
 
 }  // namespace
@@ -67,23 +63,20 @@ const Measure* Find(const std::vector<Measure>& measures, int width, Goal goal) 
 void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.error_occurred) continue;
-    const double seconds =
-        run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    const std::string& name = run.run_name.function_name;
-    if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-      seconds_[name] = seconds;
-    } else if (run.run_type == Run::RT_Iteration && !seconds_.contains(name)) {
-      // A benchmark run once has no median: its one time stands in for it.
-      seconds_[name] = seconds;
-    }
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    // A benchmark run once has no median: its one run stands in for it.
+    const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+    if (!median && !single) continue;
+    medians_[run.run_name.function_name] = {
+        run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit),
+        Counter(run, kMemmoveCounter), Counter(run, kRawCounter)};
   }
   ConsoleReporter::ReportRuns(runs);
 }
 
-std::optional<double> MedianReporter::Seconds(const std::string& name) const {
-  const auto it = seconds_.find(name);
-  if (it == seconds_.end()) return std::nullopt;
-  return it->second;
+const Median* MedianReporter::Find(const std::string& name) const {
+  const auto it = medians_.find(name);
+  return it == medians_.end() ? nullptr : &it->second;
 }
 
 bool PrintRatios(std::ostream& out, const std::vector<Measure>& measures,
@@ -93,75 +86,72 @@ bool PrintRatios(std::ostream& out, const std::vector<Measure>& measures,
     if (widths.empty() || widths.back() != m.width) widths.push_back(m.width);
   }
   bool all_met = true;
-  Table table{out};
 
   for (const int width : widths) {
-    const Measure* floor_measure = Find(measures, width, Goal::kFloor);
-    const std::optional<double> floor =
-        floor_measure ? medians.Seconds(floor_measure->name) : std::nullopt;
-    const Measure* raw_measure = Find(measures, width, Goal::kRawWrite);
-    const std::optional<double> raw =
-        raw_measure ? medians.Seconds(raw_measure->name) : std::nullopt;
-
-    out << "\n== Coupe de " << width << " × 369 pixels";
-    if (floor) {
-      out << " ; plancher : un memmove de " << Count(width * 369 * 4) << " octets, "
-          << Duration(*floor);
-    }
-    out << '\n';
-    table.Row("mesure", "temps", "÷ memmove", "÷ écriture", "objectif", "tenu");
-
+    out << "\n== Coupe de " << width
+        << " × 369 pixels ; memmove de l'image : " << Count(width * 369 * 4)
+        << " octets, chronométré dans les itérations de chaque mesure\n";
+    Row(out, "mesure", "temps", "memmove", "÷ memmove", "÷ brut", "objectif", "tenu");
+    const Median* raw_write = nullptr;
     for (const Measure& m : measures) {
-      if (m.width != width) continue;
-      const std::optional<double> t = medians.Seconds(m.name);
-      if (!t) continue;
-      const std::string per_floor = floor ? Ratio(*t / *floor) : "";
+      if (m.width == width && m.goal == Goal::kRawWrite) raw_write = medians.Find(m.name);
+    }
+    for (const Measure& m : measures) {
+      const Median* median = m.width == width ? medians.Find(m.name) : nullptr;
+      if (!median) continue;
+      const double t = median->time;
+      const std::string per_memmove = Ratio(t / median->memmove);
       switch (m.goal) {
-        case Goal::kFloor:
-          table.Row(m.label, Duration(*t), per_floor, "", "plancher", "");
-          break;
-        case Goal::kRawWrite:
-          table.Row(m.label, Duration(*t), per_floor, Ratio(1.0), "plancher de l'écriture", "");
-          break;
         case Goal::kOperation: {
-          const bool met = floor && *t <= kOperationGoal * *floor;
+          const bool met = t <= kOperationGoal * median->memmove;
           all_met = all_met && met;
-          table.Row(m.label, Duration(*t), per_floor, "", "≤ " + Ratio(kOperationGoal) + " memmove",
-                    floor ? Verdict(met) : "?");
+          Row(out, m.label, Duration(t), Duration(median->memmove), per_memmove, "",
+              "≤ " + Ratio(kOperationGoal) + " memmove", Verdict(met));
           break;
         }
-        case Goal::kSnapshot: {
-          const bool met = raw && *t <= kSnapshotGoal * *raw;
+        case Goal::kRawWrite:
+          Row(out, m.label, Duration(t), Duration(median->memmove), per_memmove, Ratio(1.0),
+              "plancher de l'instantané", "");
+          break;
+        case Goal::kSnapshot:
+        case Goal::kUndo: {
+          const bool snapshot = m.goal == Goal::kSnapshot;
+          const double raw = snapshot ? (raw_write ? raw_write->time : 0.0) : median->raw;
+          const bool met = raw > 0 && t <= kFileGoal * raw;
           all_met = all_met && met;
-          table.Row(m.label, Duration(*t), per_floor, raw ? Ratio(*t / *raw) : "",
-                    "≤ " + Ratio(kSnapshotGoal) + " écriture", raw ? Verdict(met) : "?");
+          Row(out, m.label, Duration(t), Duration(median->memmove), per_memmove,
+              raw > 0 ? Ratio(t / raw) : "",
+              "≤ " + Ratio(kFileGoal) + (snapshot ? " écriture brute" : " lecture brute (") +
+                  (snapshot ? "" : Duration(raw) + ")"),
+              raw > 0 ? Verdict(met) : "?");
           break;
         }
         case Goal::kReplay: {
-          const bool met = *t < kReplayGoalSeconds;
+          const bool met = t < kReplayGoalSeconds;
           all_met = all_met && met;
-          table.Row(m.label, Duration(*t), per_floor, Duration(*t / m.entries) + "/entrée",
-                    "< " + Duration(kReplayGoalSeconds), Verdict(met));
+          Row(out, m.label + " (" + Duration(t / m.entries) + " l'entrée)", Duration(t),
+              Duration(median->memmove), per_memmove, "", "< " + Duration(kReplayGoalSeconds),
+              Verdict(met));
           break;
         }
       }
     }
   }
 
-  // The replay's growth: with the number of entries at each width, then with the width for the
-  // longest list.
+  // The replay's growth: with the number of entries at each width, then with the width for each
+  // list.
   std::vector<const Measure*> replays;
   for (const Measure& m : measures) {
-    if (m.goal == Goal::kReplay && medians.Seconds(m.name)) replays.push_back(&m);
+    if (m.goal == Goal::kReplay && medians.Find(m.name)) replays.push_back(&m);
   }
   if (replays.empty()) return all_met;
-  out << "\n== Croissance du rejeu (linéaire : rapport mesuré ≤ " << Format("%.2f", kLinearSlack)
-      << " × rapport attendu)\n";
+  out << "\n== Croissance du rejeu : linéaire quand le rapport des temps est au plus "
+      << Format("%.2f", kLinearSlack) << " fois le rapport des tailles\n";
   auto check = [&](const Measure& a, const Measure& b, double expected, const std::string& what) {
-    const double measured = *medians.Seconds(b.name) / *medians.Seconds(a.name);
+    const double measured = medians.Find(b.name)->time / medians.Find(a.name)->time;
     const bool met = measured <= kLinearSlack * expected;
     all_met = all_met && met;
-    out << Cell(what, 50) << "mesuré " << Cell(Ratio(measured), 9) << "attendu "
+    out << Cell(what, 40) << "temps " << Cell(Ratio(measured), 9) << "taille "
         << Cell(Ratio(expected), 9) << Verdict(met) << '\n';
   };
   for (const Measure* a : replays) {

@@ -3,27 +3,31 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace terravel::bench {
 
+// The counters every benchmark reports beside its time, in seconds an iteration: the memmove
+// of the whole picture timed in the same iterations, and the raw read the undo is held to.
+constexpr char kMemmoveCounter[] = "memmove";
+constexpr char kRawCounter[] = "brut";
+
 // What a measure is held to.
 enum class Goal {
-  kFloor,      // the memmove of the whole picture every ratio is taken against
-  kOperation,  // at most kOperationGoal floors
-  kRawWrite,   // the write of a file of the snapshot's size, the snapshot's own floor
-  kSnapshot,   // at most kSnapshotGoal raw writes
-  kReplay,     // the replay of a list: under kReplayGoalSeconds, linear in entries and width
+  kOperation,  // at most kOperationGoal memmoves
+  kRawWrite,   // the floor of the snapshot
+  kSnapshot,   // at most kFileGoal raw writes of the same number of bytes
+  kUndo,       // at most kFileGoal raw reads of the same file
+  kReplay,     // under kReplayGoalSeconds, and linear in entries and in width
 };
 
 constexpr double kOperationGoal = 3.0;
-constexpr double kSnapshotGoal = 1.5;
+constexpr double kFileGoal = 1.5;
 constexpr double kReplayGoalSeconds = 1.0;
-// How far from proportional the replay may grow, with the number of entries and with the width,
-// before it counts as worse than linear.
+// How far beyond proportional the replay may grow, with the number of entries and with the
+// width, before it counts as worse than linear.
 constexpr double kLinearSlack = 1.25;
 
 struct Measure {
@@ -34,19 +38,26 @@ struct Measure {
   int entries = 0;  // replays only
 };
 
-// The console report as usual, and the median time of every benchmark kept for the ratios.
+// The median of a benchmark's repetitions, in seconds.
+struct Median {
+  double time = 0;
+  double memmove = 0;
+  double raw = 0;
+};
+
+// The console report as usual, with the medians kept for the ratios.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override;
-  std::optional<double> Seconds(const std::string& name) const;
+  const Median* Find(const std::string& name) const;
 
  private:
-  std::map<std::string, double> seconds_;
+  std::map<std::string, Median> medians_;
 };
 
-// One table per width: each measure's time, its ratio to the floor of its width (and the
-// snapshot's to the raw write), its goal and whether it is met; then how the replay grows.
-// Gives whether every goal was met.
+// One table per width: each measure's time, its ratio to the memmove of its own iterations (and
+// for the snapshot to the raw write, for the undo to the raw read), its goal and whether it is
+// met; then how the replay grows. Gives whether every goal was met.
 bool PrintRatios(std::ostream& out, const std::vector<Measure>& measures,
                  const MedianReporter& medians);
 
