@@ -2,6 +2,7 @@
 
 #include "assets/help.h"
 #include "assets/icon.h"
+#include "assets/png.h"
 #include "assets/sounds.h"
 #include "assets/textures.h"
 #include "platform/bmp.h"
@@ -25,6 +26,8 @@ std::vector<DataFile> MakeDataFiles() {
   files.push_back({"GEOLOGIE.HLP", std::vector<std::uint8_t>(help.begin(), help.end())});
   files.push_back({"terravel.bmp", EncodeBmp(MakeIcon(kIconSize))});
   files.push_back({"terravel-128.bmp", EncodeBmp(MakeIcon(kLargeIconSize))});
+  files.push_back({"terravel-32.png", EncodePng(MakeIcon(kIconSize))});
+  files.push_back({"terravel-128.png", EncodePng(MakeIcon(kLargeIconSize))});
   return files;
 }
 

@@ -103,7 +103,7 @@ std::vector<std::uint8_t> Finish(std::vector<double> signal, double fade_in, dou
 }
 
 void Put(std::vector<std::uint8_t>& out, std::string_view tag) {
-  out.insert(out.end(), tag.begin(), tag.end());
+  for (char c : tag) out.push_back(static_cast<std::uint8_t>(c));
 }
 
 void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {

@@ -77,7 +77,8 @@ std::filesystem::path FindFile(const std::filesystem::path& folder, const std::s
   return exact;
 }
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_t max_bytes) {
+void ReadFileChunks(const std::filesystem::path& path,
+                    const std::function<bool(std::span<const std::uint8_t>)>& take) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.Get() < 0) Fail("Impossible d'ouvrir le fichier", path, errno);
   struct stat st {};
@@ -86,7 +87,6 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_
   if (!S_ISREG(st.st_mode)) {
     throw Error("« " + path.filename().string() + " » n'est pas un fichier ordinaire.");
   }
-  std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[1 << 16];
   for (;;) {
     const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
@@ -94,12 +94,19 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_
       if (errno == EINTR) continue;
       Fail("Impossible de lire le fichier", path, errno);
     }
-    if (got == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(got) > max_bytes) {
+    if (got == 0 || !take({buffer, static_cast<std::size_t>(got)})) break;
+  }
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_t max_bytes) {
+  std::vector<std::uint8_t> bytes;
+  ReadFileChunks(path, [&](std::span<const std::uint8_t> chunk) {
+    if (bytes.size() + chunk.size() > max_bytes) {
       throw Error("Le fichier « " + path.filename().string() + " » est trop volumineux.");
     }
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  }
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    return true;
+  });
   return bytes;
 }
 

@@ -19,14 +19,8 @@ namespace {
 using testing::Patterned;
 using testing::RecordingOutside;
 using testing::TempFolder;
+using testing::TopRockRow;
 using testing::WriteTextures;
-
-// The first non-background row of column x, reading down from row 0; the height when none.
-int TopRockRow(const Bitmap& picture, int x) {
-  int y = 0;
-  while (y < picture.Height() && picture.Pixel(x, y) == kBackground) ++y;
-  return y;
-}
 
 // The fold as the column-by-column definition gives it: one one-column move per column.
 Bitmap FoldedColumnByColumn(Bitmap picture, int amplitude) {

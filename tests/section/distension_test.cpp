@@ -19,7 +19,9 @@ namespace {
 
 using testing::Patterned;
 using testing::RecordingOutside;
+using testing::SectionCanvas;
 using testing::TempFolder;
+using testing::TopRockRow;
 using Calls = std::vector<std::string>;
 
 constexpr int kH = 369;
@@ -34,14 +36,6 @@ int FloorMulSqrt3(int n) {
   int m = 0;
   while ((m + 1) * (m + 1) <= 3 * n * n) ++m;
   return m;
-}
-
-// A picture with the section's drawing state.
-Canvas SectionCanvas(Bitmap picture) {
-  Canvas canvas(std::move(picture));
-  canvas.brush_colour = kBackground;
-  canvas.pen_colour = kBlack;
-  return canvas;
 }
 
 // 400 columns: background above row `surface`, rock of random colours from there down.
@@ -95,12 +89,6 @@ Bitmap WithLines(Bitmap picture, Point left_end, Point right_end, int d) {
   canvas.Polyline({149 - d, h + 1}, left_end);
   canvas.Polyline({221 + d, h + 1}, right_end);
   return canvas.Picture();
-}
-
-int TopRockRow(const Bitmap& picture, int x) {
-  int y = 0;
-  while (y < picture.Height() && picture.Pixel(x, y) == kBackground) ++y;
-  return y;
 }
 
 void ExpectLine(const FaultLine& line, Point from, Point to) {

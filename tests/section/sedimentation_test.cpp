@@ -21,6 +21,7 @@ namespace {
 
 using testing::Patterned;
 using testing::RecordingOutside;
+using testing::SectionCanvas;
 using testing::TempFolder;
 
 constexpr int kH = kSectionHeight;
@@ -52,14 +53,6 @@ std::vector<int> Valley(int w, int deepest, int at) {
   std::vector<int> tops;
   for (int x = 0; x < w; ++x) tops.push_back(std::max(deepest - std::abs(x - at), 0));
   return tops;
-}
-
-// The drawing state every operation runs with: background brush, black pen, plain copy.
-Canvas Observe(Bitmap picture) {
-  Canvas canvas(std::move(picture));
-  canvas.brush_colour = kBackground;
-  canvas.pen_colour = kBlack;
-  return canvas;
 }
 
 ::testing::AssertionResult SamePicture(const Bitmap& actual, const Bitmap& expected) {
@@ -212,7 +205,7 @@ TEST(Sedimentation, LaysTheCouche2BandOverTheOldTopRowOfAFlatSurface) {
     SCOPED_TRACE("w2 = " + std::to_string(w2));
     const Bitmap sedim2 = Patterned(w2, 40, 3);
     const Bitmap before = Profile(Flat(kW, kTop));
-    Canvas observe = Observe(before);
+    Canvas observe = SectionCanvas(before);
     const SurfacePair pair = CoteMaxMin(before);
     ASSERT_TRUE(pair.Flat());
 
@@ -249,7 +242,7 @@ TEST(Sedimentation, FillsAReliefUpToALineAboveItsHighestPoint) {
   for (const ReliefCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Bitmap before = Profile(c.tops);
-    Canvas observe = Observe(before);
+    Canvas observe = SectionCanvas(before);
     const SurfacePair pair = CoteMaxMin(before);
     ASSERT_FALSE(pair.Flat());
 
@@ -279,7 +272,7 @@ TEST(Sedimentation, FillsOnlyTheColumnsDeeperThanCouche3ReachesFromTheDeepestOne
   for (int x = 20; x < 30; ++x) tops[static_cast<std::size_t>(x)] = 300 - std::abs(x - 25) * 10;
   const Bitmap sedim3 = Patterned(kW, 30, 8);
   const Bitmap before = Profile(tops);
-  Canvas observe = Observe(before);
+  Canvas observe = SectionCanvas(before);
   const SurfacePair pair = CoteMaxMin(before);
   ASSERT_EQ(pair.CoteMax, 301);
   ASSERT_EQ(pair.CoteMin, 200);
@@ -348,8 +341,8 @@ TEST(Sedimentation, MatchesTheColumnByColumnCopyOverManyShapes) {
         SCOPED_TRACE("W = " + std::to_string(w) + ", trial " + std::to_string(trial) + ", pair " +
                      std::to_string(pair.CoteMax) + " " + std::to_string(pair.CoteMin) +
                      ", Couche3 " + std::to_string(w3) + "x" + std::to_string(h3));
-        Canvas fast = Observe(picture);
-        Canvas literal = Observe(picture);
+        Canvas fast = SectionCanvas(picture);
+        Canvas literal = SectionCanvas(picture);
         Sedimentation(fast, pair, sedim2, sedim3);
         LiteralSedimentation(literal, pair, sedim2, sedim3);
         ASSERT_TRUE(SamePicture(fast.Picture(), literal.Picture()));
@@ -383,7 +376,7 @@ TEST(Nivelage, PlanesEverythingAboveTheLevelAndDrawsTheNewSurface) {
     ASSERT_EQ(NivelPossible(pair, kH), c.possible);
     if (!c.possible) continue;
 
-    Canvas observe = Observe(before);
+    Canvas observe = SectionCanvas(before);
     Nivelage(observe, pair);
 
     const Bitmap& after = observe.Picture();
@@ -403,7 +396,7 @@ TEST(Nivelage, NeverRaisesTheSurfaceOfTheScannedColumns) {
     const Bitmap before = Profile(tops);
     const SurfacePair pair = CoteMaxMin(before);
     if (!NivelPossible(pair, kH)) continue;
-    Canvas observe = Observe(before);
+    Canvas observe = SectionCanvas(before);
     Nivelage(observe, pair);
     for (int x = 1; x < w; ++x) {
       int s = 0;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <utility>
 
 #include "platform/bmp.h"
 #include "platform/colour.h"
@@ -29,6 +30,19 @@ Bitmap Patterned(int width, int height, unsigned seed) {
     if (c == kBackground) c = kBlack;
   }
   return b;
+}
+
+Canvas SectionCanvas(Bitmap picture) {
+  Canvas canvas(std::move(picture));
+  canvas.brush_colour = kBackground;
+  canvas.pen_colour = kBlack;
+  return canvas;
+}
+
+int TopRockRow(const Bitmap& picture, int x) {
+  int y = 0;
+  while (y < picture.Height() && picture.Pixel(x, y) == kBackground) ++y;
+  return y;
 }
 
 void WriteTextures(const std::filesystem::path& folder, int w, int h1, int h2, int wg, int hg) {

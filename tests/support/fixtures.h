@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
+#include "platform/canvas.h"
 
 namespace terravel::testing {
 
@@ -23,6 +24,13 @@ class TempFolder {
 // A bitmap of random colours, none of them pure blue, the same for the same `seed`: every move
 // and copy of its pixels can be traced.
 Bitmap Patterned(int width, int height, unsigned seed = 1);
+
+// A canvas with the drawing state of the section: background brush, black pen, plain copy.
+Canvas SectionCanvas(Bitmap picture);
+
+// The first row of column x that is not background, reading down from row 0; the height of the
+// picture when the whole column is background.
+int TopRockRow(const Bitmap& picture, int x);
 
 // Writes the five textures into `folder`: Couche1 `w` x `h1`, Couche2 `w` x `h2`, Couche3
 // `w` x 369, Granit and Granit0 `wg` x `hg` (a rectangle pluton). None holds pure blue.

@@ -1,0 +1,135 @@
+#include "files/event_list.h"
+
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/line_list.h"
+#include "section/command.h"
+#include "section/compression.h"
+#include "section/distension.h"
+#include "section/granite.h"
+#include "section/labels.h"
+#include "section/sedimentation.h"
+
+namespace terravel {
+namespace {
+
+enum class Event { kSedimentation, kErosion, kGranite, kGraniteCentre, kCompression, kDistension };
+
+struct Word {
+  std::string label;
+  Event event;
+  std::int16_t amplitude;  // AmplitudePlissage or AmplitudeCassure
+};
+
+// The labels the event commands record, byte for byte.
+const std::vector<Word>& Vocabulary() {
+  static const std::vector<Word> kVocabulary = {
+      {kSedimentation, Event::kSedimentation, 0},
+      {kErosion, Event::kErosion, 0},
+      {kGranite, Event::kGranite, 0},
+      {std::string(kGranite) + kSuffixCentre, Event::kGraniteCentre, 0},
+      {kCompression, Event::kCompression, 30},
+      {std::string(kCompression) + kSuffixFaible, Event::kCompression, 15},
+      {std::string(kCompression) + kSuffixForte, Event::kCompression, 45},
+      {kDistension, Event::kDistension, 30},
+      {std::string(kDistension) + kSuffixFaible, Event::kDistension, 15},
+      {std::string(kDistension) + kSuffixForte, Event::kDistension, 45},
+  };
+  return kVocabulary;
+}
+
+void Run(const Word& word, Section& section) {
+  Canvas& observe = section.Observe;
+  switch (word.event) {
+    case Event::kSedimentation: {
+      const SurfacePair pair = CoteMaxMin(observe.Picture());
+      if (!SedimPossible(pair, section.ImSedim2.Height())) return;
+      Sedimentation(observe, pair, section.ImSedim2, section.ImSedim3);
+      return;
+    }
+    case Event::kErosion: {
+      const SurfacePair pair = CoteMaxMin(observe.Picture());
+      if (!NivelPossible(pair, observe.Picture().Height())) return;
+      Nivelage(observe, pair);
+      return;
+    }
+    case Event::kGranite:
+    case Event::kGraniteCentre: {
+      int sommet_granite = 0;
+      if (!GranitPossible(observe.Picture(), sommet_granite)) return;
+      section.DecalageGranite = word.event == Event::kGranite
+                                    ? std::int16_t{0}
+                                    : static_cast<std::int16_t>(section.ImGranit.Width() / 2);
+      PousseGranite(observe, sommet_granite, section.ImGranit, section.ImGranit0,
+                    section.DecalageGranite);
+      return;
+    }
+    case Event::kCompression:
+      section.AmplitudePlissage = word.amplitude;
+      Plissage(observe, section.AmplitudePlissage);
+      return;
+    case Event::kDistension:
+      section.AmplitudeCassure = word.amplitude;
+      Cassure(observe, section.AmplitudeCassure);
+      return;
+  }
+}
+
+}  // namespace
+
+void Rejouer(Section& section) {
+  const std::size_t n = section.history.size();
+  for (std::size_t i = 1; i < n; ++i) {
+    for (const Word& word : Vocabulary()) {
+      if (section.history[i] == word.label) {
+        Run(word, section);
+        break;
+      }
+    }
+  }
+}
+
+void Sauver1Click(Section& section, Outside& outside) {
+  // 1.
+  if (section.history.empty()) return;
+  // 2.
+  const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kSaveDialog2);
+  if (!choice) return;
+  // 3. Through a temporary file, so that a failed save leaves the list already there whole.
+  WriteLineListFile(choice->name, section.history);
+}
+
+void Charger1Click(Section& section, Outside& outside) {
+  // 1.
+  const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kOpenDialog1);
+  if (!choice) return;
+  // 2.
+  if (choice->extension_differs || choice->read_only) return;
+  // 3.
+  section.Debut(outside);
+  // 4. A load that gives no line, failed or empty, keeps the reset's "Sédimentation": with an
+  //    empty history the next event would become entry 0, which no replay runs.
+  try {
+    std::vector<std::string> lines = ReadLineListFile(choice->name);
+    if (!lines.empty()) section.history = std::move(lines);
+  } catch (const Error&) {
+    outside.InformationBox(kChargementImpossible);
+  } catch (const std::bad_alloc&) {
+    outside.InformationBox(kChargementImpossible);
+  }
+  // 5.
+  outside.BusyCursor();
+  const NormalCursorOnFailure normal_cursor_on_failure(outside);
+  // 6.
+  Rejouer(section);
+  // 7.
+  outside.NormalCursor();
+}
+
+}  // namespace terravel

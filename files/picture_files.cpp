@@ -1,0 +1,34 @@
+#include "files/picture_files.h"
+
+#include <new>
+#include <optional>
+
+#include "platform/bmp.h"
+#include "platform/error.h"
+
+namespace terravel {
+
+void ExporterImage1Click(Section& section, Outside& outside) {
+  // 1.
+  const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kSaveDialog1);
+  if (!choice) return;
+  // 2.
+  WriteBmpFile(choice->name, section.Observe.Picture());
+}
+
+void Importermodle1Click(Section& section, Outside& outside) {
+  // 1.
+  const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kOpenDialog2);
+  if (!choice) return;
+  // 2.
+  try {
+    section.Modele = ReadBmpFile(choice->name);
+  } catch (const Error&) {
+    // 3.
+    outside.ErrorBox(kImportFailed);
+  } catch (const std::bad_alloc&) {
+    outside.ErrorBox(kImportFailed);
+  }
+}
+
+}  // namespace terravel

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Starts Terravel in the user's own working folder, filled from the installed data files, so
+# that the program finds its textures, sounds and help beside it and can write its snapshot
+# "Dernier.Bmp" there. A data file the user changed (newer than the installed one) is kept.
+set -eu
+
+bin=$(dirname "$(readlink -f "$0")")
+prefix=$(dirname "$bin")
+data="$prefix/share/terravel"
+work="${XDG_DATA_HOME:-${HOME:?}/.local/share}/terravel"
+
+mkdir -p "$work"
+for file in "$data"/*; do
+  [ -f "$file" ] || continue
+  copy="$work/$(basename "$file")"
+  if [ ! -e "$copy" ] || [ "$file" -nt "$copy" ]; then
+    cp -p "$file" "$copy"
+  fi
+done
+
+cd "$work"
+exec "$prefix/libexec/terravel/terravel" "$@"

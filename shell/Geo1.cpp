@@ -1,0 +1,77 @@
+#include "shell/Geo1.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "shell/ok_glyph.h"
+#include "shell/placement.h"
+
+namespace terravel {
+
+RadioGroup::RadioGroup(const QStringList& items, QWidget* parent) : QGroupBox(parent) {
+  auto* layout = new QVBoxLayout(this);
+  for (int i = 0; i < items.size(); ++i) {
+    auto* item = new QRadioButton(items[i], this);
+    buttons_.addButton(item, i);
+    layout->addWidget(item);
+  }
+}
+
+void RadioGroup::SetItemIndex(int index) {
+  if (QAbstractButton* item = buttons_.button(index)) item->setChecked(true);
+}
+
+QRadioButton* RadioGroup::Item(int index) const {
+  return static_cast<QRadioButton*>(buttons_.button(index));
+}
+
+TGeologie1::TGeologie1(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+  setWindowTitle("Options");
+  setFixedSize(222, 160);
+
+  OKBtn = new QPushButton(OkGlyph(), "OK", this);
+  OKBtn->setGeometry(8, 120, 209, 34);
+  OKBtn->setDefault(true);
+  connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+
+  // Both groups fill the top of the dialog across its whole width; one at a time is shown.
+  OptGroup =
+      new RadioGroup({"  Amplitude faible", "  Amplitude moyenne", "  Amplitude forte"}, this);
+  OptGroup->setGeometry(0, 0, 222, 113);
+  OptGroup->SetItemIndex(1);
+  GranGroup = new RadioGroup({"  Position centrée", "  Position décalée"}, this);
+  GranGroup->setGeometry(0, 0, 222, 113);
+  GranGroup->SetItemIndex(1);
+  GranGroup->hide();
+
+  setTabOrder(OKBtn, OptGroup);
+  setTabOrder(OptGroup, GranGroup);
+}
+
+int TGeologie1::DemandeAmplitude() {
+  // 1.
+  OptGroup->show();
+  GranGroup->hide();
+  // 2. The result is not looked at: closing through the system menu counts as much as OK.
+  exec();
+  // 3.
+  return OptGroup->ItemIndex();
+}
+
+int TGeologie1::DemandePosition() {
+  OptGroup->hide();
+  GranGroup->show();
+  exec();
+  return GranGroup->ItemIndex();
+}
+
+void TGeologie1::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnScreen(*this);
+}
+
+}  // namespace terravel

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QGroupBox>
+#include <QStringList>
+
+class QPushButton;
+class QRadioButton;
+
+namespace terravel {
+
+// A group of radio buttons, one per item, of which one is selected.
+class RadioGroup : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  RadioGroup(const QStringList& items, QWidget* parent);
+
+  // The selected item, counted from 0; -1 when none is.
+  int ItemIndex() const { return buttons_.checkedId(); }
+  void SetItemIndex(int index);
+  QRadioButton* Item(int index) const;
+
+ private:
+  QButtonGroup buttons_;
+};
+
+// The options dialog `Geologie1`: asks for an amplitude or for the pluton's position, and keeps
+// both selections from one use to the next for the whole run.
+class TGeologie1 : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TGeologie1(QWidget* parent);
+
+  RadioGroup* OptGroup;
+  RadioGroup* GranGroup;
+  QPushButton* OKBtn;
+
+  // The amplitude choice: 0 faible, 1 moyenne, 2 forte; whichever way the dialog was closed.
+  int DemandeAmplitude();
+  // The position choice: 0 centrée, 1 décalée; likewise.
+  int DemandePosition();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace terravel

@@ -1,0 +1,73 @@
+#include "shell/Geo2.h"
+
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "shell/ok_glyph.h"
+#include "shell/placement.h"
+
+namespace terravel {
+
+void ClickableImage::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    emit Clicked();
+  }
+}
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+  setWindowTitle("A propos");
+  setFixedSize(373, 207);
+
+  QFont label_font = font();
+  label_font.setBold(true);
+  label_font.setPixelSize(15);
+
+  // A lowered outer and a raised inner bevel.
+  Panel1 = new QFrame(this);
+  Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  Panel1->setGeometry(10, 10, 351, 143);
+
+  ProgramIcon = new ClickableImage(Panel1);
+  ProgramIcon->setGeometry(34, 26, 47, 47);
+  ProgramIcon->setAlignment(Qt::AlignCenter);
+  // The main window's icon.
+  ProgramIcon->setPixmap(windowIcon().pixmap(32, 32));
+  connect(ProgramIcon, &ClickableImage::Clicked, this, &TAboutBox::ProgramIconClick);
+
+  ProductName = new QLabel("TERRAVEL", Panel1);
+  ProductName->setGeometry(109, 20, 186, 16);
+  Version = new QLabel("Version 2.3", Panel1);
+  Version->setGeometry(110, 50, 78, 16);
+  Publisher = new QLabel("Éditions Terravel", Panel1);
+  Publisher->setGeometry(82, 100, 184, 16);
+  for (QLabel* label : {ProductName, Version, Publisher}) {
+    label->setFont(label_font);
+    // Grown to its text where the screen's font needs more room, as a label that sizes itself.
+    label->resize(label->size().expandedTo(label->sizeHint()));
+    QPalette black_text = label->palette();
+    black_text.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(black_text);
+  }
+
+  OKButton = new QPushButton(OkGlyph(), "OK", this);
+  OKButton->setGeometry(131, 167, 96, 33);
+  OKButton->setFont(label_font);
+  OKButton->setDefault(true);
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TAboutBox::ProgramIconClick() {
+  ProgramIcon->setToolTip("Hello !");
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnScreen(*this);
+  OKButton->setFocus();
+}
+
+}  // namespace terravel

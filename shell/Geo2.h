@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+
+class QFrame;
+class QPushButton;
+
+namespace terravel {
+
+// An image control that reports a click.
+class ClickableImage : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit ClickableImage(QWidget* parent) : QLabel(parent) {}
+
+ signals:
+  void Clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The About box `AboutBox`.
+class TAboutBox : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TAboutBox(QWidget* parent);
+
+  QFrame* Panel1;
+  ClickableImage* ProgramIcon;
+  QLabel* ProductName;
+  QLabel* Version;
+  QLabel* Publisher;
+  QPushButton* OKButton;
+
+  // Turns the icon's hint on, for the rest of the run.
+  void ProgramIconClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace terravel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+class QTextBrowser;
+
+namespace terravel {
+
+// The help viewer: a window of its own showing the help file, an HTML text. It reports a
+// missing file itself, in its window.
+class HelpViewer {
+ public:
+  HelpViewer();
+  ~HelpViewer();
+  HelpViewer(const HelpViewer&) = delete;
+  HelpViewer& operator=(const HelpViewer&) = delete;
+
+  // A relative name is looked up in the current folder at each request, letter case aside.
+  void SetHelpFile(const QString& name);
+
+  // Shows the help file from its start.
+  void OpenAtStart();
+
+  // The viewer's window, once a request has made it.
+  QWidget* Window() const { return window_.get(); }
+  QTextBrowser* Browser() const { return browser_; }
+
+ private:
+  QString help_file_;
+  std::unique_ptr<QWidget> window_;
+  QTextBrowser* browser_ = nullptr;
+};
+
+}  // namespace terravel

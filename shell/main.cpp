@@ -1,0 +1,27 @@
+#include <QApplication>
+
+#include "shell/Geo.h"
+#include "shell/Geo1.h"
+#include "shell/Geo2.h"
+#include "shell/help_viewer.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+
+  // 1. The name the desktop shows for the running program. Not the display name, which Qt
+  //    would append to every window title.
+  QApplication::setApplicationName("Terravel");
+  // 2.
+  terravel::HelpViewer help;
+  help.SetHelpFile("GEOLOGIE.HLP");
+  // 3. The main window; closing it ends the application.
+  terravel::TGEOLOGIE GEOLOGIE(help);
+  // 4.
+  terravel::TGeologie1 Geologie1(&GEOLOGIE);
+  // 5.
+  terravel::TAboutBox AboutBox(&GEOLOGIE);
+  GEOLOGIE.SetDialogs(Geologie1, AboutBox);
+  // 6.
+  GEOLOGIE.show();
+  return QApplication::exec();
+}

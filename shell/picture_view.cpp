@@ -1,0 +1,46 @@
+#include "shell/picture_view.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace terravel {
+
+PictureView::PictureView(QWidget* parent) : QWidget(parent) {}
+
+void PictureView::SetPicture(const Bitmap& picture) {
+  const QSize size(picture.Width(), picture.Height());
+  if (picture.Empty()) {
+    image_ = QImage();
+  } else if (image_.size() != size) {
+    image_ = QImage(size, QImage::Format_RGB32);
+  }
+  for (int y = 0; y < picture.Height(); ++y) {
+    const Colour* source = picture.Row(y);
+    auto* dest = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    for (int x = 0; x < picture.Width(); ++x) {
+      const Colour c = source[x];
+      dest[x] = qRgb(Red(c), Green(c), Blue(c));
+    }
+  }
+  update();
+}
+
+void PictureView::paintEvent(QPaintEvent* event) {
+  if (image_.isNull()) return;
+  QPainter painter(this);
+  // On a high-density screen each picture pixel becomes a block of whole device pixels.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const QRect dirty = event->rect() & image_.rect();
+  painter.drawImage(dirty.topLeft(), image_, dirty);
+}
+
+void PictureView::mousePressEvent(QMouseEvent* event) {
+  emit MouseDown(event->button());
+}
+
+void PictureView::mouseReleaseEvent(QMouseEvent* event) {
+  emit MouseUp(event->button());
+}
+
+}  // namespace terravel

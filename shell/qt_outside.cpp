@@ -1,0 +1,122 @@
+#include "shell/qt_outside.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "shell/Geo1.h"
+
+namespace terravel {
+namespace {
+
+void ShowBox(QWidget& owner, QMessageBox::Icon icon, const QString& caption,
+             const std::string& text) {
+  QMessageBox box(icon, caption, QString::fromStdString(text), QMessageBox::Ok, &owner);
+  box.exec();
+}
+
+// "Image|*.bmp" as Qt writes a filter: "Image (*.bmp)"; pairs of description and pattern
+// follow one another.
+QStringList NameFilters(const char* filter) {
+  const QStringList parts = QString::fromUtf8(filter).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) filters << parts[i] + " (" + parts[i + 1] + ")";
+  return filters;
+}
+
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogSpec& spec, QWidget& owner) {
+  auto dialog = std::make_unique<QFileDialog>(&owner, QString::fromUtf8(spec.title));
+  // Qt's own dialog, so that the default extension and the question before replacing a file
+  // behave alike on every desktop.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog->setNameFilters(NameFilters(spec.filter));
+  dialog->setDefaultSuffix(QString::fromUtf8(spec.default_extension));
+  return dialog;
+}
+
+}  // namespace
+
+QtOutside::QtOutside(QWidget& owner, std::function<bool()> dialogue_mode,
+                     std::filesystem::path folder)
+    : owner_(owner), dialogue_mode_(std::move(dialogue_mode)), sound_(std::move(folder)) {}
+
+QtOutside::~QtOutside() {
+  NormalCursor();
+}
+
+void QtOutside::BusyCursor() {
+  if (busy_) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  busy_ = true;
+}
+
+void QtOutside::NormalCursor() {
+  if (!busy_) return;
+  QApplication::restoreOverrideCursor();
+  busy_ = false;
+}
+
+void QtOutside::StopSound() {
+  sound_.Close();
+}
+
+void QtOutside::PlayWave(const std::string& name) {
+  sound_.PlayWave(name);
+}
+
+bool QtOutside::DialogueMode() {
+  return dialogue_mode_();
+}
+
+int QtOutside::DemandeAmplitude() {
+  return options_->DemandeAmplitude();
+}
+
+int QtOutside::DemandePosition() {
+  return options_->DemandePosition();
+}
+
+void QtOutside::ErrorBox(const std::string& text) {
+  ShowBox(owner_, QMessageBox::Critical, "Erreur", text);
+}
+
+void QtOutside::InformationBox(const std::string& text) {
+  ShowBox(owner_, QMessageBox::Information, "Information", text);
+}
+
+void QtOutside::PlainBox(const std::string& text) {
+  ShowBox(owner_, QMessageBox::NoIcon,
+          QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text);
+}
+
+std::optional<FileChoice> QtOutside::ExecuteDialog(FileDialogId id) {
+  const FileDialogSpec& spec = DialogSpec(id);
+  FileDialog& slot = file_dialogs_[static_cast<std::size_t>(id)];
+  if (!slot.dialog) {
+    slot.dialog = MakeFileDialog(spec, owner_);
+    slot.last_name = QString::fromUtf8(spec.initial_name);
+  }
+  if (!slot.last_name.isEmpty()) slot.dialog->selectFile(slot.last_name);
+  if (slot.dialog->exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = slot.dialog->selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  slot.last_name = chosen.first();
+
+  FileChoice choice;
+  choice.name = QFile::encodeName(slot.last_name).toStdString();
+  if (!spec.save) choice.extension_differs = ExtensionDiffers(choice.name, spec.default_extension);
+  return choice;
+}
+
+void QtOutside::Terminate() {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                            Qt::QueuedConnection);
+}
+
+}  // namespace terravel

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "section/outside.h"
+#include "shell/sound_cue.h"
+
+class QFileDialog;
+class QWidget;
+
+namespace terravel {
+
+class TGeologie1;
+
+// The outside world of the commands, on Qt: the application-wide cursor, the media player, the
+// options dialog, the message boxes and the file dialogs of the main window.
+class QtOutside : public Outside {
+ public:
+  // `owner` is the main window; `dialogue_mode` tells whether the Options menu has "Dialogue"
+  // checked; sounds are looked up in `folder`.
+  QtOutside(QWidget& owner, std::function<bool()> dialogue_mode, std::filesystem::path folder);
+  ~QtOutside() override;
+
+  void SetOptionsDialog(TGeologie1& dialog) { options_ = &dialog; }
+
+  void BusyCursor() override;
+  void NormalCursor() override;
+  void StopSound() override;
+  void PlayWave(const std::string& name) override;
+  bool DialogueMode() override;
+  int DemandeAmplitude() override;
+  int DemandePosition() override;
+  void ErrorBox(const std::string& text) override;
+  void InformationBox(const std::string& text) override;
+  void PlainBox(const std::string& text) override;
+  std::optional<FileChoice> ExecuteDialog(FileDialogId id) override;
+  void Terminate() override;
+
+ private:
+  // Each dialog is made at its first use and kept, with the full name last chosen in it.
+  struct FileDialog {
+    std::unique_ptr<QFileDialog> dialog;
+    QString last_name;
+  };
+
+  QWidget& owner_;
+  std::function<bool()> dialogue_mode_;
+  TGeologie1* options_ = nullptr;
+  SoundCue sound_;
+  bool busy_ = false;
+  std::array<FileDialog, 4> file_dialogs_;
+};
+
+}  // namespace terravel

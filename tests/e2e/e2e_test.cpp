@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/colour.h"
+#include "section/section.h"
+#include "tests/e2e/x_session.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recording_outside.h"
+
+namespace terravel {
+namespace {
+
+using testing::Child;
+using testing::FindProgram;
+using testing::RecordingOutside;
+using testing::TempFolder;
+using testing::XServer;
+
+// Polls `ready` every 50 ms for up to `seconds`.
+template <typename Ready>
+bool Eventually(Ready ready, int seconds = 10) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// With no window manager the 1024 x 768 screen has the window at ((1024 - 639) div 2,
+// (768 - 479) div 2), the picture 24 pixels from its left; its top lies below the menu bar.
+constexpr int kPictureLeft = 192 + 24;
+constexpr int kWindowTop = 144;
+
+// Where the picture stands on a screen, in screen pixels, `scale` of them to a picture pixel.
+struct Placement {
+  int left;
+  int window_top;
+  int scale = 1;
+};
+constexpr Placement kPlacement{kPictureLeft, kWindowTop};
+
+class OnAnXServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+      if (!FindProgram(tool)) GTEST_SKIP() << tool << " n'est pas installé";
+    }
+    x.emplace();
+    ASSERT_TRUE(x->Running());
+  }
+
+  void Start(const std::string& program_file = TERRAVEL_PROGRAM,
+             std::vector<std::string> environment = {}) {
+    environment.push_back("DISPLAY=" + x->Display());
+    environment.push_back("QT_QPA_PLATFORM=xcb");
+    program.emplace(std::vector<std::string>{program_file}, folder.Path(), environment);
+  }
+  void Xdotool(std::vector<std::string> args) const {
+    args.insert(args.begin(), "xdotool");
+    x->Run(args);
+  }
+  bool WindowShown(const std::string& title) const {
+    return !x->Run({"xdotool", "search", "--onlyvisible", "--name", title}).empty();
+  }
+
+  // The top of the working picture on the screen, when the screen shows it whole at its place.
+  // Every picture pixel must fill its whole block of screen pixels: nothing is smoothed.
+  std::optional<int> PictureTop(const Bitmap& expected, Placement at = kPlacement) const {
+    const Bitmap screen = x->Screenshot();
+    const int s = at.scale;
+    for (int top = at.window_top + 26 * s; top < at.window_top + (26 + 80) * s; ++top) {
+      bool same = true;
+      for (int y = 0; same && y < expected.Height() * s; ++y) {
+        for (int xx = 0; same && xx < expected.Width() * s; ++xx) {
+          same = screen.Pixel(at.left + xx, top + y) == expected.Pixel(xx / s, y / s);
+        }
+      }
+      if (same) return top;
+    }
+    return std::nullopt;
+  }
+  bool BackgroundAt(int x_on_screen, int y_on_screen) const {
+    return x->Screenshot().Pixel(x_on_screen, y_on_screen) == kBackground;
+  }
+
+  std::optional<XServer> x;
+  TempFolder folder;
+  std::optional<Child> program;
+};
+
+// The reset picture the program shows at start.
+Bitmap ResetPicture(const std::filesystem::path& folder) {
+  Section section(folder);
+  RecordingOutside outside;
+  section.Debut(outside);
+  return section.Observe.Picture();
+}
+
+TEST_F(OnAnXServer, ProgramOpensOnTheResetSectionAndTheModelViewEndsWhereverTheButtonIsReleased) {
+  testing::WriteTextures(folder.Path());
+  const Bitmap picture = ResetPicture(folder.Path());
+  Start();
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  std::optional<int> top;
+  ASSERT_TRUE(Eventually([&] { return (top = PictureTop(picture)).has_value(); }))
+      << "the blue water above the base layer, at the picture's place";
+
+  // A point of the water, which the model view replaces by the window's background.
+  const int px = kPictureLeft + 100;
+  const int py = *top + 50;
+  const std::string sx = std::to_string(px), sy = std::to_string(py);
+
+  // Left press on the picture, release outside the window.
+  Xdotool({"mousemove", sx, sy, "mousedown", "1"});
+  ASSERT_TRUE(Eventually([&] { return !BackgroundAt(px, py); })) << "the model view";
+  Xdotool({"mousemove", "5", "5"});
+  Xdotool({"mouseup", "1"});
+  EXPECT_TRUE(Eventually([&] { return PictureTop(picture) == top; }));
+
+  // A right release while the left is held ends the model view at once.
+  Xdotool({"mousemove", sx, sy, "mousedown", "1"});
+  ASSERT_TRUE(Eventually([&] { return !BackgroundAt(px, py); }));
+  Xdotool({"mousedown", "3"});
+  Xdotool({"mouseup", "3"});
+  EXPECT_TRUE(Eventually([&] { return PictureTop(picture) == top; }));
+  Xdotool({"mouseup", "1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(PictureTop(picture), top) << "the later left release changes nothing";
+  EXPECT_FALSE(program->Exited());
+}
+
+TEST_F(OnAnXServer, ProgramWithoutItsTexturesEndsOnceTheErrorBoxIsClosed) {
+  Start();
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Erreur$"); }));
+  EXPECT_FALSE(program->Exited());
+  Xdotool({"search", "--onlyvisible", "--name", "^Erreur$", "windowfocus", "--sync"});
+  Xdotool({"key", "Return"});
+  ASSERT_TRUE(Eventually([&] { return program->Exited().has_value(); }));
+  EXPECT_EQ(program->Exited(), 0);
+}
+
+class OnAHighDensityScreen : public OnAnXServer {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+      if (!FindProgram(tool)) GTEST_SKIP() << tool << " n'est pas installé";
+    }
+    // 800 x 600 once every length is doubled.
+    x.emplace("1600x1200");
+    ASSERT_TRUE(x->Running());
+  }
+};
+
+TEST_F(OnAHighDensityScreen, KeepsTheLayoutAndShowsEachPicturePixelAsASharpBlock) {
+  testing::WriteTextures(folder.Path());  // random colours: any smoothing shows
+  const Bitmap picture = ResetPicture(folder.Path());
+  Start(TERRAVEL_PROGRAM, {"QT_SCALE_FACTOR=2"});
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  // The window centred at (80, 60) of the 800 x 600 logical screen, the picture 24 further.
+  const Placement doubled{2 * (80 + 24), 2 * 60, 2};
+  EXPECT_TRUE(Eventually([&] { return PictureTop(picture, doubled).has_value(); }));
+}
+
+// What `cmake --install` gives, started as a pupil would, from a home folder of its own.
+TEST_F(OnAnXServer, InstalledProgramPreparesTheUsersFolderAndFindsItsDataThere) {
+  TempFolder prefix, home;
+  Child install({"cmake", "--install", TERRAVEL_BUILD_DIR, "--prefix", prefix.Path().string()},
+                "/", {});
+  ASSERT_TRUE(Eventually([&] { return install.Exited().has_value(); }, 60));
+  ASSERT_EQ(install.Exited(), 0);
+
+  const std::filesystem::path p = prefix.Path();
+  for (const char* file :
+       {"bin/terravel", "bin/terravel-lot", "libexec/terravel/terravel",
+        "share/terravel/Couche1.bmp", "share/terravel/Couche2.bmp", "share/terravel/Couche3.bmp",
+        "share/terravel/Granit.bmp", "share/terravel/Granit0.bmp", "share/terravel/Sedime.Wav",
+        "share/terravel/Plisse.Wav", "share/terravel/Casse.Wav", "share/terravel/Erode.Wav",
+        "share/terravel/Granite.Wav", "share/terravel/GEOLOGIE.HLP",
+        "share/applications/fr.terravel.Terravel.desktop",
+        "share/metainfo/fr.terravel.Terravel.metainfo.xml",
+        "share/icons/hicolor/32x32/apps/fr.terravel.Terravel.png",
+        "share/icons/hicolor/128x128/apps/fr.terravel.Terravel.png"}) {
+    EXPECT_TRUE(std::filesystem::exists(p / file)) << file;
+  }
+  const std::pair<const char*, std::vector<std::string>> validators[] = {
+      {"desktop-file-validate",
+       {(p / "share/applications/fr.terravel.Terravel.desktop").string()}},
+      {"appstreamcli",
+       {"validate", "--no-net", (p / "share/metainfo/fr.terravel.Terravel.metainfo.xml").string()}},
+  };
+  for (const auto& [tool, args] : validators) {
+    const std::optional<std::filesystem::path> found = FindProgram(tool);
+    if (!found) continue;
+    std::vector<std::string> argv{found->string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Child check(argv, "/", {});
+    ASSERT_TRUE(Eventually([&] { return check.Exited().has_value(); }, 60));
+    EXPECT_EQ(check.Exited(), 0) << tool;
+  }
+
+  Start((p / "bin/terravel").string(), {"HOME=" + home.Path().string(), "XDG_DATA_HOME="});
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  const std::filesystem::path work = home.Path() / ".local/share/terravel";
+  EXPECT_TRUE(std::filesystem::exists(work / "GEOLOGIE.HLP"));
+  // The reset section of the installed textures: the program read them in its working folder.
+  const Bitmap picture = ResetPicture(work);
+  EXPECT_TRUE(Eventually([&] { return PictureTop(picture).has_value(); }));
+  EXPECT_FALSE(WindowShown("^Erreur$"));
+}
+
+}  // namespace
+}  // namespace terravel

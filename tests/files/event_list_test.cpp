@@ -1,0 +1,369 @@
+#include "files/event_list.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "platform/line_list.h"
+#include "section/compression.h"
+#include "section/distension.h"
+#include "section/granite.h"
+#include "section/labels.h"
+#include "section/sedimentation.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recording_outside.h"
+
+namespace terravel {
+namespace {
+
+namespace fs = std::filesystem;
+using Calls = std::vector<std::string>;
+using Lines = std::vector<std::string>;
+using testing::RecordingOutside;
+using testing::TempFolder;
+
+const std::string kSedim = kSedimentation;
+
+std::string DialogCall(FileDialogId id) {
+  return "Dialog " + std::to_string(static_cast<int>(id));
+}
+const std::string kOpen = DialogCall(FileDialogId::kOpenDialog1);
+const std::string kSave = DialogCall(FileDialogId::kSaveDialog2);
+
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
+
+// A section reset from textures of its own folder, with a fake outside world.
+class EventListTest : public ::testing::Test {
+ protected:
+  explicit EventListTest(int base_height = 80) {
+    testing::WriteTextures(folder_.Path(), 401, base_height);
+    section_.Debut(outside_);
+    reset_ = section_.Observe;
+    reset_picture_ = reset_.Picture();
+  }
+
+  fs::path Path(const std::string& name) const { return folder_.Path() / name; }
+
+  fs::path WriteList(const std::string& name, const std::string& text) const {
+    std::ofstream(Path(name), std::ios::binary) << text;
+    return Path(name);
+  }
+
+  std::set<fs::path> Listing() const {
+    std::set<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(folder_.Path())) names.insert(entry.path());
+    return names;
+  }
+
+  std::string ReadText(const fs::path& path) const { return Text(ReadFile(path, 1 << 20)); }
+
+  void Answer(const fs::path& name, bool extension_differs = false, bool read_only = false) {
+    outside_.dialog_answers.push_back(FileChoice{name, extension_differs, read_only});
+  }
+
+  void Load(const fs::path& name) {
+    Answer(name);
+    outside_.calls.clear();
+    Charger1Click(section_, outside_);
+  }
+
+  // A state a load must either leave alone or replace entirely.
+  void MarkTheSection() {
+    section_.history.emplace_back("Erosion");
+    section_.Observe.Picture().SetPixel(3, 3, kBlack);
+    section_.annuler_enabled = true;
+  }
+
+  TempFolder folder_;
+  Section section_{folder_.Path()};
+  RecordingOutside outside_;
+  // The picture of the reset, with its drawing state.
+  Canvas reset_;
+  Bitmap reset_picture_;
+};
+
+// Saving.
+
+TEST_F(EventListTest, SavingAnEmptyHistoryShowsNoDialog) {
+  section_.history.clear();
+  const std::set<fs::path> listing_before = Listing();
+  Answer(Path("list.lst"));
+  Sauver1Click(section_, outside_);
+  EXPECT_TRUE(outside_.calls.empty());
+  EXPECT_EQ(Listing(), listing_before);
+}
+
+TEST_F(EventListTest, CancellingTheSaveDialogWritesNothing) {
+  const std::set<fs::path> listing_before = Listing();
+  Sauver1Click(section_, outside_);
+  EXPECT_EQ(outside_.calls, Calls{kSave});
+  EXPECT_EQ(Listing(), listing_before);
+}
+
+TEST_F(EventListTest, SavingWritesEveryEntryEndedByCrLfAndNothingElse) {
+  struct Case {
+    Lines history;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {{kSedim}, kSedim + "\r\n"},
+      {{kSedim, "Compression forte", "Erosion"}, kSedim + "\r\nCompression forte\r\nErosion\r\n"},
+  };
+  ASSERT_EQ(cases[0].bytes.size(), 15u);
+  ASSERT_EQ(cases[1].bytes.size(), 43u);
+  for (const Case& c : cases) {
+    // Over a longer list already there: nothing of it may remain.
+    const fs::path path = WriteList("list.lst", std::string(100, 'o') + "\r\n");
+    section_.history = c.history;
+    const Bitmap picture = section_.Observe.Picture();
+    Answer(path);
+    outside_.calls.clear();
+    Sauver1Click(section_, outside_);
+    EXPECT_EQ(ReadText(path), c.bytes);
+    EXPECT_EQ(outside_.calls, Calls{kSave});
+    EXPECT_EQ(section_.history, c.history);
+    EXPECT_EQ(section_.Observe.Picture(), picture);
+  }
+}
+
+TEST_F(EventListTest, AFailedSaveReachesTheErrorReportAndKeepsTheListOnDisk) {
+  // Beside a name this long the temporary file cannot be created.
+  const fs::path path = WriteList(std::string(250, 'n') + ".lst", "Erosion\r\n");
+  Answer(path);
+  EXPECT_THROW(Sauver1Click(section_, outside_), Error);
+  EXPECT_EQ(ReadText(path), "Erosion\r\n");
+
+  fs::create_directory(Path("folder.lst"));
+  for (const fs::path& target : {Path("missing") / "list.lst", Path("folder.lst")}) {
+    Answer(target);
+    EXPECT_THROW(Sauver1Click(section_, outside_), Error) << target;
+  }
+  EXPECT_TRUE(fs::is_directory(Path("folder.lst")));
+}
+
+// Loading.
+
+TEST_F(EventListTest, CancellingTheOpenDialogChangesNothing) {
+  MarkTheSection();
+  const Lines history = section_.history;
+  const Bitmap picture = section_.Observe.Picture();
+  outside_.calls.clear();
+  Charger1Click(section_, outside_);
+  EXPECT_EQ(outside_.calls, Calls{kOpen});
+  EXPECT_EQ(section_.history, history);
+  EXPECT_EQ(section_.Observe.Picture(), picture);
+  EXPECT_TRUE(section_.annuler_enabled);
+}
+
+TEST_F(EventListTest, AnotherExtensionOrReadOnlyOpeningDoesNothingAtAll) {
+  const fs::path path = WriteList("list.txt", kSedim + "\r\nCompression\r\n");
+  MarkTheSection();
+  const Lines history = section_.history;
+  const Bitmap picture = section_.Observe.Picture();
+  for (const auto& [extension_differs, read_only] : {std::pair{true, false}, {false, true}}) {
+    Answer(path, extension_differs, read_only);
+    outside_.calls.clear();
+    Charger1Click(section_, outside_);
+    EXPECT_EQ(outside_.calls, Calls{kOpen});
+    EXPECT_EQ(section_.history, history);
+    EXPECT_EQ(section_.Observe.Picture(), picture);
+    EXPECT_TRUE(section_.annuler_enabled);
+  }
+}
+
+TEST_F(EventListTest, LoadingResetsTakesTheLinesAndReplaysUnderTheBusyCursor) {
+  const fs::path path = WriteList("list.lst", kSedim + "\nCompression forte\rErosion\r\n");
+  MarkTheSection();
+  Load(path);
+  EXPECT_EQ(outside_.calls, (Calls{kOpen, "BusyCursor", "NormalCursor"}));
+  EXPECT_EQ(section_.history, (Lines{kSedim, "Compression forte", "Erosion"}));
+  EXPECT_FALSE(section_.annuler_enabled);
+
+  Canvas expected = reset_;
+  Plissage(expected, 45);
+  const SurfacePair pair = CoteMaxMin(expected.Picture());
+  ASSERT_TRUE(NivelPossible(pair, 369));
+  Nivelage(expected, pair);
+  EXPECT_EQ(section_.Observe.Picture(), expected.Picture());
+  EXPECT_EQ(section_.AmplitudePlissage, 45);
+}
+
+TEST_F(EventListTest, TheFirstEntryIsNeverReplayed) {
+  for (const std::string& first : {kSedim, std::string("Compression"), std::string("Erosion"),
+                                   std::string("Granite"), std::string("Distension forte")}) {
+    Load(WriteList("list.lst", first + "\r\n"));
+    EXPECT_EQ(section_.history, Lines{first});
+    EXPECT_EQ(section_.Observe.Picture(), reset_picture_) << first;
+  }
+}
+
+TEST_F(EventListTest, NearMissesOfTheLabelsAreKeptAndChangeNothing) {
+  const Lines lines = {kSedim,
+                       "Sedimentation",
+                       "s\xE9"
+                       "dimentation",
+                       "compression",
+                       "COMPRESSION",
+                       "Compression ",
+                       " Compression",
+                       "Compression Forte",
+                       "Compression  forte",
+                       "Erosion\t",
+                       std::string("Erosion\0", 8),
+                       "Distension faibl",
+                       "Granite centre",
+                       "Granite centr\xC9",
+                       "Granite ",
+                       ""};
+  section_.AmplitudePlissage = 7;
+  section_.AmplitudeCassure = 8;
+  section_.DecalageGranite = 9;
+  Load(WriteList("list.lst", Text(EncodeLineList(lines))));
+  EXPECT_EQ(section_.history, lines);
+  EXPECT_EQ(section_.Observe.Picture(), reset_picture_);
+  EXPECT_EQ(section_.AmplitudePlissage, 7);
+  EXPECT_EQ(section_.AmplitudeCassure, 8);
+  EXPECT_EQ(section_.DecalageGranite, 9);
+}
+
+TEST_F(EventListTest, UnknownEntriesArePassedOverAndTheReplayGoesOn) {
+  Load(WriteList("known.lst", kSedim + "\r\nDistension faible\r\n" + kSedim + "\r\n"));
+  const Bitmap known = section_.Observe.Picture();
+  ASSERT_NE(known, reset_picture_);
+  Load(WriteList("mixed.lst",
+                 kSedim + "\r\n?\r\nDistension faible\r\n\r\nDistension Faible\r\n" + kSedim));
+  EXPECT_EQ(section_.Observe.Picture(), known);
+  EXPECT_EQ(section_.history.size(), 6u);
+}
+
+TEST_F(EventListTest, AFailedLoadTellsAndLeavesTheResetSection) {
+  ASSERT_EQ(::mkfifo(Path("fifo.lst").c_str(), 0644), 0);
+  fs::create_directory(Path("folder.lst"));
+  std::string too_long;
+  for (std::size_t i = 0; i <= kLineListCapacity; ++i) too_long += "Compression\r\n";
+  const fs::path failing[] = {Path("missing.lst"), Path("folder.lst"), Path("fifo.lst"),
+                              // Opens, then fails on the first read.
+                              "/proc/self/mem", WriteList("long.lst", too_long)};
+  for (const fs::path& path : failing) {
+    MarkTheSection();
+    Load(path);
+    EXPECT_EQ(outside_.calls,
+              (Calls{kOpen, "InformationBox Chargement impossible", "BusyCursor", "NormalCursor"}))
+        << path;
+    // The entry of the reset stays: it is what the picture shows.
+    EXPECT_EQ(section_.history, Lines{kSedim}) << path;
+    EXPECT_EQ(section_.Observe.Picture(), reset_picture_) << path;
+    EXPECT_FALSE(section_.annuler_enabled) << path;
+  }
+}
+
+TEST_F(EventListTest, AListWithoutLinesKeepsTheBaseEntrySoTheNextEventIsSaved) {
+  for (const std::string& text : {std::string(), std::string("\032") + kSedim + "\r\n"}) {
+    MarkTheSection();
+    Load(WriteList("empty.lst", text));
+    EXPECT_EQ(outside_.calls, (Calls{kOpen, "BusyCursor", "NormalCursor"}));
+    EXPECT_EQ(section_.history, Lines{kSedim});
+    EXPECT_EQ(section_.Observe.Picture(), reset_picture_);
+
+    PlissaClick(section_, outside_);
+    Answer(Path("saved.lst"));
+    Sauver1Click(section_, outside_);
+    EXPECT_EQ(ReadText(Path("saved.lst")), kSedim + "\r\nCompression\r\n");
+  }
+}
+
+TEST_F(EventListTest, SavingALoadedListWritesItsLinesBack) {
+  Load(WriteList("odd.lst",
+                 kSedim + "\nzzz\r\r\n" + std::string(300, 'x') + "\rCompression\032Erosion\r\n"));
+  Answer(Path("saved.lst"));
+  Sauver1Click(section_, outside_);
+  EXPECT_EQ(ReadText(Path("saved.lst")),
+            kSedim + "\r\nzzz\r\n\r\n" + std::string(255, 'x') + "\r\nCompression\r\n");
+}
+
+// Rebuilding a section.
+
+TEST_F(EventListTest, AListSavedAfterEventCommandsRebuildsTheirPicture) {
+  struct Command {
+    void (*click)(Section&, Outside&);
+    bool dialogue;
+    int choice;
+    std::string label;
+  };
+  // Every label of the replay, each used by a command that runs its operation.
+  const Command commands[] = {
+      {SedimClick, false, 1, kSedim},
+      {PlissaClick, true, 0, "Compression faible"},
+      {SedimClick, false, 1, kSedim},
+      {CasseClick, true, 2, "Distension forte"},
+      {GraniteClick, true, 0, "Granite centr\xE9"},
+      {SedimClick, false, 1, kSedim},
+      {NiveleClick, false, 1, "Erosion"},
+      {PlissaClick, false, 1, "Compression"},
+      {CasseClick, false, 1, "Distension"},
+      {PlissaClick, true, 2, "Compression forte"},
+      {CasseClick, true, 0, "Distension faible"},
+      {SedimClick, false, 1, kSedim},
+      {GraniteClick, false, 1, "Granite"},
+  };
+  Lines history = {kSedim};
+  for (const Command& command : commands) {
+    outside_.dialogue_mode = command.dialogue;
+    outside_.amplitude_choice = command.choice;
+    outside_.position_choice = command.choice;
+    command.click(section_, outside_);
+    history.push_back(command.label);
+    ASSERT_EQ(section_.history, history) << "refused: " << command.label;
+  }
+  const Bitmap picture = section_.Observe.Picture();
+  Answer(Path("serie.lst"));
+  Sauver1Click(section_, outside_);
+
+  EffaceClick(section_, outside_);
+  section_.AmplitudePlissage = 1;
+  section_.AmplitudeCassure = 2;
+  section_.DecalageGranite = 3;
+  Load(Path("serie.lst"));
+  EXPECT_EQ(section_.history, history);
+  EXPECT_EQ(section_.Observe.Picture(), picture);
+  EXPECT_EQ(section_.AmplitudePlissage, 45);
+  EXPECT_EQ(section_.AmplitudeCassure, 15);
+  EXPECT_EQ(section_.DecalageGranite, 0);
+  EXPECT_FALSE(section_.annuler_enabled);
+}
+
+TEST_F(EventListTest, TheCentredPlutonSetsItsOffsetFromTheGranitePicture) {
+  Load(WriteList("list.lst", kSedim + "\r\nGranite centr\xE9\r\n"));
+  EXPECT_EQ(section_.DecalageGranite, section_.ImGranit.Width() / 2);
+  Load(WriteList("list.lst", kSedim + "\r\nGranite centr\xE9\r\nGranite\r\n"));
+  EXPECT_EQ(section_.DecalageGranite, 0);
+}
+
+// A base layer so thin that no pluton fits under it.
+class ThinBaseTest : public EventListTest {
+ protected:
+  ThinBaseTest() : EventListTest(10) {}
+};
+
+TEST_F(ThinBaseTest, ARefusedPlutonSetsNothingAndDrawsNothing) {
+  int sommet_granite = 0;
+  ASSERT_FALSE(GranitPossible(reset_picture_, sommet_granite));
+  section_.DecalageGranite = 7;
+  Load(WriteList("list.lst", kSedim + "\r\nGranite\r\nGranite centr\xE9\r\n"));
+  EXPECT_EQ(section_.DecalageGranite, 7);
+  EXPECT_EQ(section_.Observe.Picture(), reset_picture_);
+  EXPECT_EQ(section_.history.size(), 3u);
+}
+
+}  // namespace
+}  // namespace terravel

@@ -1,0 +1,216 @@
+#include "platform/line_list.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "tests/support/fixtures.h"
+
+namespace terravel {
+namespace {
+
+using Lines = std::vector<std::string>;
+using terravel::testing::TempFolder;
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::vector<std::uint8_t> ByteVector(const std::string& text) {
+  const auto bytes = Bytes(text);
+  return {bytes.begin(), bytes.end()};
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+const std::string kSedim =
+    "S\xE9"
+    "dimentation";
+const std::string kExample = kSedim + "\r\nCompression forte\r\nErosion\r\n";
+
+struct ReadCase {
+  const char* name;
+  std::string text;
+  Lines lines;
+};
+
+void PrintTo(const ReadCase& read_case, std::ostream* os) {
+  *os << read_case.name;
+}
+
+class ReadLineListTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadLineListTest, GivesTheLinesOfTheText) {
+  EXPECT_EQ(ReadLineList(Bytes(GetParam().text)), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ReadLineListTest,
+    ::testing::Values(
+        ReadCase{"CrLf", kExample, {kSedim, "Compression forte", "Erosion"}},
+        ReadCase{"LfAlone",
+                 kSedim + "\nCompression forte\nErosion\n",
+                 {kSedim, "Compression forte", "Erosion"}},
+        ReadCase{"CrAlone",
+                 kSedim + "\rCompression forte\rErosion\r",
+                 {kSedim, "Compression forte", "Erosion"}},
+        ReadCase{"MixedEndings", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        ReadCase{"LastLineWithoutTerminator", "a\r\nb", {"a", "b"}}, ReadCase{"EmptyText", "", {}},
+        ReadCase{"OneTerminatorOnly", "\r\n", {""}},
+        ReadCase{"EmptyLinesBetweenTerminators", "a\r\n\r\n\nb\r\n", {"a", "", "", "b"}},
+        ReadCase{"CrThenCrLf", "a\r\r\nb", {"a", "", "b"}},
+        ReadCase{"LfThenCr", "a\n\rb", {"a", "", "b"}},
+        ReadCase{"SubInTheThirdLine", "a\r\nb\r\ncc\032dd\r\ne\r\n", {"a", "b", "cc"}},
+        ReadCase{"SubAtTheStartOfALine", "a\r\n\032b\r\n", {"a"}},
+        ReadCase{"SubAfterALoneCr", "a\r\032\nb", {"a"}}, ReadCase{"SubFirst", "\032a", {}},
+        ReadCase{"NulTabAndControlsAreCharacters",
+                 std::string("a\0b\tc\x01\x1B\x7F", 8) + "\r\n",
+                 {std::string("a\0b\tc\x01\x1B\x7F", 8)}},
+        ReadCase{"HighBytesUnconverted", "\xE9\xFF\x80\x0A", {"\xE9\xFF\x80"}},
+        ReadCase{"LineOf255Kept", std::string(255, 'x') + "\r\ny", {std::string(255, 'x'), "y"}},
+        ReadCase{"LineOf256Cut", std::string(256, 'x') + "\r\ny", {std::string(255, 'x'), "y"}},
+        ReadCase{"LineOf300Cut",
+                 std::string(255, 'x') + std::string(45, 'z') + "\r\ny\r\n",
+                 {std::string(255, 'x'), "y"}},
+        ReadCase{"CutLineEndedBySub", std::string(300, 'x') + "\032y", {std::string(255, 'x')}}),
+    [](const auto& test_info) { return std::string(test_info.param.name); });
+
+// A file arrives in chunks: wherever a chunk ends, even between the CR and the LF of one
+// terminator or inside a line being cut, the lines are those of the whole text.
+TEST(LineListReaderTest, SplittingTheTextAnywhereGivesTheSameLines) {
+  const std::string text = kSedim + "\r\n\r\nb\n\rc\rd" + std::string("\0\t", 2) + "e\r\n" +
+                           std::string(300, 'x') + "\r\nf\032g\r\n";
+  const Lines whole = ReadLineList(Bytes(text));
+  ASSERT_EQ(whole.size(), 8u);
+  for (std::size_t split = 0; split <= text.size(); ++split) {
+    LineListReader reader;
+    if (reader.Read(Bytes(text.substr(0, split)))) reader.Read(Bytes(text.substr(split)));
+    EXPECT_EQ(reader.Finish(), whole) << "split at " << split;
+  }
+  LineListReader byte_by_byte;
+  for (char c : text) byte_by_byte.Read(Bytes(std::string(1, c)));
+  EXPECT_EQ(byte_by_byte.Finish(), whole);
+}
+
+TEST(LineListReaderTest, AsksForNothingMoreOnceTheTextHasEnded) {
+  LineListReader reader;
+  EXPECT_TRUE(reader.Read(Bytes("a\r\nb")));
+  EXPECT_FALSE(reader.Read(Bytes("c\032d")));
+  EXPECT_FALSE(reader.Read(Bytes("e\r\n")));
+  EXPECT_EQ(reader.Finish(), (Lines{"a", "bc"}));
+}
+
+std::string RepeatedLines(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += "x\r\n";
+  return text;
+}
+
+TEST(LineListCapacityTest, HoldsAsManyLinesAsItsCapacity) {
+  EXPECT_EQ(ReadLineList(Bytes(RepeatedLines(kLineListCapacity))).size(), kLineListCapacity);
+  // Whatever follows the end of the text counts for nothing.
+  EXPECT_EQ(ReadLineList(Bytes(RepeatedLines(kLineListCapacity) + "\032y\r\n")).size(),
+            kLineListCapacity);
+}
+
+TEST(LineListCapacityTest, OneLineMoreFails) {
+  EXPECT_THROW(ReadLineList(Bytes(RepeatedLines(kLineListCapacity + 1))), Error);
+  EXPECT_THROW(ReadLineList(Bytes(RepeatedLines(kLineListCapacity) + "y")), Error);
+  EXPECT_THROW(ReadLineList(Bytes(RepeatedLines(kLineListCapacity) + "y\032")), Error);
+}
+
+TEST(EncodeLineListTest, EndsEveryLineWithCrLfAndAddsNothingElse) {
+  EXPECT_EQ(EncodeLineList({kSedim, "Compression forte", "Erosion"}), ByteVector(kExample));
+  EXPECT_EQ(kExample.size(), 43u);
+  EXPECT_EQ(EncodeLineList({kSedim}), ByteVector(kSedim + "\r\n"));
+  EXPECT_EQ(EncodeLineList({kSedim}).size(), 15u);
+  EXPECT_EQ(EncodeLineList({"", "a", ""}), ByteVector("\r\na\r\n\r\n"));
+  EXPECT_TRUE(EncodeLineList({}).empty());
+}
+
+TEST(EncodeLineListTest, ReadsBackTheSameLines) {
+  const Lines lines = {kSedim, "", std::string("\0\t\x1B\xFF", 4), std::string(255, 'x'), ""};
+  EXPECT_EQ(ReadLineList(EncodeLineList(lines)), lines);
+}
+
+class LineListFileTest : public ::testing::Test {
+ protected:
+  std::filesystem::path Path(const char* name) const { return folder_.Path() / name; }
+
+ private:
+  TempFolder folder_;
+};
+
+TEST_F(LineListFileTest, ReadsAFileOfManyChunksAsItsWholeText) {
+  // Lines of every length up to beyond the cut, with every kind of terminator, over several
+  // chunks of reading.
+  std::string text;
+  const char* const terminators[] = {"\r\n", "\n", "\r"};
+  for (std::size_t i = 0; text.size() < 600'000; ++i) {
+    text += std::string(i % 400, static_cast<char>('a' + i % 26)) + terminators[i % 3];
+  }
+  text += "last";
+  WriteText(Path("many.lst"), text);
+  const Lines lines = ReadLineListFile(Path("many.lst"));
+  EXPECT_EQ(lines, ReadLineList(Bytes(text)));
+  EXPECT_EQ(lines.back(), "last");
+}
+
+TEST_F(LineListFileTest, ReadsAHugeLineInBoundedSpace) {
+  // A sparse file of 64 MiB of NUL bytes: one line, cut.
+  {
+    const int fd = ::open(Path("zeros.lst").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{64} << 20), 0);
+    ::close(fd);
+  }
+  EXPECT_EQ(ReadLineListFile(Path("zeros.lst")), (Lines{std::string(255, '\0')}));
+}
+
+TEST_F(LineListFileTest, StopsReadingAtTheEndOfTheText) {
+  WriteText(Path("sub.lst"), "a\r\nb\032" + std::string(200'000, 'c') + "\r\n" +
+                                 RepeatedLines(kLineListCapacity + 1));
+  EXPECT_EQ(ReadLineListFile(Path("sub.lst")), (Lines{"a", "b"}));
+}
+
+TEST_F(LineListFileTest, RefusesWhatCannotBeReadAsALineList) {
+  ASSERT_EQ(::mkfifo(Path("fifo.lst").c_str(), 0644), 0);
+  std::filesystem::create_directory(Path("folder.lst"));
+  WriteText(Path("long.lst"), RepeatedLines(kLineListCapacity + 1));
+  const std::filesystem::path refused[] = {Path("missing.lst"), Path("folder.lst"),
+                                           Path("fifo.lst"), "/dev/null",
+                                           // Opens, then fails on the first read.
+                                           "/proc/self/mem", Path("long.lst")};
+  for (const auto& path : refused) {
+    EXPECT_THROW(ReadLineListFile(path), Error) << path;
+  }
+}
+
+TEST_F(LineListFileTest, WritesTheEncodedLinesOverAnyPreviousContent) {
+  WriteText(Path("list.lst"), std::string(1000, 'o'));
+  WriteLineListFile(Path("list.lst"), {kSedim, "Compression forte", "Erosion"});
+  EXPECT_EQ(ReadFile(Path("list.lst"), 1 << 20), ByteVector(kExample));
+}
+
+TEST_F(LineListFileTest, AFailedWriteKeepsThePreviousFileWhole) {
+  // The temporary file beside a name this long cannot be created.
+  const std::filesystem::path path = Path("") / (std::string(250, 'n') + ".lst");
+  WriteText(path, kExample);
+  EXPECT_THROW(WriteLineListFile(path, {"Erosion"}), Error);
+  EXPECT_EQ(ReadFile(path, 1 << 20), ByteVector(kExample));
+  EXPECT_THROW(WriteLineListFile(Path("missing") / "list.lst", {"Erosion"}), Error);
+}
+
+}  // namespace
+}  // namespace terravel

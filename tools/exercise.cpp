@@ -1,0 +1,120 @@
+#include "tools/exercise.h"
+
+#include <random>
+#include <span>
+#include <utility>
+
+#include "files/event_list.h"
+#include "platform/error.h"
+#include "section/labels.h"
+
+namespace terravel {
+namespace {
+
+struct Candidate {
+  std::string label;
+  std::uint32_t weight;
+};
+
+const std::string kSedim = kSedimentation;
+const std::string kGraniteCentre = std::string(kGranite) + kSuffixCentre;
+const std::string kCompressionFaible = std::string(kCompression) + kSuffixFaible;
+const std::string kCompressionForte = std::string(kCompression) + kSuffixForte;
+const std::string kDistensionFaible = std::string(kDistension) + kSuffixFaible;
+const std::string kDistensionForte = std::string(kDistension) + kSuffixForte;
+
+// Every level gives each kind of event the same share; sediment comes most often, so that there
+// are layers for the other events to fold, break and plane.
+const Candidate kEasy[] = {{kSedim, 6}, {kErosion, 2}, {kCompression, 3}, {kDistension, 3}};
+const Candidate kMedium[] = {
+    {kSedim, 6}, {kErosion, 2}, {kCompression, 3}, {kDistension, 3}, {kGranite, 2}};
+// The options split their event's share.
+const Candidate kHard[] = {{kSedim, 6},        {kErosion, 2},          {kCompressionFaible, 1},
+                           {kCompression, 1},  {kCompressionForte, 1}, {kDistensionFaible, 1},
+                           {kDistension, 1},   {kDistensionForte, 1},  {kGranite, 1},
+                           {kGraniteCentre, 1}};
+
+std::span<const Candidate> Pool(Level level) {
+  switch (level) {
+    case Level::kEasy:
+      return kEasy;
+    case Level::kMedium:
+      return kMedium;
+    case Level::kHard:
+      break;
+  }
+  return kHard;
+}
+
+// A number in [0, n) from the generator's 32-bit words, unbiased, and the same with every
+// standard library, which std::uniform_int_distribution is not.
+std::uint32_t Below(std::mt19937& random, std::uint32_t n) {
+  constexpr std::uint64_t kWords = std::uint64_t{1} << 32;
+  const std::uint64_t limit = kWords - kWords % n;
+  std::uint64_t word = 0;
+  do {
+    word = random();
+  } while (word >= limit);
+  return static_cast<std::uint32_t>(word % n);
+}
+
+}  // namespace
+
+std::optional<Level> ParseLevel(std::string_view word) {
+  if (word == "facile") return Level::kEasy;
+  if (word == "moyen") return Level::kMedium;
+  if (word == "difficile") return Level::kHard;
+  return std::nullopt;
+}
+
+int DefaultEventCount(Level level) {
+  switch (level) {
+    case Level::kEasy:
+      return 4;
+    case Level::kMedium:
+      return 6;
+    case Level::kHard:
+      break;
+  }
+  return 9;
+}
+
+std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Level level,
+                                      int count) {
+  std::mt19937 random(seed);
+  std::vector<std::string> answer{kSedim};
+  // Each event is tried by the replay's own code, its feasibility test first: a history of the
+  // base entry and one label replays that event alone. The trial section keeps the textures, so
+  // that only pictures are copied.
+  Section trial = section;
+  for (int i = 0; i < count; ++i) {
+    // A refused event leaves the picture as it is, and so does the rare one that would redraw
+    // what is there (a pluton over the same pluton): neither belongs in the answer.
+    std::vector<std::pair<const Candidate*, Canvas>> possible;
+    std::uint32_t total = 0;
+    for (const Candidate& candidate : Pool(level)) {
+      trial.Observe = section.Observe;
+      trial.history = {kSedim, candidate.label};
+      Rejouer(trial);
+      if (trial.Observe.Picture() == section.Observe.Picture()) continue;
+      total += candidate.weight;
+      possible.emplace_back(&candidate, std::move(trial.Observe));
+    }
+    if (possible.empty()) {
+      throw Error("Aucun événement ne peut plus changer la coupe après " + std::to_string(i) +
+                  " événements tirés.");
+    }
+    std::uint32_t pick = Below(random, total);
+    auto chosen = possible.begin();
+    while (pick >= chosen->first->weight) {
+      pick -= chosen->first->weight;
+      ++chosen;
+    }
+    section.Observe = std::move(chosen->second);
+    answer.push_back(chosen->first->label);
+  }
+  section.history = answer;
+  return answer;
+}
+
+}  // namespace terravel

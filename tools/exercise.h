@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "section/section.h"
+
+namespace terravel {
+
+// How hard an exercise is: which events it draws from, and how many by default.
+enum class Level { kEasy, kMedium, kHard };
+
+// "facile", "moyen" or "difficile"; nothing for any other word.
+std::optional<Level> ParseLevel(std::string_view word);
+int DefaultEventCount(Level level);
+
+// The most events an exercise draws: beyond that a section is folded and planed out of reading.
+constexpr int kMaxEventCount = 99;
+
+// Draws a history of `count` events after the base layer on `section`, freshly reset, the same
+// for the same seed on every machine. Each event is drawn only among those that would change the
+// section as it stands, so every line of the answer does something when replayed. Returns the
+// answer, "Sédimentation" for the base layer first; `section` is left with it as its history and
+// its picture as the picture. Throws Error when no event can change the section any more.
+std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Level level, int count);
+
+}  // namespace terravel
