@@ -21,17 +21,6 @@ std::string Ratio(double ratio) {
   return Format("%.2f ×", ratio);
 }
 
-// 32767 as "32 767".
-std::string Count(int n) {
-  const std::string digits = std::to_string(n);
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ' ';
-    grouped += digits[i];
-  }
-  return grouped;
-}
-
 // `text` left-aligned over `columns` characters; the labels hold accented letters, so the
 // characters are counted, not the bytes.
 std::string Cell(const std::string& text, std::size_t columns) {
@@ -59,6 +48,17 @@ double Counter(const benchmark::BenchmarkReporter::Run& run, const char* name) {
 }
 
 }  // namespace
+
+// 32767 as "32 767".
+std::string Count(int n) {
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ' ';
+    grouped += digits[i];
+  }
+  return grouped;
+}
 
 void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
@@ -127,10 +127,17 @@ bool PrintRatios(std::ostream& out, const std::vector<Measure>& measures,
           break;
         }
         case Goal::kReplay: {
-          const bool met = t < kReplayGoalSeconds;
+          // The second is the goal at the program's own width, the first measured; wider
+          // pictures may take proportionally longer.
+          const double goal = kReplayGoalSeconds * width / widths.front();
+          const bool met = t < goal;
           all_met = all_met && met;
           Row(out, m.label + " (" + Duration(t / m.entries) + " l'entrée)", Duration(t),
-              Duration(median->memmove), per_memmove, "", "< " + Duration(kReplayGoalSeconds),
+              Duration(median->memmove), per_memmove, "",
+              "< " + Duration(goal) +
+                  (width == widths.front() ? ""
+                                           : " (1 s × " + std::to_string(width) + " / " +
+                                                 std::to_string(widths.front()) + ")"),
               Verdict(met));
           break;
         }

@@ -55,6 +55,9 @@ class MedianReporter : public benchmark::ConsoleReporter {
   std::map<std::string, Median> medians_;
 };
 
+// 32767 as "32 767".
+std::string Count(int n);
+
 // One table per width: each measure's time, its ratio to the memmove of its own iterations (and
 // for the snapshot to the raw write, for the undo to the raw read), its goal and whether it is
 // met; then how the replay grows. Gives whether every goal was met.

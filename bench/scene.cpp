@@ -5,6 +5,7 @@
 #include "bench/textures.h"
 #include "platform/error.h"
 #include "section/compression.h"
+#include "section/labels.h"
 #include "section/sedimentation.h"
 #include "tests/support/recording_outside.h"
 
@@ -37,6 +38,38 @@ Scene::Scene(int width) : width_(width), section_(folder_.Path()) {
 
   Plissage(observe, kStandardAmplitude);
   folded_ = observe.Picture();
+}
+
+std::vector<std::string> LessonList(int entries) {
+  const std::string sedimentation = kSedimentation;
+  const std::string erosion = kErosion;
+  const std::string lesson[] = {
+      sedimentation,
+      sedimentation,
+      sedimentation,
+      kCompression,
+      sedimentation,
+      erosion,
+      kDistension,
+      sedimentation,
+      kGranite,
+      erosion,
+      std::string(kCompression) + kSuffixFaible,
+      std::string(kDistension) + kSuffixFaible,
+      sedimentation,
+      std::string(kGranite) + kSuffixCentre,
+      erosion,
+      std::string(kCompression) + kSuffixForte,
+      sedimentation,
+      std::string(kDistension) + kSuffixForte,
+  };
+  std::vector<std::string> list;
+  list.reserve(static_cast<std::size_t>(entries));
+  if (entries > 0) list.push_back(sedimentation);
+  for (std::size_t i = 0; list.size() < static_cast<std::size_t>(entries); ++i) {
+    list.push_back(lesson[i % std::size(lesson)]);
+  }
+  return list;
 }
 
 void Scene::Restore(const Bitmap& state) {

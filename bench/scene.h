@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/bitmap.h"
 #include "section/section.h"
 #include "tests/support/fixtures.h"
@@ -40,5 +43,11 @@ class Scene {
   Bitmap layered_;
   Bitmap folded_;
 };
+
+// A history of `entries` labels: the base layer's "Sédimentation", then a lesson of eighteen
+// events that names every label of the vocabulary (layers, folds, relief fills, erosions,
+// faults and plutons, at every amplitude and position), repeated. From a reset section nearly
+// every event of it applies, again and again.
+std::vector<std::string> LessonList(int entries);
 
 }  // namespace terravel::bench

@@ -19,8 +19,10 @@
 #include "bench/ratios.h"
 #include "bench/scene.h"
 #include "bench/textures.h"
+#include "files/event_list.h"
 #include "platform/bmp.h"
 #include "platform/error.h"
+#include "platform/line_list.h"
 #include "section/compression.h"
 #include "section/distension.h"
 #include "section/granite.h"
@@ -35,6 +37,10 @@ namespace {
 constexpr int kWideWidth = 1600;
 
 constexpr int kRepetitions = 5;
+// The lists replayed: a long lesson, and the most entries a list loads.
+constexpr int kShortList = 1000;
+constexpr int kLongList = static_cast<int>(kLineListCapacity);
+constexpr int kLongListRepetitions = 3;
 // Of measured time per repetition. An iteration also spends untimed work, the restore of the
 // picture at least, which is several times the time of the quickest operations.
 constexpr double kMinSeconds = 0.1;
@@ -110,11 +116,12 @@ class Suite {
 
  private:
   template <typename Body>
-  void Add(const Scene& scene, const std::string& key, const std::string& label, Goal goal,
-           Body body) {
+  benchmark::internal::Benchmark* Add(const Scene& scene, const std::string& key,
+                                      const std::string& label, Goal goal, Body body,
+                                      int entries = 0) {
     const std::string name = std::to_string(scene.Width()) + "/" + key;
-    measures_.push_back({name, label, goal, scene.Width(), 0});
-    benchmark::RegisterBenchmark(name.c_str(), body)
+    measures_.push_back({name, label, goal, scene.Width(), entries});
+    return benchmark::RegisterBenchmark(name.c_str(), body)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(kMinSeconds)
@@ -207,6 +214,20 @@ void Suite::Register(Scene& scene) {
           state.SkipWithError("L'instantané n'a pas été relu tel quel.");
         }
       });
+
+  // The replay of a loaded list, from the reset picture that the load starts it on.
+  for (const int entries : {kShortList, kLongList}) {
+    Add(
+        scene, "replay-" + std::to_string(entries), "rejeu de " + Count(entries) + " entrées",
+        Goal::kReplay,
+        [&, list = LessonList(entries)](benchmark::State& state) {
+          TimeAlone(
+              state, scene, scene.Reset(), [&] { Rejouer(section); }, nullptr,
+              [&] { section.history = list; });
+        },
+        entries)
+        ->Repetitions(entries == kLongList ? kLongListRepetitions : kRepetitions);
+  }
 }
 
 }  // namespace
