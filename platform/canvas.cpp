@@ -20,7 +20,25 @@ Colour Combine(CopyMode mode, Colour dest, Colour source) {
   return source;
 }
 
-int Sign(int v) { return (v > 0) - (v < 0); }
+// Combines a row of `count` source pixels into the destination. The mode is chosen once for the
+// row, so that each case is a plain loop the compiler runs on several pixels at once.
+void CombineRow(CopyMode mode, Colour* to, const Colour* from, std::size_t count) {
+  switch (mode) {
+    case CopyMode::kSrcPaint:
+      for (std::size_t i = 0; i < count; ++i) to[i] |= from[i];
+      return;
+    case CopyMode::kSrcAnd:
+      for (std::size_t i = 0; i < count; ++i) to[i] &= from[i];
+      return;
+    case CopyMode::kSrcCopy:
+      break;
+  }
+  std::memmove(to, from, count * sizeof(Colour));
+}
+
+int Sign(int v) {
+  return (v > 0) - (v < 0);
+}
 
 // The source coordinate of destination coordinate `d` along one axis.
 std::int64_t SourceCoordinate(int d, int dl, int dr, int sl, int sr) {
@@ -65,7 +83,7 @@ void Canvas::CopyRect(Rect dest, const Bitmap& source, Rect source_rect) {
           return;
         }
         saved.assign(from, from + count);
-        for (std::size_t i = 0; i < count; ++i) to[i] = Combine(copy_mode, to[i], saved[i]);
+        CombineRow(copy_mode, to, saved.data(), count);
       };
       if (dy < 0) {
         for (int y = y1 - 1; y >= y0; --y) move_row(y);
@@ -77,12 +95,7 @@ void Canvas::CopyRect(Rect dest, const Bitmap& source, Rect source_rect) {
 
     for (int y = y0; y < y1; ++y) {
       Colour* to = bitmap_.Row(y) + x0;
-      const Colour* from = source.Row(y + dy) + x0 + dx;
-      if (copy_mode == CopyMode::kSrcCopy) {
-        std::memcpy(to, from, count * sizeof(Colour));
-      } else {
-        for (std::size_t i = 0; i < count; ++i) to[i] = Combine(copy_mode, to[i], from[i]);
-      }
+      CombineRow(copy_mode, to, source.Row(y + dy) + x0 + dx, count);
     }
     return;
   }
@@ -97,13 +110,13 @@ void Canvas::CopyRect(Rect dest, const Bitmap& source, Rect source_rect) {
   std::vector<int> source_x;
   source_x.reserve(static_cast<std::size_t>(x_end - x_begin));
   for (int x = x_begin; x < x_end; ++x) {
-    const std::int64_t sx = SourceCoordinate(x, dest.left, dest.right, source_rect.left,
-                                             source_rect.right);
+    const std::int64_t sx =
+        SourceCoordinate(x, dest.left, dest.right, source_rect.left, source_rect.right);
     source_x.push_back(sx >= 0 && sx < from->Width() ? static_cast<int>(sx) : -1);
   }
   for (int y = y_begin; y < y_end; ++y) {
-    const std::int64_t sy = SourceCoordinate(y, dest.top, dest.bottom, source_rect.top,
-                                             source_rect.bottom);
+    const std::int64_t sy =
+        SourceCoordinate(y, dest.top, dest.bottom, source_rect.top, source_rect.bottom);
     if (sy < 0 || sy >= from->Height()) continue;
     const Colour* from_row = from->Row(static_cast<int>(sy));
     Colour* to = bitmap_.Row(y);
