@@ -38,8 +38,8 @@ const char* Verdict(bool met) {
 void Row(std::ostream& out, const std::string& label, const std::string& time,
          const std::string& memmove, const std::string& per_memmove, const std::string& per_raw,
          const std::string& goal, const std::string& met) {
-  out << Cell(label, 36) << Cell(time, 10) << Cell(memmove, 10) << Cell(per_memmove, 10)
-      << Cell(per_raw, 10) << Cell(goal, 36) << met << '\n';
+  out << Cell(label, 36) << Cell(time, 10) << Cell(memmove, 10) << Cell(per_memmove, 16)
+      << Cell(per_raw, 8) << Cell(goal, 36) << met << '\n';
 }
 
 double Counter(const benchmark::BenchmarkReporter::Run& run, const char* name) {
@@ -128,12 +128,12 @@ bool PrintRatios(std::ostream& out, const std::vector<Measure>& measures,
         }
         case Goal::kReplay: {
           // The second is the goal at the program's own width, the first measured; wider
-          // pictures may take proportionally longer.
+          // pictures may take proportionally longer. The ratio is that of one entry.
           const double goal = kReplayGoalSeconds * width / widths.front();
           const bool met = t < goal;
           all_met = all_met && met;
-          Row(out, m.label + " (" + Duration(t / m.entries) + " l'entrée)", Duration(t),
-              Duration(median->memmove), per_memmove, "",
+          Row(out, m.label, Duration(t), Duration(median->memmove),
+              Ratio(t / m.entries / median->memmove) + " l'entrée", "",
               "< " + Duration(goal) +
                   (width == widths.front() ? ""
                                            : " (1 s × " + std::to_string(width) + " / " +
