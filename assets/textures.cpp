@@ -67,7 +67,7 @@ Bitmap MakeCouche3() {
       Thick(kYellowSandstone, 12), Thick(kDarkBed, 2), Thick(kGreenClay, 8), Thick(kDarkBed, 1),
       Thick(kOrangeSandstone, 14), Thick(kDarkBed, 2), Thick(kTanClay, 9),   Thick(kDarkBed, 1),
   };
-  Bitmap b(kSectionWidth, kSectionHeight);
+  Bitmap b(kSectionWidth, kCouche3Height);
   for (int y = 0, round = 0; y < b.Height(); ++round) {
     y = PaintBeds(b, y, cycle, 300 + static_cast<std::uint32_t>(round) * 16);
   }

@@ -6,7 +6,7 @@ namespace terravel {
 
 // The base layer fills the picture frame: its width sets the width of the section.
 constexpr int kSectionWidth = 401;
-constexpr int kSectionHeight = 369;
+constexpr int kCouche3Height = 369;  // as high as the section, whatever its relief
 constexpr int kCouche1Height = 80;
 constexpr int kCouche2Height = 40;
 constexpr int kGranitWidth = 200;

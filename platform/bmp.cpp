@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -171,7 +172,15 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
   for (std::uint32_t r = 0; r < h; ++r, dest += row_size) {
     const Colour* src = picture.Row(static_cast<int>(h - 1 - r));
     std::uint8_t* p = dest;
-    for (std::uint32_t x = 0; x < w; ++x, p += 3) {
+    // Blue, green, red and a zero with one byte swap and one 4-byte store a pixel; the zero
+    // lands where the next pixel, or the row's padding, goes. The last pixel of a row is
+    // stored byte by byte: the picture's last row may have no padding after it.
+    std::uint32_t x = 0;
+    for (; x + 1 < w; ++x, p += 3) {
+      const std::uint32_t bgr0 = __builtin_bswap32(src[x]) >> 8;
+      std::memcpy(p, &bgr0, 4);
+    }
+    for (; x < w; ++x, p += 3) {
       const Colour c = src[x];
       p[0] = Blue(c);
       p[1] = Green(c);
@@ -268,9 +277,18 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
           dest[x] = Rgb(red.Of(v), green.Of(v), blue.Of(v));
         }
         break;
-      case 24:
-        for (int x = 0; x < w; ++x) dest[x] = Rgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+      case 24: {
+        // Blue, green, red and the next byte, read at once and swapped into $00BBGGRR; the
+        // last pixel of a row byte by byte, since the file may end right after it.
+        int x = 0;
+        for (; x + 1 < w; ++x) {
+          std::uint32_t bgrx;
+          std::memcpy(&bgrx, src + 3 * x, 4);
+          dest[x] = __builtin_bswap32(bgrx) >> 8;
+        }
+        for (; x < w; ++x) dest[x] = Rgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
         break;
+      }
       case 32:
         for (int x = 0; x < w; ++x) {
           const std::uint8_t* p = src + 4 * x;

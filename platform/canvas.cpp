@@ -20,6 +20,22 @@ Colour Combine(CopyMode mode, Colour dest, Colour source) {
   return source;
 }
 
+// Combines a row of `count` source pixels into the destination. The mode is chosen once for the
+// row, so that each case is a plain loop the compiler runs on several pixels at once.
+void CombineRow(CopyMode mode, Colour* to, const Colour* from, std::size_t count) {
+  switch (mode) {
+    case CopyMode::kSrcPaint:
+      for (std::size_t i = 0; i < count; ++i) to[i] |= from[i];
+      return;
+    case CopyMode::kSrcAnd:
+      for (std::size_t i = 0; i < count; ++i) to[i] &= from[i];
+      return;
+    case CopyMode::kSrcCopy:
+      break;
+  }
+  std::memmove(to, from, count * sizeof(Colour));
+}
+
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 // The source coordinate of destination coordinate `d` along one axis.
@@ -65,7 +81,7 @@ void Canvas::CopyRect(Rect dest, const Bitmap& source, Rect source_rect) {
           return;
         }
         saved.assign(from, from + count);
-        for (std::size_t i = 0; i < count; ++i) to[i] = Combine(copy_mode, to[i], saved[i]);
+        CombineRow(copy_mode, to, saved.data(), count);
       };
       if (dy < 0) {
         for (int y = y1 - 1; y >= y0; --y) move_row(y);
@@ -77,12 +93,7 @@ void Canvas::CopyRect(Rect dest, const Bitmap& source, Rect source_rect) {
 
     for (int y = y0; y < y1; ++y) {
       Colour* to = bitmap_.Row(y) + x0;
-      const Colour* from = source.Row(y + dy) + x0 + dx;
-      if (copy_mode == CopyMode::kSrcCopy) {
-        std::memcpy(to, from, count * sizeof(Colour));
-      } else {
-        for (std::size_t i = 0; i < count; ++i) to[i] = Combine(copy_mode, to[i], from[i]);
-      }
+      CombineRow(copy_mode, to, source.Row(y + dy) + x0 + dx, count);
     }
     return;
   }

@@ -100,6 +100,11 @@ void ReadFileChunks(const std::filesystem::path& path,
 
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_t max_bytes) {
   std::vector<std::uint8_t> bytes;
+  // Room for the whole file at once, so that the chunks are not copied again as the buffer
+  // grows. The size is only a hint: the file is read to its end whatever it holds by then.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size <= max_bytes) bytes.reserve(static_cast<std::size_t>(size));
   ReadFileChunks(path, [&](std::span<const std::uint8_t> chunk) {
     if (bytes.size() + chunk.size() > max_bytes) {
       throw Error("Le fichier « " + path.filename().string() + " » est trop volumineux.");

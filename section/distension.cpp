@@ -54,18 +54,22 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
     observe.FillRect({xr + 1, r, xr + d + 1, r + 1});
   }
 
-  // 3. The central block drops by a: its left wedge, column by column ...
-  for (int x = kLeftFoot - 1 - k; x <= kLeftFoot - 1 - d; ++x) {
-    const int c = h - 1 - FaultRise(tan30, kLeftFoot - x);
-    observe.CopyRect({x, a, x + 1, c + a}, picture, {x, 0, x + 1, c});
-  }
-  // 4. ... its middle ...
-  observe.CopyRect({kLeftFoot - d, a, kRightFoot + d, h}, picture,
-                   {kLeftFoot - d, 0, kRightFoot + d, h - a});
-  // 5. ... and its right wedge.
-  for (int x = kRightFoot + d; x <= kRightFoot + 1 + k; ++x) {
-    const int c = h - 1 - FaultRise(tan30, x - kRightFoot);
-    observe.CopyRect({x, a, x + 1, c + a}, picture, {x, 0, x + 1, c});
+  // 3-5. The central block drops by a: in each of its columns x, from 149 - k to 221 + k, rows 0
+  //      to c(x) - 1 go to rows a to c(x) + a - 1, with c(x) = h - a in the middle (150 - d to
+  //      219 + d) and growing toward the middle across the two wedges. Each column moves on its
+  //      own, so the move is made a row at a time, bottom row first so that every source row is
+  //      read before it is written over: the columns that take source row r, those with
+  //      c(x) > r, form one range across the wedges and the middle, which widens as r goes up.
+  //      One copy a row rather than one a column, each of which walks every row.
+  auto left_wedge_rows = [&](int x) { return h - 1 - FaultRise(tan30, kLeftFoot - x); };
+  auto right_wedge_rows = [&](int x) { return h - 1 - FaultRise(tan30, x - kRightFoot); };
+  int left = kLeftFoot - d;
+  int right = kRightFoot + d - 1;
+  for (int y = h - 1; y >= a; --y) {
+    const int r = y - a;
+    while (left - 1 >= kLeftFoot - 1 - k && left_wedge_rows(left - 1) > r) --left;
+    while (right + 1 <= kRightFoot + 1 + k && right_wedge_rows(right + 1) > r) ++right;
+    observe.CopyRect({left, y, right + 1, y + 1}, picture, {left, r, right + 1, r + 1});
   }
 
   // 6. The left fault, from two rows below the picture up the left block's face to the first

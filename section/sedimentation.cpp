@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "section/command.h"
 #include "section/labels.h"
@@ -19,23 +20,23 @@ int ErosionLevel(SurfacePair pair) {
   return pair.Flat() ? pair.CoteMax + kFlatErosionRows : pair.CoteMax;
 }
 
-// s(x): the first rock row of column x from row 0; H when the whole column is water.
-int TopRockRow(const Bitmap& picture, int x) {
-  const Colour* column = picture.Pixels().data() + x;
-  const auto stride = static_cast<std::size_t>(picture.Width());
-  int s = 0;
-  while (s < picture.Height() && column[static_cast<std::size_t>(s) * stride] == kBackground) ++s;
-  return s;
-}
-
-// Copies column x of `texture`, from its row 0, onto rows `top` to `bottom` - 1 of column x of
-// `picture`, one to one in plain copy; only the pixels both pictures hold are copied, as a
-// `CopyRect` would.
-void CopyColumn(Bitmap& picture, int x, int top, int bottom, const Bitmap& texture) {
-  if (x >= texture.Width()) return;
-  const int y_begin = std::max(top, 0);
-  const int y_end = std::min({bottom, picture.Height(), top + texture.Height()});
-  for (int y = y_begin; y < y_end; ++y) picture.Row(y)[x] = texture.Row(y - top)[x];
+// s(x) for every column x: the first rock row from row 0, H when the whole column is water.
+// The rows are read in the order the picture lies in memory, down to the row where the last
+// column meets its rock.
+std::vector<int> TopRockRows(const Bitmap& picture) {
+  const int h = picture.Height();
+  std::vector<int> rows(static_cast<std::size_t>(picture.Width()), h);
+  std::size_t open = rows.size();
+  for (int y = 0; y < h && open > 0; ++y) {
+    const Colour* row = picture.Row(y);
+    // Without a branch, so that the compiler runs it on several columns at once.
+    for (std::size_t x = 0; x < rows.size(); ++x) {
+      const bool meets_rock = (rows[x] == h) & (row[x] != kBackground);
+      rows[x] = meets_rock ? y : rows[x];
+      open -= meets_rock;
+    }
+  }
+  return rows;
 }
 
 }  // namespace
@@ -86,10 +87,28 @@ void Sedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim2, cons
 
   const int top = pair.CoteMin - kLineAboveSummit;
   // 1. Each column is read again from row 0, then filled down to its rock from the Couche3
-  //    column when its rock lies deep enough.
-  for (int x = 0; x < w; ++x) {
-    const int s = TopRockRow(picture, x);
-    if (pair.CoteMax - sedim3.Height() < s + 1) CopyColumn(picture, x, top, s, sedim3);
+  //    column, from that texture's row 0 on row `top`, when its rock lies deep enough. The
+  //    columns do not touch one another, so both are done a row at a time across all of them,
+  //    in the order the picture lies in memory; both pixels are read before the choice, with no
+  //    branch, so that the compiler fills several columns at once. Only the pixels both
+  //    pictures hold are copied, as a `CopyRect` would.
+  const std::vector<int> rock = TopRockRows(picture);
+  std::vector<int> fill_end(rock.size());
+  for (std::size_t x = 0; x < rock.size(); ++x) {
+    fill_end[x] = pair.CoteMax - sedim3.Height() < rock[x] + 1 ? rock[x] : top;
+  }
+  const std::size_t x_end = static_cast<std::size_t>(std::min(w, sedim3.Width()));
+  const int deepest_fill =
+      fill_end.empty() ? top : *std::max_element(fill_end.begin(), fill_end.end());
+  const int y_end = std::min({picture.Height(), top + sedim3.Height(), deepest_fill});
+  for (int y = std::max(top, 0); y < y_end; ++y) {
+    Colour* to = picture.Row(y);
+    const Colour* from = sedim3.Row(y - top);
+    for (std::size_t x = 0; x < x_end; ++x) {
+      const Colour texture = from[x];
+      const Colour kept = to[x];
+      to[x] = y < fill_end[x] ? texture : kept;
+    }
   }
   // 2. The line becomes the new top rock row across the whole width.
   observe.Polyline({0, top}, {w, top});

@@ -252,6 +252,27 @@ TEST(Cassure, CutsASecondTimeAlongTheSameColumnsCarryingTheFirstLines) {
   }
 }
 
+TEST(Cassure, MovesEveryPixelAsThePixelByPixelDefinitionAtEveryWidth) {
+  // 300 columns cut the right wedge, 1600 hold it whole; a lower picture ends the wedges nearer
+  // the middle.
+  const int kWidths[] = {300, 401, 1600};
+  const int kHeights[] = {kH, 200};
+  unsigned seed = 20;
+  for (int w : kWidths) {
+    for (int h : kHeights) {
+      for (const Throw& t : kThrows) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " throw " +
+                     std::to_string(t.a));
+        const Bitmap before = Patterned(w, h, ++seed);
+        Canvas observe = SectionCanvas(before);
+        const FaultLines lines = Cassure(observe, t.a);
+        ASSERT_EQ(observe.Picture(),
+                  WithLines(BlocksMoved(before, t.a, t.d), lines.left.to, lines.right.to, t.d));
+      }
+    }
+  }
+}
+
 TEST(Cassure, StaysInsideNarrowAndSmallPictures) {
   struct Size {
     int w;

@@ -1,0 +1,260 @@
+// The operations of the cross-section, timed against the physical floor of an operation that
+// touches every pixel once: one memmove of the whole picture, measured in the same run. Prints
+// the console report, then one table of ratios per width.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "bench/ratios.h"
+#include "bench/scene.h"
+#include "bench/textures.h"
+#include "files/event_list.h"
+#include "platform/bmp.h"
+#include "platform/error.h"
+#include "platform/line_list.h"
+#include "section/compression.h"
+#include "section/distension.h"
+#include "section/granite.h"
+#include "section/labels.h"
+#include "section/sedimentation.h"
+#include "tests/support/recording_outside.h"
+
+namespace terravel::bench {
+namespace {
+
+// A teacher's picture for a projector, beside the program's own section.
+constexpr int kWideWidth = 1600;
+
+constexpr int kRepetitions = 5;
+// The lists replayed: a long lesson, and the most entries a list loads.
+constexpr int kShortList = 1000;
+constexpr int kLongList = static_cast<int>(kLineListCapacity);
+constexpr int kLongListRepetitions = 3;
+// Of measured time per repetition. An iteration also spends untimed work, the restore of the
+// picture at least, which is several times the time of the quickest operations.
+constexpr double kMinSeconds = 0.1;
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start, Clock::time_point end) {
+  return std::chrono::duration<double>(end - start).count();
+}
+
+// Times `apply` alone from the picture `start`. Each iteration first puts `start` back into the
+// working picture with one memmove of the whole picture, timed as well: that is the floor the
+// ratios are taken against, measured in the same iterations, so that whatever else the machine
+// is doing weighs on both alike. `raw` is the raw read timed in each iteration that the undo is
+// held to (nullptr: none), `ready` what an iteration needs untimed.
+// The time of an iteration is read around `apply` only (manual time): no pause of the timer.
+template <typename Apply, typename Raw, typename Ready>
+void TimeAlone(benchmark::State& state, Scene& scene, const Bitmap& start, Apply apply, Raw raw,
+               Ready ready) {
+  double memmove_seconds = 0;
+  double raw_seconds = 0;
+  for (auto _ : state) {
+    ready();
+    const Clock::time_point t0 = Clock::now();
+    scene.Restore(start);
+    benchmark::ClobberMemory();
+    const Clock::time_point t1 = Clock::now();
+    if constexpr (!std::is_same_v<Raw, std::nullptr_t>) raw();
+    benchmark::ClobberMemory();
+    const Clock::time_point t2 = Clock::now();
+    apply();
+    benchmark::ClobberMemory();
+    const Clock::time_point t3 = Clock::now();
+    memmove_seconds += Since(t0, t1);
+    raw_seconds += Since(t1, t2);
+    state.SetIterationTime(Since(t2, t3));
+  }
+  state.counters[kMemmoveCounter] =
+      benchmark::Counter(memmove_seconds, benchmark::Counter::kAvgIterations);
+  if constexpr (!std::is_same_v<Raw, std::nullptr_t>) {
+    state.counters[kRawCounter] =
+        benchmark::Counter(raw_seconds, benchmark::Counter::kAvgIterations);
+  }
+}
+
+template <typename Apply>
+void TimeAlone(benchmark::State& state, Scene& scene, const Bitmap& start, Apply apply) {
+  TimeAlone(state, scene, start, apply, nullptr, [] {});
+}
+
+// The floor of the snapshot: the content of a file replaced by the same number of bytes, in one
+// write.
+void RawWrite(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw Error("Écriture brute impossible.");
+  const bool written =
+      ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  if (::close(fd) != 0 || !written) throw Error("Écriture brute impossible.");
+}
+
+// The floor of the undo: the whole file read into a buffer of its size, in one read.
+void RawRead(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Error("Lecture brute impossible.");
+  const bool read = ::read(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  if (::close(fd) != 0 || !read) throw Error("Lecture brute impossible.");
+}
+
+class Suite {
+ public:
+  void Register(Scene& scene);
+  const std::vector<Measure>& Measures() const { return measures_; }
+
+ private:
+  template <typename Body>
+  benchmark::internal::Benchmark* Add(const Scene& scene, const std::string& key,
+                                      const std::string& label, Goal goal, Body body,
+                                      int entries = 0) {
+    const std::string name = std::to_string(scene.Width()) + "/" + key;
+    measures_.push_back({name, label, goal, scene.Width(), entries});
+    return benchmark::RegisterBenchmark(name.c_str(), body)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(kMinSeconds)
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true);
+  }
+
+  std::vector<Measure> measures_;
+};
+
+void Suite::Register(Scene& scene) {
+  Section& section = scene.GetSection();
+  Canvas& observe = section.Observe;
+  const Bitmap& folded = scene.Folded();
+  const Bitmap& layered = scene.Layered();
+
+  // The states must call for the case each benchmark names.
+  const SurfacePair relief = CoteMaxMin(folded);
+  int sommet_granite = 0;
+  if (relief.Flat() || !SedimPossible(relief, section.ImSedim2.Height()) ||
+      !NivelPossible(relief, folded.Height()) || !GranitPossible(folded, sommet_granite)) {
+    throw Error("La coupe plissée des mesures n'appelle pas les opérations voulues.");
+  }
+
+  Add(scene, "sedimentation", "sédimentation sur un relief", Goal::kOperation,
+      [&, relief](benchmark::State& state) {
+        TimeAlone(state, scene, folded,
+                  [&] { Sedimentation(observe, relief, section.ImSedim2, section.ImSedim3); });
+      });
+
+  Add(scene, "erosion", "érosion d'un relief", Goal::kOperation,
+      [&, relief](benchmark::State& state) {
+        TimeAlone(state, scene, folded, [&] { Nivelage(observe, relief); });
+      });
+
+  Add(scene, "compression", "compression", Goal::kOperation, [&](benchmark::State& state) {
+    TimeAlone(state, scene, layered, [&] { Plissage(observe, kStandardAmplitude); });
+  });
+
+  Add(scene, "distension", "distension", Goal::kOperation, [&](benchmark::State& state) {
+    TimeAlone(state, scene, folded,
+              [&] { benchmark::DoNotOptimize(Cassure(observe, kStandardAmplitude)); });
+  });
+
+  Add(scene, "pluton", "pluton granitique", Goal::kOperation,
+      [&, sommet_granite](benchmark::State& state) {
+        TimeAlone(state, scene, folded, [&] {
+          PousseGranite(observe, sommet_granite, section.ImGranit, section.ImGranit0, 0);
+        });
+      });
+
+  Add(scene, "scan", "relevé de la surface", Goal::kOperation, [&](benchmark::State& state) {
+    TimeAlone(state, scene, folded,
+              [&] { benchmark::DoNotOptimize(CoteMaxMin(observe.Picture())); });
+  });
+
+  Add(scene, "granite-scan", "test du pluton", Goal::kOperation, [&](benchmark::State& state) {
+    int sommet = 0;
+    TimeAlone(state, scene, folded,
+              [&] { benchmark::DoNotOptimize(GranitPossible(observe.Picture(), sommet)); });
+  });
+
+  // The snapshot and its floor run one after the other rather than in the same iterations:
+  // on ext4 replacing a file's content starts its writeback at once, and one write's
+  // writeback would slow the other down.
+  Add(scene, "raw-write", "écriture brute des mêmes octets", Goal::kRawWrite,
+      [&](benchmark::State& state) {
+        const std::vector<std::uint8_t> same_size(EncodeBmp(folded).size(), 0x5A);
+        const std::filesystem::path path = scene.Folder() / "Brut.bin";
+        TimeAlone(state, scene, folded, [&] { RawWrite(path, same_size); });
+      });
+
+  Add(scene, "snapshot", "instantané (codage et écriture)", Goal::kSnapshot,
+      [&](benchmark::State& state) {
+        TimeAlone(state, scene, folded, [&] { section.SauveTempo(); });
+      });
+
+  Add(scene, "undo", "relecture de l'instantané (Annuler)", Goal::kUndo,
+      [&](benchmark::State& state) {
+        scene.Restore(folded);
+        section.SauveTempo();
+        const std::filesystem::path path = section.Folder() / kSnapshotName;
+        std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
+        testing::RecordingOutside outside;
+        // Each undo takes its entry off the history: one is put back, untimed, before each.
+        TimeAlone(
+            state, scene, folded, [&] { AnnulerClick(section, outside); },
+            [&] { RawRead(path, bytes); }, [&] { section.history.emplace_back(kSedimentation); });
+        if (!outside.calls.empty() || observe.Picture() != folded) {
+          state.SkipWithError("L'instantané n'a pas été relu tel quel.");
+        }
+      });
+
+  // The replay of a loaded list, from the reset picture that the load starts it on.
+  for (const int entries : {kShortList, kLongList}) {
+    Add(
+        scene, "replay-" + std::to_string(entries), "rejeu de " + Count(entries) + " entrées",
+        Goal::kReplay,
+        [&, list = LessonList(entries)](benchmark::State& state) {
+          TimeAlone(
+              state, scene, scene.Reset(), [&] { Rejouer(section); }, nullptr,
+              [&] { section.history = list; });
+        },
+        entries)
+        ->Repetitions(entries == kLongList ? kLongListRepetitions : kRepetitions);
+  }
+}
+
+}  // namespace
+}  // namespace terravel::bench
+
+int main(int argc, char** argv) {
+  using namespace terravel::bench;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  std::vector<std::unique_ptr<Scene>> scenes;
+  Suite suite;
+  try {
+    for (const int width : {ProgramWidth(), kWideWidth}) {
+      scenes.push_back(std::make_unique<Scene>(width));
+      suite.Register(*scenes.back());
+    }
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return 1;
+  }
+
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const bool all_met = PrintRatios(std::cout, suite.Measures(), reporter);
+  std::cout << (all_met ? "\nTous les objectifs sont tenus.\n"
+                        : "\nDes objectifs ne sont pas tenus : voir bench/README.md.\n");
+  benchmark::Shutdown();
+  return 0;
+}
