@@ -13,6 +13,11 @@ namespace terravel {
 constexpr std::size_t kLineListCapacity = 32767;
 // The characters a line keeps; the rest of a longer line is skipped.
 constexpr std::size_t kLineListWidth = 255;
+// The bytes a list file may hold before the end of its text: as many lines as the list holds,
+// each of 4095 characters and a terminator, far beyond what the writer writes. Every byte costs
+// reading time, skipped ones too: beyond this the file is refused, so that no file (a sparse
+// one of a terabyte, say) can hold up a load for minutes.
+constexpr std::size_t kLineListMaxBytes = kLineListCapacity * 4096;
 
 // Reads a text into lines, one part after the other, so that a file of any length reads in
 // bounded memory. CR LF, LF alone and CR alone end a line; 0x1A ends the text, the characters of
@@ -39,7 +44,8 @@ class LineListReader {
 // The lines of a whole text; throws Error beyond kLineListCapacity lines.
 std::vector<std::string> ReadLineList(std::span<const std::uint8_t> bytes);
 // The lines of a file, read chunk by chunk; throws Error, in French, when the file cannot be
-// opened or read, is not a regular file, or holds more than kLineListCapacity lines.
+// opened or read, is not a regular file, holds more than kLineListCapacity lines, or when its
+// text goes on beyond kLineListMaxBytes.
 std::vector<std::string> ReadLineListFile(const std::filesystem::path& path);
 
 // Each line as it is, followed by CR LF; nothing else.
