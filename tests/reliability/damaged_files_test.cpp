@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,12 +29,6 @@ using testing::BmpBuilder;
 using testing::kEventCommands;
 using testing::RecordingOutside;
 using testing::TempFolder;
-
-void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
 
 std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size) {
   bytes.resize(size);
@@ -81,40 +74,40 @@ const Damage kDamages[] = {
     {"text",
      [](const fs::path& p) {
        const std::string list = std::string(kSedimentation) + "\r\nErosion\r\n";
-       WriteBytes(p, std::vector<std::uint8_t>(list.begin(), list.end()));
+       WriteFileReplacing(p, std::vector<std::uint8_t>(list.begin(), list.end()));
      }},
     {"the header cut",
-     [](const fs::path& p) { WriteBytes(p, Cut(ReadFile(p, kMaxBmpFileBytes), 30)); }},
+     [](const fs::path& p) { WriteFileReplacing(p, Cut(ReadFile(p, kMaxBmpFileBytes), 30)); }},
     {"the last byte missing",
      [](const fs::path& p) {
        const auto bytes = ReadFile(p, kMaxBmpFileBytes);
-       WriteBytes(p, Cut(bytes, bytes.size() - 1));
+       WriteFileReplacing(p, Cut(bytes, bytes.size() - 1));
      }},
     {"half the pixels missing",
      [](const fs::path& p) {
        const auto bytes = ReadFile(p, kMaxBmpFileBytes);
-       WriteBytes(p, Cut(bytes, 54 + (bytes.size() - 54) / 2));
+       WriteFileReplacing(p, Cut(bytes, 54 + (bytes.size() - 54) / 2));
      }},
     {"a later header",
      [](const fs::path& p) {
        BmpBuilder b;
        b.header = 108;
        b.pixels.assign(16, 7);
-       WriteBytes(p, b.Build());
+       WriteFileReplacing(p, b.Build());
      }},
     {"too wide a picture",
      [](const fs::path& p) {
        BmpBuilder b;
        b.width = kMaxBmpSide + 1;
        b.height = 1;
-       WriteBytes(p, b.Build());
+       WriteFileReplacing(p, b.Build());
      }},
     {"a compression of another kind",
      [](const fs::path& p) {
        BmpBuilder b;
        b.compression = 4;
        b.pixels.assign(16, 7);
-       WriteBytes(p, b.Build());
+       WriteFileReplacing(p, b.Build());
      }},
 };
 
@@ -226,7 +219,7 @@ TEST(DamagedModel, IsRefusedByTheImportWhichKeepsThePreviousModel) {
 
 TEST_F(DamagedSnapshot, OfNoBytesGivesAnEmptyPictureThatEveryCommandSurvives) {
   SedimClick(section_, outside_);
-  WriteBytes(Snapshot(), {});
+  WriteFileReplacing(Snapshot(), {});
   outside_.calls.clear();
   AnnulerClick(section_, outside_);
   // A file of no bytes is a picture of none.

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 
 #include "files/event_list.h"
 #include "platform/bmp.h"
+#include "platform/file_io.h"
 #include "platform/line_list.h"
 #include "section/labels.h"
 #include "section/section.h"
@@ -28,12 +28,6 @@ using testing::BmpBuilder;
 using testing::RecordingOutside;
 using testing::TempFolder;
 
-void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
 // A section after one event, whose snapshot each case replaces.
 class Limits : public ::testing::Test {
  protected:
@@ -46,7 +40,7 @@ class Limits : public ::testing::Test {
   bool UndoFrom(const std::vector<std::uint8_t>& snapshot) {
     EffaceClick(section_, outside_);
     SedimClick(section_, outside_);
-    WriteBytes(folder_.Path() / kSnapshotName, snapshot);
+    WriteFileReplacing(folder_.Path() / kSnapshotName, snapshot);
     outside_.calls.clear();
     AnnulerClick(section_, outside_);
     if (outside_.calls == Calls{"PlainBox " + std::string(kUndoImpossible)}) {
@@ -114,7 +108,7 @@ TEST_F(Limits, TheUndoTakesAFileOfTheLargestSizeAndRefusesOneByteMore) {
     const fs::path snapshot = folder_.Path() / kSnapshotName;
     EffaceClick(section_, outside_);
     SedimClick(section_, outside_);
-    WriteBytes(snapshot, headers);
+    WriteFileReplacing(snapshot, headers);
     fs::resize_file(snapshot, size);  // zeros, sparse on disk
     outside_.calls.clear();
     AnnulerClick(section_, outside_);
@@ -134,7 +128,7 @@ TEST_F(Limits, AListOfAsManyLinesAsTheHistoryHoldsLoadsOneMoreIsRefused) {
     std::string text;
     for (std::size_t i = 0; i < lines; ++i) text += "?\r\n";
     const fs::path list = folder_.Path() / "longue.lst";
-    WriteBytes(list, std::vector<std::uint8_t>(text.begin(), text.end()));
+    WriteFileReplacing(list, std::vector<std::uint8_t>(text.begin(), text.end()));
     outside_.dialog_answers.push_back(FileChoice{list, false, false});
     outside_.calls.clear();
     Charger1Click(section_, outside_);

@@ -3,13 +3,13 @@
 // reset half done.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/bmp.h"
+#include "platform/file_io.h"
 #include "section/labels.h"
 #include "section/section.h"
 #include "tests/support/address_space_limit.h"
@@ -42,12 +42,6 @@ std::vector<std::uint8_t> HugePicture() {
   return b.Build();
 }
 
-void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
 class OutOfMemory : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,7 +61,7 @@ class OutOfMemory : public ::testing::Test {
 TEST_F(OutOfMemory, AnUndoThatCannotHoldTheSnapshotIsImpossibleAndChangesNothing) {
   section_.SauveTempo();
   section_.history.push_back(kErosion);
-  WriteBytes(dir_.Path() / kSnapshotName, HugePicture());
+  WriteFileReplacing(dir_.Path() / kSnapshotName, HugePicture());
   const Bitmap picture = section_.Observe.Picture();
   const std::vector<std::string> history = section_.history;
   {
@@ -84,7 +78,7 @@ TEST_F(OutOfMemory, AResetThatCannotHoldATextureSaysSoAndFinishes) {
   section_.history.push_back(kErosion);
   section_.annuler_enabled = true;
   const Bitmap reset_picture = section_.Observe.Picture();
-  WriteBytes(dir_.Path() / "Couche3.bmp", HugePicture());
+  WriteFileReplacing(dir_.Path() / "Couche3.bmp", HugePicture());
   {
     const ScopedAddressSpaceLimit limit(kRoom);
     EffaceClick(section_, outside_);
