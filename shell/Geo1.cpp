@@ -27,9 +27,7 @@ QRadioButton* RadioGroup::Item(int index) const {
 }
 
 TGeologie1::TGeologie1(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, kFixedDialogFrame) {
   setWindowTitle("Options");
   setFixedSize(222, 160);
 

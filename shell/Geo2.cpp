@@ -16,9 +16,7 @@ void ClickableImage::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, kFixedDialogFrame) {
   setWindowTitle("A propos");
   setFixedSize(373, 207);
 

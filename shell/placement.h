@@ -1,8 +1,16 @@
 #pragma once
 
+#include <Qt>
+
 class QWidget;
 
 namespace terravel {
+
+// The frame of the two dialogs: fixed size, a title and a system menu with its close command,
+// no minimise or maximise box.
+constexpr Qt::WindowFlags kFixedDialogFrame = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                              Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 struct Origin {
   int left = 0;
