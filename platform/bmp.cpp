@@ -217,7 +217,9 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
   const bool top_down = h.height < 0;
   const std::int64_t width = h.width;
   const std::int64_t height = top_down ? -h.height : h.height;
-  if (width <= 0 || height <= 0) Refuse("Les dimensions de l'image sont invalides.");
+  if (width < 0) Refuse("Les dimensions de l'image sont invalides.");
+  // What the writer makes of an empty picture reads back as one.
+  if (width == 0 || height == 0) return Bitmap();
   if (width > kMaxBmpSide || height > kMaxBmpSide || width * height > kMaxBmpPixels) {
     Refuse("L'image est trop grande : au plus 32 767 pixels de côté et 33 554 432 pixels en tout.");
   }

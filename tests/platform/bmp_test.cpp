@@ -58,8 +58,12 @@ TEST(BmpReader, ReadsBackWhatTheWriterWroteExactly) {
   EXPECT_EQ(DecodeBmp(EncodeBmp(picture)), picture);
 }
 
-TEST(BmpReader, GivesAnEmptyPictureForAnEmptyFile) {
+TEST(BmpReader, GivesAnEmptyPictureForAnEmptyFileAndForWhatTheWriterMakesOfOne) {
   EXPECT_TRUE(DecodeBmp({}).Empty());
+  EXPECT_TRUE(DecodeBmp(EncodeBmp(Bitmap())).Empty());
+  BmpBuilder no_rows;
+  no_rows.height = 0;
+  EXPECT_TRUE(DecodeBmp(no_rows.Build()).Empty());
 }
 
 // A 2 x 2 picture: top row red, green; bottom row blue-ish, white.
@@ -213,7 +217,6 @@ TEST(BmpReader, RefusesWhatItCannotReadWithAFrenchReason) {
   Bytes cut_header = built([](BmpBuilder&) {});
   cut_header.resize(30);
   cases.push_back({"a truncated header", cut_header});
-  cases.push_back({"no width", built([](BmpBuilder& b) { b.width = 0; })});
   cases.push_back({"negative width", built([](BmpBuilder& b) { b.width = -2; })});
   cases.push_back({"too wide", built([](BmpBuilder& b) { b.width = 32768; })});
   cases.push_back({"too high top-down", built([](BmpBuilder& b) { b.height = -32768; })});
