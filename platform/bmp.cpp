@@ -21,7 +21,9 @@ void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
   Put16(out, at + 2, v >> 16);
 }
 
-[[noreturn]] void Refuse(const char* why) { throw Error(why); }
+[[noreturn]] void Refuse(const char* why) {
+  throw Error(why);
+}
 
 constexpr const char* kTruncated = "Le fichier image est tronqué.";
 
@@ -294,8 +296,8 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
       case 32:
         for (int x = 0; x < w; ++x) {
           const std::uint8_t* p = src + 4 * x;
-          const std::uint32_t v = p[0] | (std::uint32_t{p[1]} << 8) |
-                                  (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+          const std::uint32_t v = p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+                                  (std::uint32_t{p[3]} << 24);
           dest[x] = Rgb(red.Of(v), green.Of(v), blue.Of(v));
         }
         break;

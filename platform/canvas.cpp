@@ -36,7 +36,9 @@ void CombineRow(CopyMode mode, Colour* to, const Colour* from, std::size_t count
   std::memmove(to, from, count * sizeof(Colour));
 }
 
-int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign(int v) {
+  return (v > 0) - (v < 0);
+}
 
 // The source coordinate of destination coordinate `d` along one axis.
 std::int64_t SourceCoordinate(int d, int dl, int dr, int sl, int sr) {
@@ -108,13 +110,13 @@ void Canvas::CopyRect(Rect dest, const Bitmap& source, Rect source_rect) {
   std::vector<int> source_x;
   source_x.reserve(static_cast<std::size_t>(x_end - x_begin));
   for (int x = x_begin; x < x_end; ++x) {
-    const std::int64_t sx = SourceCoordinate(x, dest.left, dest.right, source_rect.left,
-                                             source_rect.right);
+    const std::int64_t sx =
+        SourceCoordinate(x, dest.left, dest.right, source_rect.left, source_rect.right);
     source_x.push_back(sx >= 0 && sx < from->Width() ? static_cast<int>(sx) : -1);
   }
   for (int y = y_begin; y < y_end; ++y) {
-    const std::int64_t sy = SourceCoordinate(y, dest.top, dest.bottom, source_rect.top,
-                                             source_rect.bottom);
+    const std::int64_t sy =
+        SourceCoordinate(y, dest.top, dest.bottom, source_rect.top, source_rect.bottom);
     if (sy < 0 || sy >= from->Height()) continue;
     const Colour* from_row = from->Row(static_cast<int>(sy));
     Colour* to = bitmap_.Row(y);

@@ -38,8 +38,7 @@ std::string Reason(int error) {
 }
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
-  throw Error(std::string(what) + " « " + path.filename().string() + " » : " + Reason(error) +
-              ".");
+  throw Error(std::string(what) + " « " + path.filename().string() + " » : " + Reason(error) + ".");
 }
 
 class Fd {

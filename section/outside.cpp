@@ -2,14 +2,14 @@
 
 namespace terravel {
 
-const FileDialogSpec& DialogSpec(FileDialogId id) {
-  static const FileDialogSpec kOpenList{false, "Chargement d'une liste d'évennements géologiques",
-                                        "Géologie|*.lst", "lst", ""};
-  static const FileDialogSpec kSaveList{true, "Sauvegarde de la liste des évennements géologiques",
-                                        "Geologie|*.lst", "lst", "Defaut.lst"};
-  static const FileDialogSpec kExport{true, "Exporter l'image", "Image|*.bmp", "bmp",
-                                      "defaut.bmp"};
-  static const FileDialogSpec kImport{false, "Chargement d'un modèle", "Images|*.bmp", "bmp", ""};
+const FileDialogSetup& DialogSetup(FileDialogId id) {
+  static const FileDialogSetup kOpenList{false, "Chargement d'une liste d'évennements géologiques",
+                                         "Géologie|*.lst", "lst", ""};
+  static const FileDialogSetup kSaveList{true, "Sauvegarde de la liste des évennements géologiques",
+                                         "Geologie|*.lst", "lst", "Defaut.lst"};
+  static const FileDialogSetup kExport{true, "Exporter l'image", "Image|*.bmp", "bmp",
+                                       "defaut.bmp"};
+  static const FileDialogSetup kImport{false, "Chargement d'un modèle", "Images|*.bmp", "bmp", ""};
   switch (id) {
     case FileDialogId::kOpenDialog1:
       return kOpenList;

@@ -10,14 +10,14 @@ namespace terravel {
 enum class FileDialogId { kOpenDialog1, kSaveDialog2, kSaveDialog1, kOpenDialog2 };
 
 // What a file dialog shows. Texts are UTF-8.
-struct FileDialogSpec {
+struct FileDialogSetup {
   bool save;
   const char* title;
   const char* filter;  // "description|pattern"
   const char* default_extension;
   const char* initial_name;  // empty: none
 };
-const FileDialogSpec& DialogSpec(FileDialogId id);
+const FileDialogSetup& DialogSetup(FileDialogId id);
 
 // Whether the extension of `name` is other than `default_extension`, letter case aside: what
 // an open dialog reports beside the chosen name.

@@ -15,9 +15,11 @@ Section::Section(std::filesystem::path folder) : folder_(std::move(folder)) {}
 void Section::Debut(Outside& outside) {
   // 1. The textures, in this order; the first that fails keeps its old picture and skips the
   //    others. A picture too large for the memory left is one more that cannot be loaded.
-  const std::pair<Bitmap*, const char*> textures[] = {
-      {&ImSedim1, "Couche1.bmp"}, {&ImSedim2, "Couche2.bmp"}, {&ImSedim3, "Couche3.bmp"},
-      {&ImGranit, "Granit.bmp"},  {&ImGranit0, "Granit0.bmp"}};
+  const std::pair<Bitmap*, const char*> textures[] = {{&ImSedim1, "Couche1.bmp"},
+                                                      {&ImSedim2, "Couche2.bmp"},
+                                                      {&ImSedim3, "Couche3.bmp"},
+                                                      {&ImGranit, "Granit.bmp"},
+                                                      {&ImGranit0, "Granit0.bmp"}};
   bool failed = false;
   for (const auto& [holder, name] : textures) {
     try {
@@ -58,7 +60,9 @@ void Section::SauveTempo() {
   annuler_enabled = true;
 }
 
-void EffaceClick(Section& section, Outside& outside) { section.Debut(outside); }
+void EffaceClick(Section& section, Outside& outside) {
+  section.Debut(outside);
+}
 
 void AnnulerClick(Section& section, Outside& outside) {
   // 1.

@@ -26,8 +26,7 @@ QRadioButton* RadioGroup::Item(int index) const {
   return static_cast<QRadioButton*>(buttons_.button(index));
 }
 
-TGeologie1::TGeologie1(QWidget* parent)
-    : QDialog(parent, kFixedDialogFrame) {
+TGeologie1::TGeologie1(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
   setWindowTitle("Options");
   setFixedSize(222, 160);
 

@@ -15,8 +15,7 @@ void ClickableImage::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
-TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent, kFixedDialogFrame) {
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
   setWindowTitle("A propos");
   setFixedSize(373, 207);
 

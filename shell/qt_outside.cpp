@@ -28,15 +28,15 @@ QStringList NameFilters(const char* filter) {
   return filters;
 }
 
-std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogSpec& spec, QWidget& owner) {
-  auto dialog = std::make_unique<QFileDialog>(&owner, QString::fromUtf8(spec.title));
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogSetup& setup, QWidget& owner) {
+  auto dialog = std::make_unique<QFileDialog>(&owner, QString::fromUtf8(setup.title));
   // Qt's own dialog, so that the default extension and the question before replacing a file
   // behave alike on every desktop.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog->setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog->setNameFilters(NameFilters(spec.filter));
-  dialog->setDefaultSuffix(QString::fromUtf8(spec.default_extension));
+  dialog->setAcceptMode(setup.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(setup.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog->setNameFilters(NameFilters(setup.filter));
+  dialog->setDefaultSuffix(QString::fromUtf8(setup.default_extension));
   return dialog;
 }
 
@@ -96,11 +96,11 @@ void QtOutside::PlainBox(const std::string& text) {
 }
 
 std::optional<FileChoice> QtOutside::ExecuteDialog(FileDialogId id) {
-  const FileDialogSpec& spec = DialogSpec(id);
+  const FileDialogSetup& setup = DialogSetup(id);
   FileDialog& slot = file_dialogs_[static_cast<std::size_t>(id)];
   if (!slot.dialog) {
-    slot.dialog = MakeFileDialog(spec, owner_);
-    slot.last_name = QString::fromUtf8(spec.initial_name);
+    slot.dialog = MakeFileDialog(setup, owner_);
+    slot.last_name = QString::fromUtf8(setup.initial_name);
   }
   if (!slot.last_name.isEmpty()) slot.dialog->selectFile(slot.last_name);
   if (slot.dialog->exec() != QDialog::Accepted) return std::nullopt;
@@ -110,7 +110,8 @@ std::optional<FileChoice> QtOutside::ExecuteDialog(FileDialogId id) {
 
   FileChoice choice;
   choice.name = QFile::encodeName(slot.last_name).toStdString();
-  if (!spec.save) choice.extension_differs = ExtensionDiffers(choice.name, spec.default_extension);
+  if (!setup.save)
+    choice.extension_differs = ExtensionDiffers(choice.name, setup.default_extension);
   return choice;
 }
 

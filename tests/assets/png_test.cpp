@@ -70,7 +70,8 @@ Bitmap ReadStoredPng(const Bytes& png) {
     EXPECT_EQ(raw[row], 0);
     for (std::uint32_t x = 0; x < w; ++x) {
       const std::size_t px = row + 1 + 3 * x;
-      out.SetPixel(static_cast<int>(x), static_cast<int>(y), Rgb(raw[px], raw[px + 1], raw[px + 2]));
+      out.SetPixel(static_cast<int>(x), static_cast<int>(y),
+                   Rgb(raw[px], raw[px + 1], raw[px + 2]));
     }
   }
   return out;

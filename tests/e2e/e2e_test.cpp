@@ -169,8 +169,8 @@ TEST_F(OnAHighDensityScreen, KeepsTheLayoutAndShowsEachPicturePixelAsASharpBlock
 // What `cmake --install` gives, started as a pupil would, from a home folder of its own.
 TEST_F(OnAnXServer, InstalledProgramPreparesTheUsersFolderAndFindsItsDataThere) {
   TempFolder prefix, home;
-  Child install({"cmake", "--install", TERRAVEL_BUILD_DIR, "--prefix", prefix.Path().string()},
-                "/", {});
+  Child install({"cmake", "--install", TERRAVEL_BUILD_DIR, "--prefix", prefix.Path().string()}, "/",
+                {});
   ASSERT_TRUE(Eventually([&] { return install.Exited().has_value(); }, 60));
   ASSERT_EQ(install.Exited(), 0);
 
@@ -188,8 +188,7 @@ TEST_F(OnAnXServer, InstalledProgramPreparesTheUsersFolderAndFindsItsDataThere) 
     EXPECT_TRUE(std::filesystem::exists(p / file)) << file;
   }
   const std::pair<const char*, std::vector<std::string>> validators[] = {
-      {"desktop-file-validate",
-       {(p / "share/applications/fr.terravel.Terravel.desktop").string()}},
+      {"desktop-file-validate", {(p / "share/applications/fr.terravel.Terravel.desktop").string()}},
       {"appstreamcli",
        {"validate", "--no-net", (p / "share/metainfo/fr.terravel.Terravel.metainfo.xml").string()}},
   };

@@ -20,7 +20,9 @@ using testing::Put;
 std::uint32_t Get32(const Bytes& b, std::size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t{b[at + 3]} << 24);
 }
-std::uint32_t Get16(const Bytes& b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
+std::uint32_t Get16(const Bytes& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8);
+}
 
 TEST(BmpWriter, WritesTheTwentyFourBitLayoutByteForByte) {
   Bitmap picture(3, 2);
@@ -33,8 +35,8 @@ TEST(BmpWriter, WritesTheTwentyFourBitLayoutByteForByte) {
   EXPECT_EQ(b[0], 'B');
   EXPECT_EQ(b[1], 'M');
   const std::pair<std::size_t, std::uint32_t> fields32[] = {
-      {2, 54 + row_size * 2}, {6, 0}, {10, 54}, {14, 40}, {18, 3}, {22, 2}, {30, 0},
-      {34, row_size * 2},     {38, 0}, {42, 0}, {46, 0}, {50, 0}};
+      {2, 54 + row_size * 2}, {6, 0},  {10, 54}, {14, 40}, {18, 3}, {22, 2}, {30, 0},
+      {34, row_size * 2},     {38, 0}, {42, 0},  {46, 0},  {50, 0}};
   for (const auto& [at, value] : fields32) EXPECT_EQ(Get32(b, at), value) << "offset " << at;
   EXPECT_EQ(Get16(b, 26), 1u);
   EXPECT_EQ(Get16(b, 28), 24u);
@@ -143,8 +145,11 @@ TEST(BmpReader, DecodesEveryDepthAndHeader) {
   {
     BmpBuilder b;  // 5-5-5 by default
     b.bits = 16;
-    auto px = [](int r, int g, int bl) { return static_cast<std::uint32_t>((r << 10) | (g << 5) | bl); };
-    for (std::uint32_t v : {px(0, 0, 25), px(31, 31, 31), px(31, 0, 0), px(0, 31, 0)}) Put(b.pixels, v, 2);
+    auto px = [](int r, int g, int bl) {
+      return static_cast<std::uint32_t>((r << 10) | (g << 5) | bl);
+    };
+    for (std::uint32_t v : {px(0, 0, 25), px(31, 31, 31), px(31, 0, 0), px(0, 31, 0)})
+      Put(b.pixels, v, 2);
     cases.push_back({"16 bits", b});
   }
   {
@@ -154,8 +159,11 @@ TEST(BmpReader, DecodesEveryDepthAndHeader) {
     Put(b.extra, 0xF800, 4);
     Put(b.extra, 0x07E0, 4);
     Put(b.extra, 0x001F, 4);
-    auto px = [](int r, int g, int bl) { return static_cast<std::uint32_t>((r << 11) | (g << 5) | bl); };
-    for (std::uint32_t v : {px(0, 0, 25), px(31, 63, 31), px(31, 0, 0), px(0, 63, 0)}) Put(b.pixels, v, 2);
+    auto px = [](int r, int g, int bl) {
+      return static_cast<std::uint32_t>((r << 11) | (g << 5) | bl);
+    };
+    for (std::uint32_t v : {px(0, 0, 25), px(31, 63, 31), px(31, 0, 0), px(0, 63, 0)})
+      Put(b.pixels, v, 2);
     cases.push_back({"16 bits, bit fields", b});
   }
   {
@@ -220,8 +228,7 @@ TEST(BmpReader, RefusesWhatItCannotReadWithAFrenchReason) {
   cases.push_back({"negative width", built([](BmpBuilder& b) { b.width = -2; })});
   cases.push_back({"too wide", built([](BmpBuilder& b) { b.width = 32768; })});
   cases.push_back({"too high top-down", built([](BmpBuilder& b) { b.height = -32768; })});
-  cases.push_back({"too many pixels",
-                   built([](BmpBuilder& b) { b.width = b.height = 20000; })});
+  cases.push_back({"too many pixels", built([](BmpBuilder& b) { b.width = b.height = 20000; })});
   cases.push_back({"2 bits per pixel", built([](BmpBuilder& b) { b.bits = 2; })});
   cases.push_back({"JPEG inside", built([](BmpBuilder& b) { b.compression = 4; })});
   cases.push_back({"RLE8 at 24 bits", built([](BmpBuilder& b) { b.compression = 1; })});

@@ -19,10 +19,10 @@ Bitmap LiteralCopy(Bitmap dest, CopyMode mode, Rect d, const Bitmap& source, Rec
   for (int y = d.top; y < d.bottom; ++y) {
     for (int x = d.left; x < d.right; ++x) {
       if (!dest.Contains(x, y)) continue;
-      const long long sx = s.left + (static_cast<long long>(x) - d.left) * (s.right - s.left) /
-                                        (d.right - d.left);
-      const long long sy = s.top + (static_cast<long long>(y) - d.top) * (s.bottom - s.top) /
-                                       (d.bottom - d.top);
+      const long long sx =
+          s.left + (static_cast<long long>(x) - d.left) * (s.right - s.left) / (d.right - d.left);
+      const long long sy =
+          s.top + (static_cast<long long>(y) - d.top) * (s.bottom - s.top) / (d.bottom - d.top);
       if (!source.Contains(static_cast<int>(sx), static_cast<int>(sy))) continue;
       const Colour src = source.Pixel(static_cast<int>(sx), static_cast<int>(sy));
       const Colour old = before.Pixel(x, y);
@@ -95,9 +95,9 @@ TEST(CanvasCopyRect, StretchesNearestNeighbour) {
 
 TEST(CanvasCopyRect, CombinesByTheCopyMode) {
   Bitmap source(1, 1, 0x00F0F00F);
-  for (const auto& [mode, expected] :
-       {std::pair{CopyMode::kSrcCopy, Colour{0x00F0F00F}}, {CopyMode::kSrcPaint, 0x00FFF0FF},
-        {CopyMode::kSrcAnd, 0x0000F00F}}) {
+  for (const auto& [mode, expected] : {std::pair{CopyMode::kSrcCopy, Colour{0x00F0F00F}},
+                                       {CopyMode::kSrcPaint, 0x00FFF0FF},
+                                       {CopyMode::kSrcAnd, 0x0000F00F}}) {
     Canvas canvas(Bitmap(1, 1, 0x000FF0FF));
     canvas.copy_mode = mode;
     canvas.CopyRect({0, 0, 1, 1}, source, {0, 0, 1, 1});
@@ -133,7 +133,7 @@ TEST(CanvasPolyline, DrawsTheLineRuleWithoutItsEndPoint) {
       {{0, 0}, {1, 3}, {{0, 0}, {0, 1}, {1, 2}}},
       {{4, 4}, {0, 0}, {{4, 4}, {3, 3}, {2, 2}, {1, 1}}},
       {{-2, 1}, {3, 1}, {{0, 1}, {1, 1}, {2, 1}}},  // starts outside: the rest as if unclipped
-      {{2, 7}, {2, 3}, {{2, 4}}},                    // bottom rows lie below the bitmap
+      {{2, 7}, {2, 3}, {{2, 4}}},                   // bottom rows lie below the bitmap
   };
   for (const Case& c : cases) {
     Canvas canvas(Bitmap(5, 5, kWhite));

@@ -9,7 +9,9 @@ namespace {
 
 TEST(Cp1252, ConvertsTheProgramsAccentedTextsBothWays) {
   const std::pair<std::string, std::string> cases[] = {
-      {"S\xE9" "dimentation", "Sédimentation"},
+      {"S\xE9"
+       "dimentation",
+       "Sédimentation"},
       {"Granite centr\xE9", "Granite centré"},
       {"\x80 \x9C \xFF", "€ œ ÿ"},
       {"Plain", "Plain"},
@@ -28,8 +30,8 @@ TEST(Cp1252, EveryByteSurvivesARoundTrip) {
 
 TEST(Cp1252, MarksWhatItCannotHoldWithAQuestionMark) {
   EXPECT_EQ(Utf8ToCp1252("π≠\xF0\x9F\x98\x80"), "???");
-  EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");         // cut short
-  EXPECT_EQ(Utf8ToCp1252("\xE9t\xE9"), "?t?");    // not UTF-8 at all
+  EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");       // cut short
+  EXPECT_EQ(Utf8ToCp1252("\xE9t\xE9"), "?t?");  // not UTF-8 at all
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+void Write(const fs::path& p, const std::string& text) {
+  std::ofstream(p) << text;
+}
 
 TEST(FindFile, MatchesNamesWithoutRegardToCaseExactNameFirst) {
   testing::TempFolder dir;

@@ -261,8 +261,7 @@ TEST(Cassure, MovesEveryPixelAsThePixelByPixelDefinitionAtEveryWidth) {
   for (int w : kWidths) {
     for (int h : kHeights) {
       for (const Throw& t : kThrows) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " throw " +
-                     std::to_string(t.a));
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " throw " + std::to_string(t.a));
         const Bitmap before = Patterned(w, h, ++seed);
         Canvas observe = SectionCanvas(before);
         const FaultLines lines = Cassure(observe, t.a);
