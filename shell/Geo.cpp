@@ -180,7 +180,11 @@ void TGEOLOGIE::BuildMenu() {
   connect(Charger1, &QAction::triggered, this, [this] { Command(Charger1Click); });
   connect(Sauver1, &QAction::triggered, this, [this] { Command(Sauver1Click); });
   connect(ExporterImage1, &QAction::triggered, this, [this] { Command(ExporterImage1Click); });
-  connect(Importermodle1, &QAction::triggered, this, [this] { Command(Importermodle1Click); });
+  connect(Importermodle1, &QAction::triggered, this, [this] {
+    Command(Importermodle1Click);
+    // Only an import changes the model; it is converted for display then and only then.
+    Modele->SetPicture(section_.Modele);
+  });
   connect(Quitter1, &QAction::triggered, this, [this] { Guarded([this] { Quitter1Click(); }); });
   connect(Standard1, &QAction::triggered, this, [this] { Guarded([this] { Standard1Click(); }); });
   connect(Dialogue1, &QAction::triggered, this, [this] { Guarded([this] { Dialogue1Click(); }); });
@@ -309,7 +313,6 @@ void TGEOLOGIE::Refresh() {
   Observe->resize(picture_size);
   Modele->resize(picture_size);
   Observe->SetPicture(section_.Observe.Picture());
-  Modele->SetPicture(section_.Modele);
 }
 
 }  // namespace terravel
