@@ -111,12 +111,17 @@ void Charger1Click(Section& section, Outside& outside) {
   if (!choice) return;
   // 2.
   if (choice->extension_differs || choice->read_only) return;
+  // 3-7.
+  ChargerListe(section, outside, choice->name);
+}
+
+void ChargerListe(Section& section, Outside& outside, const std::filesystem::path& name) {
   // 3.
   section.Debut(outside);
   // 4. A load that gives no line, failed or empty, keeps the reset's "Sédimentation": with an
   //    empty history the next event would become entry 0, which no replay runs.
   try {
-    std::vector<std::string> lines = ReadLineListFile(choice->name);
+    std::vector<std::string> lines = ReadLineListFile(name);
     if (!lines.empty()) section.history = std::move(lines);
   } catch (const Error&) {
     outside.InformationBox(kChargementImpossible);

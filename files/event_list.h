@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "section/outside.h"
 #include "section/section.h"
 
@@ -20,5 +22,8 @@ void Sauver1Click(Section& section, Outside& outside);
 // "Charger": the section reset, the history replaced by the list chosen in the open dialog,
 // then replayed.
 void Charger1Click(Section& section, Outside& outside);
+// What "Charger" does once the list is chosen: the reset, the list `name` read into the
+// history, the replay. Also the start of a program given a list to open.
+void ChargerListe(Section& section, Outside& outside, const std::filesystem::path& name);
 
 }  // namespace terravel

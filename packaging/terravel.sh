@@ -9,6 +9,16 @@ prefix=$(dirname "$bin")
 data="$prefix/share/terravel"
 work="${XDG_DATA_HOME:-${HOME:?}/.local/share}/terravel"
 
+# The working folder changes below: a list named from where the user stands keeps its place.
+for arg do
+  shift
+  case $arg in
+    -* | /*) ;;
+    *) arg="$PWD/$arg" ;;
+  esac
+  set -- "$@" "$arg"
+done
+
 mkdir -p "$work"
 for file in "$data"/*; do
   [ -f "$file" ] || continue

@@ -223,7 +223,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
   // What the writer makes of an empty picture reads back as one.
   if (width == 0 || height == 0) return Bitmap();
   if (width > kMaxBmpSide || height > kMaxBmpSide || width * height > kMaxBmpPixels) {
-    Refuse("L'image est trop grande : au plus 32 767 pixels de côté et 33 554 432 pixels en tout.");
+    Refuse("L'image est trop grande : au plus 32 767 pixels de côté et 33 554 432 pixels en tout.");
   }
   const int bits = h.bits;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {

@@ -38,7 +38,7 @@ std::string Reason(int error) {
 }
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
-  throw Error(std::string(what) + " « " + path.filename().string() + " » : " + Reason(error) + ".");
+  throw Error(std::string(what) + " « " + path.filename().string() + " » : " + Reason(error) + ".");
 }
 
 class Fd {
@@ -84,7 +84,7 @@ void ReadFileChunks(const std::filesystem::path& path,
   if (::fstat(fd.Get(), &st) != 0) Fail("Impossible de lire le fichier", path, errno);
   if (S_ISDIR(st.st_mode)) Fail("Impossible de lire le fichier", path, EISDIR);
   if (!S_ISREG(st.st_mode)) {
-    throw Error("« " + path.filename().string() + " » n'est pas un fichier ordinaire.");
+    throw Error("« " + path.filename().string() + " » n'est pas un fichier ordinaire.");
   }
   std::uint8_t buffer[1 << 16];
   for (;;) {
@@ -106,7 +106,7 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_
   if (!ec && size <= max_bytes) bytes.reserve(static_cast<std::size_t>(size));
   ReadFileChunks(path, [&](std::span<const std::uint8_t> chunk) {
     if (bytes.size() + chunk.size() > max_bytes) {
-      throw Error("Le fichier « " + path.filename().string() + " » est trop volumineux.");
+      throw Error("Le fichier « " + path.filename().string() + " » est trop volumineux.");
     }
     bytes.insert(bytes.end(), chunk.begin(), chunk.end());
     return true;

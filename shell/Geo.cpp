@@ -287,6 +287,11 @@ void TGEOLOGIE::ObserveMouseUp() {
   Observe->show();
 }
 
+void TGEOLOGIE::ChargerListe(const std::filesystem::path& name) {
+  Guarded([this, &name] { terravel::ChargerListe(section_, outside_, name); });
+  Refresh();
+}
+
 void TGEOLOGIE::Command(void (*handler)(Section&, Outside&)) {
   Guarded([this, handler] { handler(section_, outside_); });
   Refresh();

@@ -33,6 +33,9 @@ class TGEOLOGIE : public QMainWindow {
   // The two dialogs, created after the main window.
   void SetDialogs(TGeologie1& Geologie1, TAboutBox& AboutBox);
 
+  // "Charger" on the list `name`, without the open dialog: the start of a program given a list.
+  void ChargerListe(const std::filesystem::path& name);
+
   const Section& Model() const { return section_; }
   QtOutside& OutsideWorld() { return outside_; }
 

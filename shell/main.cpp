@@ -1,12 +1,56 @@
 #include <QApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "platform/version.h"
 #include "shell/Geo.h"
 #include "shell/Geo1.h"
 #include "shell/Geo2.h"
+#include "shell/command_line.h"
 #include "shell/help_viewer.h"
 
+namespace {
+
+QtMessageHandler qt_message_handler = nullptr;
+
+// While Qt starts, its one fatal failure is a platform that cannot open a display; Qt would
+// abort. The program says in French what it needs and ends with a plain failure instead.
+void NoDisplayIsAFailure(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+  if (type != QtFatalMsg) {
+    qt_message_handler(type, context, message);
+    return;
+  }
+  std::cerr << terravel::kNoDisplay << std::flush;
+  std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const terravel::CommandLine line = terravel::ParseCommandLine(args);
+  switch (line.action) {
+    case terravel::CommandLine::Action::kHelp:
+      std::cout << terravel::kProgramHelp;
+      return EXIT_SUCCESS;
+    case terravel::CommandLine::Action::kVersion:
+      std::cout << terravel::VersionText("terravel");
+      return EXIT_SUCCESS;
+    case terravel::CommandLine::Action::kMistake:
+      std::cerr << "terravel\u00a0: " << line.mistake
+                << "\nAide\u00a0: «\u00a0terravel --help\u00a0».\n";
+      return 2;
+    case terravel::CommandLine::Action::kRun:
+      break;
+  }
+
+  qt_message_handler = qInstallMessageHandler(NoDisplayIsAFailure);
   QApplication application(argc, argv);
+  qInstallMessageHandler(qt_message_handler);
 
   // 1. The name the desktop shows for the running program. Not the display name, which Qt
   //    would append to every window title.
@@ -21,7 +65,10 @@ int main(int argc, char* argv[]) {
   // 5.
   terravel::TAboutBox AboutBox(&GEOLOGIE);
   GEOLOGIE.SetDialogs(Geologie1, AboutBox);
-  // 6.
+  // 6. A list named on the command line is loaded once the window is up, as "Charger" would.
   GEOLOGIE.show();
+  if (line.list) {
+    QTimer::singleShot(0, &GEOLOGIE, [&GEOLOGIE, &line] { GEOLOGIE.ChargerListe(*line.list); });
+  }
   return QApplication::exec();
 }

@@ -9,7 +9,7 @@
 namespace terravel {
 
 // What the batch tool's diagnostics start with.
-constexpr char kToolPrefix[] = "terravel-lot : ";
+constexpr char kToolPrefix[] = "terravel-lot : ";
 
 // The outside world of the batch tool: no window, cursor, sound or question. A message box
 // becomes one line on the error stream; the end that a failed reset asks for is recorded, so

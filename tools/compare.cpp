@@ -56,14 +56,14 @@ std::string FormatShare(const Comparison& comparison) {
   if (hundredths == 10000 && identical != total) hundredths = 9999;
   if (hundredths == 0 && identical != 0) hundredths = 1;
   const std::string cents = std::to_string(hundredths % 100);
-  return std::to_string(hundredths / 100) + "," + (cents.size() < 2 ? "0" : "") + cents + " %";
+  return std::to_string(hundredths / 100) + "," + (cents.size() < 2 ? "0" : "") + cents + " %";
 }
 
 std::string Report(const Comparison& comparison) {
-  std::string text = "ressemblance : " + FormatShare(comparison) + "\n";
-  text += "pixels différents : " + std::to_string(comparison.differing_pixels) + " sur " +
+  std::string text = "ressemblance : " + FormatShare(comparison) + "\n";
+  text += "pixels différents : " + std::to_string(comparison.differing_pixels) + " sur " +
           std::to_string(comparison.union_pixels) + "\n";
-  text += "zone des écarts : ";
+  text += "zone des écarts : ";
   if (const std::optional<Rect>& r = comparison.bounds) {
     text += "x de " + std::to_string(r->left) + " à " + std::to_string(r->right - 1) + ", y de " +
             std::to_string(r->top) + " à " + std::to_string(r->bottom - 1) + "\n";

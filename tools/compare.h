@@ -22,8 +22,8 @@ struct Comparison {
 
 Comparison Compare(const Bitmap& a, const Bitmap& b);
 
-// The share of identical pixels, "97,42 %": two decimals after a comma, rounded to the nearest,
-// except that "100,00 %" is kept for identical pictures and "0,00 %" for pictures with no pixel
+// The share of identical pixels, "97,42 %": two decimals after a comma, rounded to the nearest,
+// except that "100,00 %" is kept for identical pictures and "0,00 %" for pictures with no pixel
 // in common, so that neither can be read into a near miss.
 std::string FormatShare(const Comparison& comparison);
 

@@ -16,6 +16,7 @@
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
+#include "platform/version.h"
 #include "section/section.h"
 #include "tools/batch_outside.h"
 #include "tools/compare.h"
@@ -28,12 +29,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kHelp[] =
-    R"(Usage : terravel-lot COMMANDE [OPTIONS] FICHIERS...
+    R"(Usage : terravel-lot COMMANDE [OPTIONS] FICHIERS...
 
-Terravel sans fenêtre : rendre une liste d'événements en image, comparer deux
+Terravel sans fenêtre : rendre une liste d'événements en image, comparer deux
 images, préparer un exercice.
 
-Commandes :
+Commandes :
   rendre LISTE.lst IMAGE.bmp [--dossier DOSSIER]
       rejoue la liste sur la coupe de départ et écrit son image
   comparer A.bmp B.bmp [--ecarts ECARTS.bmp]
@@ -43,54 +44,55 @@ Commandes :
       tire une histoire géologique et écrit sa liste (le corrigé) et son image
       (le modèle à distribuer)
 
-« terravel-lot COMMANDE --help » donne l'aide d'une commande.
+« terravel-lot COMMANDE --help » donne l'aide d'une commande,
+« terravel-lot --version » sa version et sa licence.
 
-Codes de sortie : 0 réussite ; 1 échec du travail (liste illisible, texture
-absente, fichier impossible à écrire ; pour comparer : images différentes) ;
-2 erreur d'utilisation (pour comparer : aussi une image illisible).
+Codes de sortie : 0 réussite ; 1 échec du travail (liste illisible, texture
+absente, fichier impossible à écrire ; pour comparer : images différentes) ;
+2 erreur d'utilisation (pour comparer : aussi une image illisible).
 )";
 
 constexpr char kRendreHelp[] =
-    R"(Usage : terravel-lot rendre LISTE.lst IMAGE.bmp [--dossier DOSSIER]
+    R"(Usage : terravel-lot rendre LISTE.lst IMAGE.bmp [--dossier DOSSIER]
 
-Fait ce que font « Charger » puis « Exporter image » dans Terravel : la coupe
+Fait ce que font « Charger » puis « Exporter image » dans Terravel : la coupe
 repart de zéro avec les cinq textures (Couche1.bmp, Couche2.bmp, Couche3.bmp,
 Granit.bmp, Granit0.bmp) du DOSSIER, la liste d'événements est chargée et
 rejouée à partir de sa deuxième ligne, et l'image est écrite au format BMP.
 
-  LISTE.lst           la liste d'événements ; « - » la lit sur l'entrée standard
+  LISTE.lst           la liste d'événements ; « - » la lit sur l'entrée standard
   IMAGE.bmp           l'image à écrire (remplacée si elle existe)
-  --dossier DOSSIER   où sont les textures (par défaut : le dossier courant)
+  --dossier DOSSIER   où sont les textures (par défaut : le dossier courant)
 
-Codes de sortie : 0 image écrite ; 1 texture absente, liste illisible ou image
-impossible à écrire (rien n'est écrit) ; 2 erreur d'utilisation.
+Codes de sortie : 0 image écrite ; 1 texture absente, liste illisible ou image
+impossible à écrire (rien n'est écrit) ; 2 erreur d'utilisation.
 )";
 
 constexpr char kComparerHelp[] =
-    R"(Usage : terravel-lot comparer A.bmp B.bmp [--ecarts ECARTS.bmp]
+    R"(Usage : terravel-lot comparer A.bmp B.bmp [--ecarts ECARTS.bmp]
 
 Compare deux images posées l'une sur l'autre par leur coin supérieur gauche et
-affiche :
-  ressemblance : la part des pixels identiques parmi ceux d'au moins une des
-                 deux images (100,00 % seulement si elles sont identiques) ;
-  pixels différents : leur nombre, sur le nombre de pixels comptés ;
-  zone des écarts : le plus petit rectangle qui contient tous les pixels
+affiche :
+  ressemblance : la part des pixels identiques parmi ceux d'au moins une des
+                 deux images (100,00 % seulement si elles sont identiques) ;
+  pixels différents : leur nombre, sur le nombre de pixels comptés ;
+  zone des écarts : le plus petit rectangle qui contient tous les pixels
                     différents (bornes comprises).
 
-  --ecarts ECARTS.bmp   écrit aussi l'image des écarts : A en gris clair, les
+  --ecarts ECARTS.bmp   écrit aussi l'image des écarts : A en gris clair, les
                         pixels différents en rouge vif, en blanc ce qu'aucune
                         des deux images ne couvre
 
-Codes de sortie (comme cmp) : 0 images identiques ; 1 images différentes ;
+Codes de sortie (comme cmp) : 0 images identiques ; 1 images différentes ;
 2 erreur d'utilisation, image illisible ou image des écarts impossible à écrire.
 )";
 
 constexpr char kExerciceHelp[] =
-    R"(Usage : terravel-lot exercice --graine N [--evenements K]
+    R"(Usage : terravel-lot exercice --graine N [--evenements K]
            [--niveau facile|moyen|difficile] [--dossier DOSSIER]
            LISTE.lst IMAGE.bmp
 
-Tire au hasard une histoire géologique : la couche de base « Sédimentation »
+Tire au hasard une histoire géologique : la couche de base « Sédimentation »
 puis K événements, chacun choisi parmi ceux qui changent la coupe à ce moment.
 Écrit la liste (le corrigé, à garder) et l'image de la coupe (le modèle, à
 distribuer). La même graine donne le même exercice, sur toute machine, avec les
@@ -98,14 +100,14 @@ mêmes textures.
 
   --graine N        nombre entier de 0 à 4294967295 (obligatoire)
   --evenements K    nombre d'événements tirés, de 1 à 99 (par défaut selon le
-                    niveau : facile 4, moyen 6, difficile 9)
-  --niveau NIVEAU   facile : sédimentation, érosion, compression, distension ;
-                    moyen (par défaut) : s'y ajoute le pluton granitique ;
-                    difficile : avec toutes les options (faible, forte, centré)
-  --dossier DOSSIER où sont les textures (par défaut : le dossier courant)
+                    niveau : facile 4, moyen 6, difficile 9)
+  --niveau NIVEAU   facile : sédimentation, érosion, compression, distension ;
+                    moyen (par défaut) : s'y ajoute le pluton granitique ;
+                    difficile : avec toutes les options (faible, forte, centré)
+  --dossier DOSSIER où sont les textures (par défaut : le dossier courant)
 
-Codes de sortie : 0 liste et image écrites ; 1 texture absente ou fichier
-impossible à écrire ; 2 erreur d'utilisation.
+Codes de sortie : 0 liste et image écrites ; 1 texture absente ou fichier
+impossible à écrire ; 2 erreur d'utilisation.
 )";
 
 class UsageError : public std::runtime_error {
@@ -155,7 +157,7 @@ Words Parse(std::span<const std::string> args, std::span<const std::string_view>
     bool known = false;
     for (std::string_view option : value_options) known = known || option == name;
     if (!known) {
-      mistake("option inconnue : " + name);
+      mistake("option inconnue : " + name);
       continue;
     }
     std::string value;
@@ -193,11 +195,11 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 // The files a command writes: never standard output in disguise, never one of its inputs.
 void CheckOutput(const std::string& output, std::span<const std::string> inputs) {
   if (output == "-") {
-    throw UsageError("« - » ne peut désigner un fichier à écrire ; pour ce nom, écrivez ./-");
+    throw UsageError("« - » ne peut désigner un fichier à écrire ; pour ce nom, écrivez ./-");
   }
   for (const std::string& input : inputs) {
     if (input != "-" && SameFile(output, input)) {
-      throw UsageError("« " + output + " » serait à la fois lu et écrit");
+      throw UsageError("« " + output + " » serait à la fois lu et écrit");
     }
   }
 }
@@ -209,7 +211,7 @@ Number ParseNumber(const std::string& text, Number low, Number high, const char*
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc() || stop != end || value < low || value > high) {
     throw UsageError(std::string(what) + " doit être un nombre entier de " + std::to_string(low) +
-                     " à " + std::to_string(high) + " : « " + text + " »");
+                     " à " + std::to_string(high) + " : « " + text + " »");
   }
   return value;
 }
@@ -245,7 +247,7 @@ int ComparerCommand(const Words& words, std::istream&, std::ostream& out, std::o
     try {
       pictures[i] = ReadBmpFile(name);
     } catch (const Error& error) {
-      Diagnose(err, "« " + name + " » : " + error.what());
+      Diagnose(err, "« " + name + " » : " + error.what());
       return kExitUsage;
     }
   }
@@ -263,13 +265,13 @@ int ExerciceCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   CheckOutput(image, {&list, 1});
 
   const std::optional<std::string> seed_text = words.Option("--graine");
-  if (!seed_text) throw UsageError("la graine est obligatoire : --graine N");
+  if (!seed_text) throw UsageError("la graine est obligatoire : --graine N");
   const auto seed = ParseNumber<std::uint32_t>(*seed_text, 0, UINT32_MAX, "la graine");
   Level level = Level::kMedium;
   if (const std::optional<std::string> name = words.Option("--niveau")) {
     const std::optional<Level> parsed = ParseLevel(*name);
     if (!parsed) {
-      throw UsageError("niveau inconnu : « " + *name + " » (facile, moyen ou difficile)");
+      throw UsageError("niveau inconnu : « " + *name + " » (facile, moyen ou difficile)");
     }
     level = *parsed;
   }
@@ -310,7 +312,7 @@ constexpr Command kCommands[] = {
 
 int Usage(std::ostream& err, const std::string& text, std::string_view command) {
   Diagnose(err, text);
-  err << "Aide : « terravel-lot " << command << (command.empty() ? "" : " ") << "--help ».\n";
+  err << "Aide : « terravel-lot " << command << (command.empty() ? "" : " ") << "--help ».\n";
   return kExitUsage;
 }
 
@@ -322,11 +324,15 @@ int Lot(std::span<const std::string> args, std::istream& in, std::ostream& out, 
     out << kHelp;
     return kExitSuccess;
   }
+  if (args[0] == "--version") {
+    out << VersionText("terravel-lot");
+    return kExitSuccess;
+  }
   const Command* command = nullptr;
   for (const Command& c : kCommands) {
     if (c.name == args[0]) command = &c;
   }
-  if (!command) return Usage(err, "commande inconnue : « " + args[0] + " »", "");
+  if (!command) return Usage(err, "commande inconnue : « " + args[0] + " »", "");
 
   const Words words = Parse(args.subspan(1), command->value_options);
   if (words.help) {

@@ -67,7 +67,7 @@ TEST(Commands, FailureLeftUnguardedIsReportedInAnErrorBoxWithItsOwnMessage) {
   program.GEOLOGIE->ExporterImage1->trigger();
   EXPECT_EQ(seen->caption, "Erreur");
   EXPECT_EQ(seen->icon, QMessageBox::Critical);
-  EXPECT_TRUE(seen->text.startsWith("Impossible d'écrire le fichier « coupe.bmp »"))
+  EXPECT_TRUE(seen->text.startsWith("Impossible d'écrire le fichier « coupe.bmp »"))
       << seen->text.toStdString();
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -184,7 +184,7 @@ TEST(Commands, SnapshotThatCannotBeWrittenEndsTheCommandInTheErrorReport) {
   CloseNextBox(seen);
   window.Sedim->click();
   EXPECT_EQ(seen->caption, "Erreur");
-  EXPECT_TRUE(seen->text.startsWith("Impossible d'écrire le fichier « Dernier.Bmp »"))
+  EXPECT_TRUE(seen->text.startsWith("Impossible d'écrire le fichier « Dernier.Bmp »"))
       << seen->text.toStdString();
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(History(window), QStringList{"Sédimentation"});
@@ -206,6 +206,39 @@ TEST(Commands, ListSavedThenLoadedRebuildsTheSection) {
   window.Charger1->trigger();
   EXPECT_EQ(History(window), (QStringList{"Sédimentation", "Sédimentation", "Compression"}));
   EXPECT_EQ(ObserveShown(window), built);
+}
+
+// What a list named on the command line gives: the same section and history as "Charger", or
+// the load's own message.
+TEST(Commands, ListOpenedAtStartLoadsAsChargerDoes) {
+  Program program;
+  TGEOLOGIE& window = *program.GEOLOGIE;
+  window.show();
+  window.Sedim->click();
+  window.Casse->click();
+  const std::filesystem::path list = program.Folder() / "liste.lst";
+  AnswerNextFileDialog(PathText(list));
+  window.Sauver1->trigger();
+  AnswerNextFileDialog(PathText(list));
+  window.Charger1->trigger();
+  const QStringList loaded = History(window);
+  const QImage built = ObserveShown(window);
+
+  window.Efface->click();
+  window.Plissa->click();
+  window.ChargerListe(list);
+  EXPECT_EQ(History(window), loaded);
+  EXPECT_EQ(History(window), (QStringList{"Sédimentation", "Sédimentation", "Distension"}));
+  EXPECT_EQ(ObserveShown(window), built);
+  EXPECT_FALSE(window.Annuler->isEnabled());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  auto seen = std::make_shared<BoxSeen>();
+  CloseNextBox(seen);
+  window.ChargerListe(program.Folder() / "absente.lst");
+  EXPECT_EQ(seen->caption, "Information");
+  EXPECT_EQ(seen->text, "Chargement impossible");
+  EXPECT_EQ(History(window), QStringList{"Sédimentation"});
 }
 
 }  // namespace

@@ -103,20 +103,20 @@ TEST(FormatShare, RoundsToHundredthsButKeepsTheEndsForExactAnswers) {
     const char* why;
   };
   const Case kCases[] = {
-      {15, 6, "60,00 %", "exact"},
-      {3, 1, "66,67 %", "rounded up"},
-      {3, 2, "33,33 %", "rounded down"},
-      {7, 3, "57,14 %", "a long fraction"},
-      {200, 1, "99,50 %", "a zero last"},
-      {1000, 991, "0,90 %", "nothing before the comma"},
-      {10000, 9995, "0,05 %", "a zero first in the hundredths"},
-      {20200, 1, "99,99 %", "99,995 would round to 100"},
-      {1000000, 1, "99,99 %", "99,9999 would round to 100"},
-      {20200, 20199, "0,01 %", "0,005 would round to 0"},
-      {1000000, 999999, "0,01 %", "0,0001 would round to 0"},
-      {8, 8, "0,00 %", "nothing alike"},
-      {8, 0, "100,00 %", "identical"},
-      {0, 0, "100,00 %", "two empty pictures"},
+      {15, 6, "60,00 %", "exact"},
+      {3, 1, "66,67 %", "rounded up"},
+      {3, 2, "33,33 %", "rounded down"},
+      {7, 3, "57,14 %", "a long fraction"},
+      {200, 1, "99,50 %", "a zero last"},
+      {1000, 991, "0,90 %", "nothing before the comma"},
+      {10000, 9995, "0,05 %", "a zero first in the hundredths"},
+      {20200, 1, "99,99 %", "99,995 would round to 100"},
+      {1000000, 1, "99,99 %", "99,9999 would round to 100"},
+      {20200, 20199, "0,01 %", "0,005 would round to 0"},
+      {1000000, 999999, "0,01 %", "0,0001 would round to 0"},
+      {8, 8, "0,00 %", "nothing alike"},
+      {8, 0, "100,00 %", "identical"},
+      {0, 0, "100,00 %", "two empty pictures"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.why);
@@ -133,16 +133,16 @@ TEST(Report, GivesTheShareTheCountAndTheZoneWithItsBoundsIncluded) {
   different.differing_pixels = 14;
   different.bounds = Rect{2, 1, 5, 6};
   EXPECT_EQ(Report(different),
-            "ressemblance : 46,15 %\n"
-            "pixels différents : 14 sur 26\n"
-            "zone des écarts : x de 2 à 4, y de 1 à 5\n");
+            "ressemblance : 46,15 %\n"
+            "pixels différents : 14 sur 26\n"
+            "zone des écarts : x de 2 à 4, y de 1 à 5\n");
 
   Comparison identical;
   identical.union_pixels = 26;
   EXPECT_EQ(Report(identical),
-            "ressemblance : 100,00 %\n"
-            "pixels différents : 0 sur 26\n"
-            "zone des écarts : aucune\n");
+            "ressemblance : 100,00 %\n"
+            "pixels différents : 0 sur 26\n"
+            "zone des écarts : aucune\n");
 }
 
 bool IsGrey(Colour c) {
@@ -237,17 +237,17 @@ TEST_F(ComparerTest, APictureThatCannotBeReadOrWrittenExitsWithTwo) {
     const char* err;  // what the diagnostic holds
   };
   const Case kCases[] = {
-      {"no such picture", {"comparer", a, Path("absente.bmp")}, "« absente.bmp »"},
+      {"no such picture", {"comparer", a, Path("absente.bmp")}, "« absente.bmp »"},
       {"not a picture", {"comparer", Path("liste.lst"), a}, "n'est pas une image BMP"},
       {"differences not writable",
        {"comparer", a, a, "--ecarts", Path("non/ecarts.bmp")},
-       "Impossible d'écrire le fichier « ecarts.bmp »"},
+       "Impossible d'écrire le fichier « ecarts.bmp »"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const testing::LotRun run = RunLot(c.args);
     EXPECT_EQ(run.code, 2);
-    EXPECT_TRUE(run.err.starts_with("terravel-lot : ")) << run.err;
+    EXPECT_TRUE(run.err.starts_with("terravel-lot : ")) << run.err;
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
   }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/version.h"
 #include "tests/support/fixtures.h"
 #include "tests/tools/lot_runner.h"
 
@@ -24,15 +25,15 @@ TEST(Lot, HelpGoesToStandardOutputAndNamesEveryOptionOfItsCommand) {
     std::vector<const char*> options;
   };
   const Case kCases[] = {
-      {{"--help"}, "Usage : terravel-lot COMMANDE", {"rendre", "comparer", "exercice"}},
-      {{"-h"}, "Usage : terravel-lot COMMANDE", {"rendre", "comparer", "exercice"}},
-      {{"rendre", "--help"}, "Usage : terravel-lot rendre", {"--dossier"}},
-      {{"comparer", "-h"}, "Usage : terravel-lot comparer", {"--ecarts"}},
+      {{"--help"}, "Usage : terravel-lot COMMANDE", {"rendre", "comparer", "exercice"}},
+      {{"-h"}, "Usage : terravel-lot COMMANDE", {"rendre", "comparer", "exercice"}},
+      {{"rendre", "--help"}, "Usage : terravel-lot rendre", {"--dossier"}},
+      {{"comparer", "-h"}, "Usage : terravel-lot comparer", {"--ecarts"}},
       {{"exercice", "--help"},
-       "Usage : terravel-lot exercice",
+       "Usage : terravel-lot exercice",
        {"--graine", "--evenements", "--niveau", "--dossier", "facile", "moyen", "difficile"}},
       // Help wins over the mistakes around it.
-      {{"rendre", "--inconnue", "--help", "a"}, "Usage : terravel-lot rendre", {"--dossier"}},
+      {{"rendre", "--inconnue", "--help", "a"}, "Usage : terravel-lot rendre", {"--dossier"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());
@@ -44,6 +45,15 @@ TEST(Lot, HelpGoesToStandardOutputAndNamesEveryOptionOfItsCommand) {
       EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
   }
+}
+
+TEST(Lot, VersionGoesToStandardOutputWithTheLicence) {
+  const testing::LotRun run = RunLot({"--version"});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(run.out.starts_with(std::string("terravel-lot ") + kProgramVersion + "\n"))
+      << run.out;
+  EXPECT_NE(run.out.find("GPL version 3 ou ultérieure"), std::string::npos) << run.out;
 }
 
 TEST(Lot, AWrongCommandLineExitsWithTwoSaysWhyAndWritesNothing) {
@@ -62,16 +72,16 @@ TEST(Lot, AWrongCommandLineExitsWithTwoSaysWhyAndWritesNothing) {
   };
   const Case kCases[] = {
       {{}, "commande manquante"},
-      {{"dessiner", l, i}, "commande inconnue : « dessiner »"},
+      {{"dessiner", l, i}, "commande inconnue : « dessiner »"},
       {{"rendre"}, "il faut une liste et une image"},
       {{"rendre", path("a.lst")}, "il faut une liste et une image"},
       {{"rendre", path("a.lst"), i, path("j.bmp")}, "il faut une liste et une image"},
-      {{"rendre", path("a.lst"), i, "--couleur", "rouge"}, "option inconnue : --couleur"},
-      {{"rendre", path("a.lst"), i, "-v"}, "option inconnue : -v"},
+      {{"rendre", path("a.lst"), i, "--couleur", "rouge"}, "option inconnue : --couleur"},
+      {{"rendre", path("a.lst"), i, "-v"}, "option inconnue : -v"},
       {{"rendre", path("a.lst"), i, "--dossier"}, "l'option --dossier attend une valeur"},
       {{"rendre", path("a.lst"), i, "--dossier", d, "--dossier", d},
        "l'option --dossier est donnée deux fois"},
-      {{"rendre", path("a.lst"), "-", "--dossier", d}, "« - » ne peut désigner"},
+      {{"rendre", path("a.lst"), "-", "--dossier", d}, "« - » ne peut désigner"},
       {{"rendre", path("a.lst"), path("a.lst"), "--dossier", d}, "serait à la fois lu et écrit"},
       {{"rendre", path("a.lst"), d + "/./a.lst", "--dossier", d}, "serait à la fois lu et écrit"},
       {{"comparer", path("a.bmp")}, "il faut deux images"},
@@ -86,17 +96,17 @@ TEST(Lot, AWrongCommandLineExitsWithTwoSaysWhyAndWritesNothing) {
       {{"exercice", "--graine", "1", "--evenements", "0", l, i},
        "le nombre d'événements doit être un nombre entier de 1 à 99"},
       {{"exercice", "--graine", "1", "--evenements", "100", l, i}, "le nombre d'événements"},
-      {{"exercice", "--graine", "1", "--niveau", "expert", l, i}, "niveau inconnu : « expert »"},
+      {{"exercice", "--graine", "1", "--niveau", "expert", l, i}, "niveau inconnu : « expert »"},
       {{"exercice", "--graine", "1", l}, "il faut une liste et une image"},
       {{"exercice", "--graine", "1", l, l}, "serait à la fois lu et écrit"},
-      {{"exercice", "--graine", "1", "-", i}, "« - » ne peut désigner"},
+      {{"exercice", "--graine", "1", "-", i}, "« - » ne peut désigner"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.why);
     const testing::LotRun run = RunLot(c.args);
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.starts_with("terravel-lot : ")) << run.err;
+    EXPECT_TRUE(run.err.starts_with("terravel-lot : ")) << run.err;
     EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
     EXPECT_EQ(Entries(folder.Path()), kept);

@@ -169,12 +169,12 @@ TEST_F(RenderTest, AListOfTheHistorysCapacityLoadsAndOneLineMoreDoesNot) {
 
   const testing::LotRun beyond = Rendre(WriteText("trop.lst", full + "x\r\n"), Path("trop.bmp"));
   EXPECT_EQ(beyond.code, 1);
-  EXPECT_EQ(beyond.err, "terravel-lot : Chargement impossible\n");
+  EXPECT_EQ(beyond.err, "terravel-lot : Chargement impossible\n");
   EXPECT_FALSE(fs::exists(Path("trop.bmp")));
 
   const testing::LotRun piped = Rendre("-", Path("trop.bmp"), full + "x\r\n");
   EXPECT_EQ(piped.code, 1);
-  EXPECT_EQ(piped.err, "terravel-lot : Chargement impossible\n");
+  EXPECT_EQ(piped.err, "terravel-lot : Chargement impossible\n");
 }
 
 TEST_F(RenderTest, ShowsTheProgramsMessagesAndWritesNothingWhenTheProgramWouldShowThem) {
@@ -184,8 +184,8 @@ TEST_F(RenderTest, ShowsTheProgramsMessagesAndWritesNothingWhenTheProgramWouldSh
     const char* missing_texture;  // removed from the folder first; null for none
     std::string err;
   };
-  const std::string kTextures = "terravel-lot : Un ou plusieurs fichiers d'images sont absents\n";
-  const std::string kLoad = "terravel-lot : Chargement impossible\n";
+  const std::string kTextures = "terravel-lot : Un ou plusieurs fichiers d'images sont absents\n";
+  const std::string kLoad = "terravel-lot : Chargement impossible\n";
   fs::create_directory(Path("dossier.lst"));
   const Case kCases[] = {
       {"the first texture missing", "coupe.lst", "Couche1.bmp", kTextures},
@@ -237,7 +237,7 @@ TEST_F(RenderTest, StandardInputThatCannotBeReadIsAListThatCannotBeLoaded) {
   const std::vector<std::string> args{"rendre", "-", Path("coupe.bmp"), "--dossier",
                                       Folder().string()};
   EXPECT_EQ(Lot(args, in, out, err), 1);
-  EXPECT_EQ(err.str(), "terravel-lot : Chargement impossible\n");
+  EXPECT_EQ(err.str(), "terravel-lot : Chargement impossible\n");
   EXPECT_FALSE(fs::exists(Path("coupe.bmp")));
 }
 
@@ -245,7 +245,7 @@ TEST_F(RenderTest, AnImageThatCannotBeWrittenIsAFailureOfTheWork) {
   const testing::LotRun run =
       Rendre(WriteText("coupe.lst", kSedim + "\r\n"), Path("pas_de_dossier/coupe.bmp"));
   EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("terravel-lot : Impossible d'écrire le fichier « coupe.bmp »"),
+  EXPECT_NE(run.err.find("terravel-lot : Impossible d'écrire le fichier « coupe.bmp »"),
             std::string::npos)
       << run.err;
 }
@@ -282,7 +282,7 @@ TEST_F(RenderTest, TheDefaultFolderWithoutTexturesIsAMissingTexture) {
   const CurrentFolder here(empty.Path());
   const testing::LotRun run = RunLot({"rendre", WriteText("coupe.lst", ""), "coupe.bmp"});
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.err, "terravel-lot : Un ou plusieurs fichiers d'images sont absents\n");
+  EXPECT_EQ(run.err, "terravel-lot : Un ou plusieurs fichiers d'images sont absents\n");
   EXPECT_EQ(Entries(empty.Path()), std::vector<std::string>{});
 }
 
