@@ -1,5 +1,7 @@
 #include "assets/data_files.h"
 
+#include <string>
+
 #include "assets/help.h"
 #include "assets/icon.h"
 #include "assets/png.h"
@@ -26,8 +28,12 @@ std::vector<DataFile> MakeDataFiles() {
   files.push_back({"GEOLOGIE.HLP", std::vector<std::uint8_t>(help.begin(), help.end())});
   files.push_back({"terravel.bmp", EncodeBmp(MakeIcon(kIconSize))});
   files.push_back({"terravel-128.bmp", EncodeBmp(MakeIcon(kLargeIconSize))});
-  files.push_back({"terravel-32.png", EncodePng(MakeIcon(kIconSize))});
-  files.push_back({"terravel-128.png", EncodePng(MakeIcon(kLargeIconSize))});
+  // The desktop's icons, drawn for each size, and the scalable one.
+  for (int size : kThemeIconSizes) {
+    files.push_back({"terravel-" + std::to_string(size) + ".png", EncodePng(MakeIcon(size))});
+  }
+  const std::string svg = MakeIconSvg();
+  files.push_back({"terravel.svg", std::vector<std::uint8_t>(svg.begin(), svg.end())});
   return files;
 }
 

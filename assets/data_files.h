@@ -12,7 +12,8 @@ struct DataFile {
   std::vector<std::uint8_t> bytes;
 };
 
-// Every data file the program reads from its folder, plus its icon in two sizes, made in memory.
+// Every data file the program reads from its folder, plus its icons for the desktop, made in
+// memory.
 std::vector<DataFile> MakeDataFiles();
 
 // Writes every data file into `folder`, each one replaced whole. Throws Error on failure.

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <string>
 
 #include "platform/canvas.h"
 #include "platform/colour.h"
@@ -49,6 +51,20 @@ Colour LayerAt(double u, double v) {
   return kLayers[static_cast<std::size_t>(((n % count) + count) % count)];
 }
 
+// Below this size the ripples and the granite's crosses would be single stray pixels.
+constexpr int kDetailedSize = 32;
+
+// The granite's crosses, on a grid of icon pixels: one cross in every other cell of 5 x 5.
+bool OnCross(int gx, int gy) {
+  return ((gx % 5 == 2 && gy % 5 >= 1 && gy % 5 <= 3) ||
+          (gy % 5 == 2 && gx % 5 >= 1 && gx % 5 <= 3)) &&
+         (gx / 5 + gy / 5) % 2 == 0;
+}
+
+bool OnRipple(int gx, int gy) {
+  return gy == 4 && gx % 6 < 3;
+}
+
 }  // namespace
 
 Bitmap MakeIcon(int size) {
@@ -56,6 +72,7 @@ Bitmap MakeIcon(int size) {
   Bitmap& b = icon.Picture();
   const double scale = static_cast<double>(size);
   const int unit = size >= kIconSize ? size / kIconSize : 1;  // one pixel of the 32 x 32 icon
+  const bool detailed = size >= kDetailedSize;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const double u = (x + 0.5) / scale;
@@ -63,7 +80,7 @@ Bitmap MakeIcon(int size) {
       Colour c = kWater;
       if (v >= kSurface) {
         c = LayerAt(u, v);
-      } else if (y / unit == 4 && (x / unit) % 6 < 3) {
+      } else if (detailed && OnRipple(x / unit, y / unit)) {
         c = kWaterLight;  // a ripple
       }
       b.SetPixel(x, y, c);
@@ -87,11 +104,7 @@ Bitmap MakeIcon(int size) {
         b.SetPixel(x, y, kGraniteCross);  // the contact
         continue;
       }
-      const int gx = x / unit;
-      const int gy = y / unit;
-      const bool cross = ((gx % 5 == 2 && gy % 5 >= 1 && gy % 5 <= 3) ||
-                          (gy % 5 == 2 && gx % 5 >= 1 && gx % 5 <= 3)) &&
-                         (gx / 5 + gy / 5) % 2 == 0;
+      const bool cross = detailed && OnCross(x / unit, y / unit);
       b.SetPixel(x, y, cross ? kGraniteCross : kGranite);
     }
   }
@@ -102,6 +115,98 @@ Bitmap MakeIcon(int size) {
     }
   }
   return b;
+}
+
+namespace {
+
+std::string Hex(Colour c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", Red(c), Green(c), Blue(c));
+  return text;
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+std::string SvgPoint(double x, double y) {
+  return Number(x) + "," + Number(y) + " ";
+}
+
+}  // namespace
+
+std::string MakeIconSvg() {
+  constexpr double s = 256.0;             // the picture's side
+  constexpr double unit = s / kIconSize;  // one pixel of the 32 x 32 icon
+  constexpr int kSteps = 64;              // points along each layer boundary
+  const double top = kSurface * s;
+  std::string svg =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">)"
+      "\n<defs>\n";
+  // The two blocks on either side of the fault, below the planed surface.
+  const std::string fault_top = SvgPoint(FaultAt(kSurface) * s, top);
+  const std::string fault_bottom = SvgPoint(FaultAt(1.0) * s, s);
+  svg += R"(<clipPath id="left"><polygon points=")" + SvgPoint(0, top) + fault_top + fault_bottom +
+         SvgPoint(0, s) + "\"/></clipPath>\n";
+  svg += R"(<clipPath id="right"><polygon points=")" + fault_top + SvgPoint(s, top) +
+         SvgPoint(s, s) + fault_bottom + "\"/></clipPath>\n";
+  // One granite cross in every other cell of 5 x 5 icon pixels.
+  const auto cell = [&](double x, double y) {
+    return "<rect x=\"" + Number(x + 2 * unit) + "\" y=\"" + Number(y + unit) + "\" width=\"" +
+           Number(unit) + "\" height=\"" + Number(3 * unit) + "\"/><rect x=\"" + Number(x + unit) +
+           "\" y=\"" + Number(y + 2 * unit) + "\" width=\"" + Number(3 * unit) + "\" height=\"" +
+           Number(unit) + "\"/>";
+  };
+  svg += R"(<pattern id="crosses" patternUnits="userSpaceOnUse" width=")" + Number(10 * unit) +
+         "\" height=\"" + Number(10 * unit) + "\"><g fill=\"" + Hex(kGraniteCross) + "\">" +
+         cell(0, 0) + cell(5 * unit, 5 * unit) + "</g></pattern>\n</defs>\n";
+
+  svg += "<rect width=\"256\" height=\"256\" fill=\"" + Hex(kWater) + "\"/>\n";
+  for (double x = 0; x < s; x += 6 * unit) {
+    svg += "<rect x=\"" + Number(x) + "\" y=\"" + Number(4 * unit) + "\" width=\"" +
+           Number(3 * unit) + "\" height=\"" + Number(unit) + "\" fill=\"" + Hex(kWaterLight) +
+           "\"/>\n";
+  }
+  // The layers, each a band between two folded boundaries; the right block has dropped.
+  const int count = static_cast<int>(kLayers.size());
+  for (const auto& [block, drop] : {std::pair{"left", 0.0}, std::pair{"right", kThrow}}) {
+    svg += std::string("<g clip-path=\"url(#") + block + ")\">\n";
+    for (int n = -1; n <= 7; ++n) {
+      const auto boundary = [&](double u, int m) {
+        const double fold = 0.06 * std::sin(2.0 * std::numbers::pi * (1.4 * u + 0.15));
+        return (kSurface + fold + (m - 1) * kLayerThickness + drop) * s;
+      };
+      std::string points;
+      for (int i = 0; i <= kSteps; ++i)
+        points += SvgPoint(i * s / kSteps, boundary(1.0 * i / kSteps, n));
+      for (int i = kSteps; i >= 0; --i) {
+        points += SvgPoint(i * s / kSteps, boundary(1.0 * i / kSteps, n + 1));
+      }
+      svg += "<polygon fill=\"" +
+             Hex(kLayers[static_cast<std::size_t>(((n % count) + count) % count)]) +
+             "\" points=\"" + points + "\"/>\n";
+    }
+    svg += "</g>\n";
+  }
+  svg += "<line x1=\"" + Number(FaultAt(1.0) * s + unit / 2) + "\" y1=\"" + Number(s) + "\" x2=\"" +
+         Number(FaultAt(kSurface) * s + unit / 2) + "\" y2=\"" + Number(top) +
+         "\" stroke=\"" + Hex(kFault) + "\" stroke-width=\"" + Number(unit) + "\"/>\n";
+  // The granite, with its contact drawn inside its edge.
+  const std::string dome = "cx=\"" + Number(0.80 * s) + "\" cy=\"" + Number(s) + "\" rx=\"" +
+                           Number(0.21 * s - unit / 2) + "\" ry=\"" + Number(0.40 * s - unit / 2) +
+                           "\"";
+  svg += "<ellipse " + dome + " fill=\"" + Hex(kGranite) + "\" stroke=\"" + Hex(kGraniteCross) +
+         "\" stroke-width=\"" + Number(unit) + "\"/>\n";
+  svg += "<ellipse cx=\"" + Number(0.80 * s) + "\" cy=\"" + Number(s) + "\" rx=\"" +
+         Number(0.21 * s - unit) + "\" ry=\"" + Number(0.40 * s - unit) +
+         "\" fill=\"url(#crosses)\"/>\n";
+  svg += "<rect x=\"" + Number(unit / 2) + "\" y=\"" + Number(unit / 2) + "\" width=\"" +
+         Number(s - unit) + "\" height=\"" + Number(s - unit) + "\" fill=\"none\" stroke=\"" +
+         Hex(kFrame) + "\" stroke-width=\"" + Number(unit) + "\"/>\n";
+  svg += "</svg>\n";
+  return svg;
 }
 
 }  // namespace terravel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -307,30 +308,67 @@ int CountColours(const Bitmap& b) {
   return static_cast<int>(std::set<Colour>(b.Pixels().begin(), b.Pixels().end()).size());
 }
 
-TEST(Icon, Is32By32In16ColoursAndTheLargeOneHasTheSameDesign) {
-  const Bitmap small = MakeIcon(kIconSize);
-  const Bitmap large = MakeIcon(kLargeIconSize);
-  ASSERT_EQ(small.Width(), 32);
-  ASSERT_EQ(small.Height(), 32);
-  ASSERT_EQ(large.Width(), 128);
-  ASSERT_EQ(large.Height(), 128);
-  EXPECT_LE(CountColours(small), 16);
-  EXPECT_GE(CountColours(small), 4);
-  EXPECT_LE(CountColours(large), 16);
+// The share of the pixels of `small` equal to the pixel at the same place in `large`.
+double ShareAlike(const Bitmap& small, const Bitmap& large) {
+  const int l = large.Width();
+  const int n = small.Width();
   int same = 0;
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) same += small.Pixel(x, y) == large.Pixel(4 * x + 2, 4 * y + 2);
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      same +=
+          small.Pixel(x, y) == large.Pixel((2 * x + 1) * l / (2 * n), (2 * y + 1) * l / (2 * n));
+    }
   }
-  EXPECT_GE(same, 32 * 32 * 85 / 100);
+  return static_cast<double>(same) / (small.Width() * small.Height());
+}
+
+TEST(Icon, IsDrawnForEachSizeOfTheThemeInFewColoursWithTheSameDesign) {
+  const Bitmap large = MakeIcon(256);
+  const Colour ripple = large.Pixel(12, 4 * 8 + 4);
+  for (int size : kThemeIconSizes) {
+    SCOPED_TRACE(size);
+    const Bitmap icon = MakeIcon(size);
+    ASSERT_EQ(icon.Width(), size);
+    ASSERT_EQ(icon.Height(), size);
+    EXPECT_LE(CountColours(icon), kIconColours);
+    EXPECT_GE(CountColours(icon), 4);
+    EXPECT_GE(ShareAlike(icon, large), 0.8);
+    // Below 32 pixels the water's ripples are left out, not squeezed into stray pixels.
+    const auto ripples = std::count(icon.Pixels().begin(), icon.Pixels().end(), ripple);
+    EXPECT_EQ(ripples > 0, size >= kIconSize) << ripples;
+  }
+}
+
+// The scalable icon, drawn by librsvg, shows what the 256-pixel one shows.
+TEST(Icon, ScalableOneShowsTheSameDesign) {
+  for (const char* tool : {"rsvg-convert", "convert"}) {
+    const std::string probe = std::string("command -v ") + tool + " > /dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0) GTEST_SKIP() << tool << " n'est pas installé";
+  }
+  testing::TempFolder folder;
+  const std::string svg = MakeIconSvg();
+  WriteFileReplacing(folder.Path() / "terravel.svg",
+                     std::vector<std::uint8_t>(svg.begin(), svg.end()));
+  const std::string f = folder.Path().string();
+  const std::string command = "rsvg-convert -w 256 -h 256 -o '" + f + "/icon.png' '" + f +
+                              "/terravel.svg' && convert '" + f +
+                              "/icon.png' -alpha off -type TrueColor 'BMP3:" + f + "/icon.bmp'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const Bitmap drawn = ReadBmpFile(folder.Path() / "icon.bmp");
+  ASSERT_EQ(drawn.Width(), 256);
+  ASSERT_EQ(drawn.Height(), 256);
+  // Only the anti-aliased edges may differ.
+  EXPECT_GE(ShareAlike(drawn, MakeIcon(256)), 0.9);
 }
 
 TEST(DataFiles, AreWrittenUnderTheirNamesAndReadBackWhole) {
   testing::TempFolder folder;
   WriteDataFiles(folder.Path());
-  const char* const names[] = {"Couche1.bmp",     "Couche2.bmp", "Couche3.bmp",  "Granit.bmp",
-                               "Granit0.bmp",     "Sedime.Wav",  "Plisse.Wav",   "Casse.Wav",
-                               "Erode.Wav",       "Granite.Wav", "GEOLOGIE.HLP", "terravel.bmp",
-                               "terravel-128.bmp"};
+  const char* const names[] = {
+      "Couche1.bmp",      "Couche2.bmp",     "Couche3.bmp",      "Granit.bmp",
+      "Granit0.bmp",      "Sedime.Wav",      "Plisse.Wav",       "Casse.Wav",
+      "Erode.Wav",        "Granite.Wav",     "GEOLOGIE.HLP",     "terravel.bmp",
+      "terravel-128.bmp", "terravel-16.png", "terravel-256.png", "terravel.svg"};
   for (const char* name : names) {
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() / name)) << name;
   }
