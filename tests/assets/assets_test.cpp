@@ -295,13 +295,31 @@ TEST(Help, ExplainsEveryButtonMenuAndEvent) {
       "Retour début", "historique",
       // the menus
       "Fichier", "Charger", "Sauver sous ...", "Exporter image", "Importer modèle", "Quitter",
-      "Alt+F4", "Options", "Standard", "Dialogue", "Menu ?", "Aide", "A propos...",
+      "Alt+F4", "Options", "Standard", "Dialogue", "Menu\u00a0?", "Aide", "A propos...",
       // the model view
       "bouton gauche", "modèle",
       // the geology
       "superposition", "anticlinal", "synclinal", "faille normale", "discordance",
       "surface d'érosion", "granite", "magma", "recoupement", "datation relative"};
   for (const char* text : needed) EXPECT_NE(html.find(text), std::string::npos) << text;
+}
+
+TEST(Help, SaysWhatASchoolTeachesAndNotWhatItCorrects) {
+  const std::string html = MakeHelpHtml();
+  const char* const said[] = {
+      // the blue: sea water, or air over land that has emerged
+      "l'eau de la mer", "l'air au-dessus des\nterres",
+      // mud becomes a compact clay, or a marl with lime; the legend as the textures draw it
+      "argilite", "une marne quand elle contient du calcaire", "argile (argilite) ou marne",
+      "Moins dense que les roches", "une période dont les dépôts manquent",
+      // why the water stays blue through an erosion
+      "l'eau reste dessinée en bleu pendant l'érosion", "la mer est revenue",
+      // running text, not captions
+      "Compression, Érosion et Sédimentation", "puis Érosion", "enregistrer votre liste"};
+  for (const char* text : said) EXPECT_NE(html.find(text), std::string::npos) << text;
+  const char* const not_said[] = {"le vide",    "schiste",    "plus léger",
+                                  "Plus léger", "long temps", "pensez à sauver"};
+  for (const char* text : not_said) EXPECT_EQ(html.find(text), std::string::npos) << text;
 }
 
 int CountColours(const Bitmap& b) {

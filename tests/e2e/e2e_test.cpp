@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "files/event_list.h"
 #include "platform/colour.h"
 #include "section/section.h"
 #include "tests/e2e/x_session.h"
@@ -55,10 +57,11 @@ class OnAnXServer : public ::testing::Test {
   }
 
   void Start(const std::string& program_file = TERRAVEL_PROGRAM,
-             std::vector<std::string> environment = {}) {
+             std::vector<std::string> environment = {}, std::vector<std::string> args = {}) {
     environment.push_back("DISPLAY=" + x->Display());
     environment.push_back("QT_QPA_PLATFORM=xcb");
-    program.emplace(std::vector<std::string>{program_file}, folder.Path(), environment);
+    args.insert(args.begin(), program_file);
+    program.emplace(args, folder.Path(), environment);
   }
   void Xdotool(std::vector<std::string> args) const {
     args.insert(args.begin(), "xdotool");
@@ -175,22 +178,36 @@ TEST_F(OnAnXServer, InstalledProgramPreparesTheUsersFolderAndFindsItsDataThere) 
   ASSERT_EQ(install.Exited(), 0);
 
   const std::filesystem::path p = prefix.Path();
-  for (const char* file :
-       {"bin/terravel", "bin/terravel-lot", "libexec/terravel/terravel",
-        "share/terravel/Couche1.bmp", "share/terravel/Couche2.bmp", "share/terravel/Couche3.bmp",
-        "share/terravel/Granit.bmp", "share/terravel/Granit0.bmp", "share/terravel/Sedime.Wav",
-        "share/terravel/Plisse.Wav", "share/terravel/Casse.Wav", "share/terravel/Erode.Wav",
-        "share/terravel/Granite.Wav", "share/terravel/GEOLOGIE.HLP",
-        "share/applications/fr.terravel.Terravel.desktop",
-        "share/metainfo/fr.terravel.Terravel.metainfo.xml",
-        "share/icons/hicolor/32x32/apps/fr.terravel.Terravel.png",
-        "share/icons/hicolor/128x128/apps/fr.terravel.Terravel.png"}) {
+  for (const char* file : {"bin/terravel",
+                           "bin/terravel-lot",
+                           "libexec/terravel/terravel",
+                           "share/terravel/Couche1.bmp",
+                           "share/terravel/Couche2.bmp",
+                           "share/terravel/Couche3.bmp",
+                           "share/terravel/Granit.bmp",
+                           "share/terravel/Granit0.bmp",
+                           "share/terravel/Sedime.Wav",
+                           "share/terravel/Plisse.Wav",
+                           "share/terravel/Casse.Wav",
+                           "share/terravel/Erode.Wav",
+                           "share/terravel/Granite.Wav",
+                           "share/terravel/GEOLOGIE.HLP",
+                           "share/applications/fr.terravel.Terravel.desktop",
+                           "share/metainfo/fr.terravel.Terravel.metainfo.xml",
+                           "share/icons/hicolor/32x32/apps/fr.terravel.Terravel.png",
+                           "share/icons/hicolor/128x128/apps/fr.terravel.Terravel.png",
+                           "share/icons/hicolor/scalable/apps/fr.terravel.Terravel.svg",
+                           "share/mime/packages/fr.terravel.Terravel.xml",
+                           "share/man/man1/terravel-lot.1.gz",
+                           "share/man/fr/man1/terravel-lot.1.gz",
+                           "share/bash-completion/completions/terravel-lot"}) {
     EXPECT_TRUE(std::filesystem::exists(p / file)) << file;
   }
   const std::pair<const char*, std::vector<std::string>> validators[] = {
       {"desktop-file-validate", {(p / "share/applications/fr.terravel.Terravel.desktop").string()}},
       {"appstreamcli",
-       {"validate", "--no-net", (p / "share/metainfo/fr.terravel.Terravel.metainfo.xml").string()}},
+       {"validate", "--pedantic", "--no-net",
+        (p / "share/metainfo/fr.terravel.Terravel.metainfo.xml").string()}},
   };
   for (const auto& [tool, args] : validators) {
     const std::optional<std::filesystem::path> found = FindProgram(tool);
@@ -202,14 +219,25 @@ TEST_F(OnAnXServer, InstalledProgramPreparesTheUsersFolderAndFindsItsDataThere) 
     EXPECT_EQ(check.Exited(), 0) << tool;
   }
 
-  Start((p / "bin/terravel").string(), {"HOME=" + home.Path().string(), "XDG_DATA_HOME="});
+  // A pupil's list, named from where the pupil stands, as a double click in the file manager
+  // or a command line gives it; the launcher then moves to the working folder.
+  std::ofstream(folder.Path() / "essai.lst", std::ios::binary)
+      << "S\xE9" "dimentation\r\nCompression\r\nDistension\r\n";
+  Start((p / "bin/terravel").string(), {"HOME=" + home.Path().string(), "XDG_DATA_HOME="},
+        {"essai.lst"});
   ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
   const std::filesystem::path work = home.Path() / ".local/share/terravel";
   EXPECT_TRUE(std::filesystem::exists(work / "GEOLOGIE.HLP"));
-  // The reset section of the installed textures: the program read them in its working folder.
-  const Bitmap picture = ResetPicture(work);
-  EXPECT_TRUE(Eventually([&] { return PictureTop(picture).has_value(); }));
+  // The list replayed on the installed textures: the program read them in its working folder
+  // and loaded the list as "Charger" would.
+  Section loaded(work);
+  RecordingOutside outside;
+  ChargerListe(loaded, outside, folder.Path() / "essai.lst");
+  ASSERT_EQ(loaded.history.size(), 3u);
+  ASSERT_NE(loaded.Observe.Picture(), ResetPicture(work));
+  EXPECT_TRUE(Eventually([&] { return PictureTop(loaded.Observe.Picture()).has_value(); }));
   EXPECT_FALSE(WindowShown("^Erreur$"));
+  EXPECT_FALSE(WindowShown("^Information$"));
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Completion of terravel-lot for bash: the commands, then each command's options, the values of
+# the options, and the files each place takes (event lists .lst, pictures .bmp).
+
+# The files matching the extension `$1` (any case) and the folders, for the word `$2`.
+_terravel_lot_files() {
+  local extension=$1 word=$2 pattern="" letter i
+  for ((i = 0; i < ${#extension}; i++)); do
+    letter=${extension:i:1}
+    pattern+="[${letter,,}${letter^^}]"
+  done
+  compopt -o filenames 2>/dev/null
+  mapfile -t COMPREPLY < <(compgen -f -X "!*.$pattern" -- "$word"; compgen -d -- "$word")
+}
+
+_terravel_lot() {
+  local word=${COMP_WORDS[COMP_CWORD]}
+  local previous=${COMP_WORDS[COMP_CWORD - 1]}
+  # bash splits "--dossier=textures" at the "=": the option is the word before it.
+  [[ $previous == = ]] && previous=${COMP_WORDS[COMP_CWORD - 2]}
+  COMPREPLY=()
+  if ((COMP_CWORD == 1)); then
+    mapfile -t COMPREPLY < <(compgen -W "rendre comparer exercice --help --version" -- "$word")
+    return
+  fi
+
+  local command=${COMP_WORDS[1]} options values kinds
+  case $command in
+    rendre) options="--dossier" kinds="lst bmp" ;;
+    comparer) options="--ecarts" kinds="bmp bmp" ;;
+    exercice) options="--graine --evenements --niveau --dossier" kinds="lst bmp" ;;
+    *) return ;;
+  esac
+  values=" $options "
+
+  case $previous in
+    --dossier)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -d -- "$word")
+      return
+      ;;
+    --ecarts)
+      _terravel_lot_files bmp "$word"
+      return
+      ;;
+    --niveau)
+      mapfile -t COMPREPLY < <(compgen -W "facile moyen difficile" -- "$word")
+      return
+      ;;
+    --graine | --evenements)
+      return
+      ;;
+  esac
+
+  if [[ $word == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$options --help" -- "$word")
+    return
+  fi
+
+  # Which file this word is: the words before it, less the options and their values.
+  local place=0 i
+  for ((i = 2; i < COMP_CWORD; i++)); do
+    if [[ $values == *" ${COMP_WORDS[i]} "* ]]; then
+      # The option's value, after a space or an "=".
+      [[ ${COMP_WORDS[i + 1]:-} == = ]] && ((i++))
+      ((i++))
+    elif [[ ${COMP_WORDS[i]} != -* || ${COMP_WORDS[i]} == - ]]; then
+      ((place++))
+    fi
+  done
+  local kind
+  read -r -a kinds <<<"$kinds"
+  kind=${kinds[place]:-}
+  [[ -n $kind ]] && _terravel_lot_files "$kind" "$word"
+}
+
+complete -F _terravel_lot terravel-lot

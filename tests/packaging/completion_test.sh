@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The bash completion of terravel-lot offers every command and option that the tool's own help
+# lists, the values of the options and, at each place, the files that go there; the zsh one
+# names them too and reads as zsh.
+# Usage: completion_test.sh COMPLETION_FOLDER TERRAVEL_LOT
+. "$(dirname "$0")/common.sh"
+folder=$(realpath "$1") lot=$(realpath "$2")
+
+. "$folder/terravel-lot.bash"
+# What the completion offers for the words `$@`, the last one being completed; sorted, one line.
+offered() {
+  COMP_WORDS=(terravel-lot "$@")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _terravel_lot 2>/dev/null
+  printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//'
+}
+expect() {
+  local wanted=$1
+  shift
+  local got
+  got=$(offered "$@")
+  [ "$got" = "$wanted" ] || fail "« terravel-lot $* » : « $got » au lieu de « $wanted »"
+}
+
+commands=$(lot_commands "$lot" | sort | tr '\n' ' ' | sed 's/ $//')
+[ -n "$commands" ] || fail "l'aide de terravel-lot ne liste aucune commande"
+expect "$(printf '%s\n' $commands --help --version | sort | tr '\n' ' ' | sed 's/ $//')" ""
+for command in $commands; do
+  options=$( (lot_options "$lot" "$command"; echo --help) | sort | tr '\n' ' ' | sed 's/ $//')
+  expect "$options" "$command" "-"
+done
+
+cd "$work" || exit 1
+touch a.lst B.LST c.bmp D.BMP notes.txt
+mkdir copies
+expect "B.LST a.lst copies" rendre ""
+expect "D.BMP c.bmp copies" rendre a.lst ""
+expect "" rendre a.lst c.bmp ""
+expect "D.BMP c.bmp copies" rendre --dossier copies a.lst ""
+expect "B.LST a.lst copies" rendre --dossier = copies ""
+expect "copies" rendre --dossier ""
+expect "D.BMP c.bmp copies" comparer c.bmp ""
+expect "D.BMP c.bmp copies" comparer c.bmp --ecarts ""
+expect "D.BMP c.bmp copies" comparer --ecarts=e.bmp c.bmp ""
+expect "difficile facile moyen" exercice --niveau ""
+expect "moyen" exercice --niveau = m
+expect "" exercice --graine ""
+expect "D.BMP c.bmp copies" exercice --graine 7 --niveau facile a.lst ""
+expect "" inconnue ""
+
+# zsh: every command and option named, and the file is valid zsh.
+for word in $commands $(for c in $commands; do lot_options "$lot" "$c"; done); do
+  grep -q -- "$word" "$folder/_terravel-lot" || fail "la complétion zsh ne connaît pas $word"
+done
+if command -v zsh >/dev/null; then
+  zsh -n "$folder/_terravel-lot" || fail "la complétion zsh n'est pas du zsh valide"
+fi
+finish

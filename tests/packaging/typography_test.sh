@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# French typography in what the teacher reads: the help, the README, the French manual pages
+# and the programs' own texts. A space before « : ; ! ? % » and inside « » may not break.
+# Usage: typography_test.sh SOURCE_FOLDER HELP_FILE TERRAVEL TERRAVEL_LOT
+. "$(dirname "$0")/common.sh"
+source=$1 help=$2 terravel=$3 lot=$4
+
+# The lines of `$1` (named `$2`) with an ordinary space where a no-break one belongs. In the
+# manual pages, "\ " is the no-break space of groff.
+check() {
+  local hits
+  hits=$(grep -nP '(?<!\\) [:;!?%»]|«(?!\x{a0}|\\ )' "$1")
+  [ -z "$hits" ] || fail "$2 :"$'\n'"$hits"
+}
+
+check "$help" "l'aide GEOLOGIE.HLP"
+sed '/^## English/,$d' "$source/README.md" >"$work/README.fr"
+check "$work/README.fr" "le README (partie française)"
+for page in "$source"/docs/man/*.fr.1.in; do
+  grep -v '^\.\\"' "$page" >"$work/page"
+  check "$work/page" "$(basename "$page")"
+done
+"$terravel" --help >"$work/text" 2>&1
+"$terravel" --version >>"$work/text" 2>&1
+"$terravel" --inconnue >>"$work/text" 2>&1
+check "$work/text" "terravel --help, --version et ses messages"
+{
+  "$lot" --help
+  "$lot" --version
+  for command in $(lot_commands "$lot"); do "$lot" "$command" --help; done
+  "$lot" inconnue
+  "$lot" rendre --inconnue a b
+  "$lot" rendre "$work/absente.lst" "$work/i.bmp" --dossier "$work"
+  "$lot" comparer "$work/absente.bmp" "$work/b.bmp"
+  "$lot" exercice --graine x a b
+} >"$work/text" 2>&1
+check "$work/text" "les textes de terravel-lot"
+finish
