@@ -46,8 +46,9 @@ s'est formée, et l'on peut s'entraîner à reproduire une coupe modèle.</p>
 
 <p>À gauche, la <b>coupe</b> : une tranche verticale du sous-sol vue de côté. Le <b>bleu</b>
 est l'eau de la mer au-dessus des roches ou, là où la région a émergé, l'air au-dessus des
-terres ; tout le reste est de la roche. Au départ, la coupe ne contient que les couches de base, au fond. À droite se trouvent les
-boutons des événements et, en dessous, l'historique.</p>
+terres ; tout le reste est de la roche. Au départ, la coupe ne contient que les
+couches de base, au fond. À droite se trouvent les boutons des événements et, en dessous,
+l'historique.</p>
 
 <p>Les roches sont dessinées avec les figurés habituels des coupes géologiques :</p>
 <table border="1" cellspacing="0">
@@ -121,7 +122,8 @@ il permet de refaire plus tard exactement la même coupe avec <b>Fichier, Charge
 <ul>
 <li><b>Charger</b> : ouvre une liste d'événements (fichier .lst). La coupe repart du début et
 tous les événements de la liste sont refaits dans l'ordre, sans bruit ni question. La première
-ligne correspond toujours aux couches de base.</li>
+ligne correspond toujours aux couches de base. Un double clic sur une liste dans le
+gestionnaire de fichiers ouvre Terravel sur cette liste, de la même façon.</li>
 <li><b>Sauver sous ...</b> : enregistre l'historique dans une liste d'événements (fichier
 .lst), pour reprendre la coupe plus tard ou la donner à quelqu'un.</li>
 <li><b>Exporter image</b> : enregistre l'image de la coupe dans un fichier BMP, pour
