@@ -6,7 +6,14 @@ set -eu
 
 bin=$(dirname "$(readlink -f "$0")")
 prefix=$(dirname "$bin")
+program="$prefix/libexec/terravel/terravel"
 data="$prefix/share/terravel"
+
+# The help and the version need no working folder.
+case "${1:-}" in
+  -h | --help | --version) exec "$program" "$@" ;;
+esac
+
 work="${XDG_DATA_HOME:-${HOME:?}/.local/share}/terravel"
 
 # The working folder changes below: a list named from where the user stands keeps its place.
@@ -29,4 +36,4 @@ for file in "$data"/*; do
 done
 
 cd "$work"
-exec "$prefix/libexec/terravel/terravel" "$@"
+exec "$program" "$@"

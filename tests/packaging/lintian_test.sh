@@ -33,4 +33,13 @@ for size in 16 24 32 48 64 128 256; do
   grep -qx "./usr/share/icons/hicolor/${size}x$size/apps/fr.terravel.Terravel.png" \
     "$work/contents" || fail "le paquet n'a pas l'icône de $size pixels"
 done
+
+# The packaged programs, stripped, still run; the launcher needs no home for its help.
+dpkg-deb -x "$package" "$work/root"
+for program in usr/bin/terravel usr/bin/terravel-lot; do
+  for option in --version --help; do
+    env -u HOME -u DISPLAY -u WAYLAND_DISPLAY "$work/root/$program" "$option" >"$work/out" 2>&1 ||
+      fail "$program $option : $(cat "$work/out")"
+  done
+done
 finish
