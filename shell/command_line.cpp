@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/command_line.h"
 
+#include <string>
+#include <utility>
+
 namespace terravel {
 
 const char kProgramHelp[] =
@@ -14,6 +17,7 @@ Avec FICHIER.lst, la liste d'événements est chargée au démarrage, comme par
 
   --help      affiche cette aide et quitte
   --version   affiche la version et la licence, et quitte
+  --          termine les options, pour une liste dont le nom commence par « - »
 
 Terravel a besoin d'un affichage graphique (X11 ou Wayland). Sans écran,
 l'outil terravel-lot rejoue, compare et prépare des coupes.
