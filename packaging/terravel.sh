@@ -16,13 +16,15 @@ esac
 
 work="${XDG_DATA_HOME:-${HOME:?}/.local/share}/terravel"
 
-# The working folder changes below: a list named from where the user stands keeps its place.
+# The working folder changes below: a file named from where the user stands keeps its place.
 for arg do
   shift
-  case $arg in
-    -* | /*) ;;
-    *) arg="$PWD/$arg" ;;
-  esac
+  if [ -e "$arg" ]; then
+    case $arg in
+      /*) ;;
+      *) arg="$PWD/$arg" ;;
+    esac
+  fi
   set -- "$@" "$arg"
 done
 
