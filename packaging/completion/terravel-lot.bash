@@ -2,15 +2,20 @@
 # Completion of terravel-lot for bash: the commands, then each command's options, the values of
 # the options, and the files each place takes (event lists .lst, pictures .bmp).
 
-# The files matching the extension `$1` (any case) and the folders, for the word `$2`.
+# The files whose extension is one of `$1` (any case), and the folders, for the word `$2`.
 _terravel_lot_files() {
-  local extension=$1 word=$2 pattern="" letter i
-  for ((i = 0; i < ${#extension}; i++)); do
-    letter=${extension:i:1}
-    pattern+="[${letter,,}${letter^^}]"
-  done
+  local word=$2 extension letter i
+  COMPREPLY=()
   compopt -o filenames 2>/dev/null
-  mapfile -t COMPREPLY < <(compgen -f -X "!*.$pattern" -- "$word"; compgen -d -- "$word")
+  for extension in $1; do
+    local pattern=""
+    for ((i = 0; i < ${#extension}; i++)); do
+      letter=${extension:i:1}
+      pattern+="[${letter,,}${letter^^}]"
+    done
+    mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -X "!*.$pattern" -- "$word")
+  done
+  mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -d -- "$word")
 }
 
 _terravel_lot() {
@@ -57,7 +62,8 @@ _terravel_lot() {
     return
   fi
 
-  # Which file this word is: the words before it, less the options and their values.
+  # Which file this word is: the words before it, less the options and their values. A kind
+  # that ends in "..." takes every word from there on.
   local place=0 i
   for ((i = 2; i < COMP_CWORD; i++)); do
     if [[ $values == *" ${COMP_WORDS[i]} "* ]]; then
@@ -71,7 +77,9 @@ _terravel_lot() {
   local kind
   read -r -a kinds <<<"$kinds"
   kind=${kinds[place]:-}
-  [[ -n $kind ]] && _terravel_lot_files "$kind" "$word"
+  if [[ -z $kind && ${kinds[-1]} == *... ]]; then kind=${kinds[-1]}; fi
+  kind=${kind%...}
+  [[ -n $kind ]] && _terravel_lot_files "${kind//,/ }" "$word"
 }
 
 complete -F _terravel_lot terravel-lot
