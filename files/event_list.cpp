@@ -1,5 +1,6 @@
 #include "files/event_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -44,6 +45,13 @@ const std::vector<Word>& Vocabulary() {
   return kVocabulary;
 }
 
+const Word* Recognise(std::string_view entry) {
+  for (const Word& word : Vocabulary()) {
+    if (entry == word.label) return &word;
+  }
+  return nullptr;
+}
+
 void Run(const Word& word, Section& section) {
   Canvas& observe = section.Observe;
   switch (word.event) {
@@ -86,13 +94,43 @@ void Run(const Word& word, Section& section) {
 void Rejouer(Section& section) {
   const std::size_t n = section.history.size();
   for (std::size_t i = 1; i < n; ++i) {
-    for (const Word& word : Vocabulary()) {
-      if (section.history[i] == word.label) {
-        Run(word, section);
-        break;
-      }
-    }
+    if (const Word* word = Recognise(section.history[i])) Run(*word, section);
   }
+}
+
+std::optional<EventKind> KindOf(std::string_view entry) {
+  const Word* word = Recognise(entry);
+  if (word == nullptr) return std::nullopt;
+  switch (word->event) {
+    case Event::kSedimentation:
+      return EventKind::kSedimentation;
+    case Event::kErosion:
+      return EventKind::kErosion;
+    case Event::kGranite:
+    case Event::kGraniteCentre:
+      return EventKind::kGranite;
+    case Event::kCompression:
+      return EventKind::kCompression;
+    case Event::kDistension:
+      break;
+  }
+  return EventKind::kDistension;
+}
+
+Bitmap PictureAfter(const Section& section, std::size_t count) {
+  // Only what the replay reads: the textures and the entries.
+  Section replay(section.Folder());
+  replay.ImSedim1 = section.ImSedim1;
+  replay.ImSedim2 = section.ImSedim2;
+  replay.ImSedim3 = section.ImSedim3;
+  replay.ImGranit = section.ImGranit;
+  replay.ImGranit0 = section.ImGranit0;
+  const auto first = section.history.begin();
+  replay.history.assign(
+      first, first + static_cast<std::ptrdiff_t>(std::min(count, section.history.size())));
+  replay.LayBaseLayer();
+  Rejouer(replay);
+  return std::move(replay.Observe.Picture());
 }
 
 void Sauver1Click(Section& section, Outside& outside) {

@@ -48,6 +48,10 @@ class Section {
   // end of the application is asked for, and the reset goes on with what it has.
   void Debut(Outside& outside);
 
+  // Steps 3 to 6 of the reset, from the textures held: the picture W x 369, its brush and pen,
+  // all background, then the base layer on the bottom rows. Neither reads nor writes a file.
+  void LayBaseLayer();
+
   // The snapshot: the picture written to "Dernier.Bmp", then undo enabled. Throws Error when the
   // file cannot be written, leaving the undo state and the previous snapshot as they were.
   void SauveTempo();
