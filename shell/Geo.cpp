@@ -27,6 +27,7 @@
 #include "shell/help_viewer.h"
 #include "shell/picture_view.h"
 #include "shell/placement.h"
+#include "shell/step_view.h"
 
 namespace terravel {
 namespace {
@@ -140,6 +141,11 @@ void TGEOLOGIE::BuildForm() {
   Annuler = button("Annuler", 352);
   Efface = button("Retour début", 392);
 
+  Etapes = new StepView(section_, *Observe, *this);
+  Etapes->Watch(*ListBox1);
+  connect(Etapes, &StepView::Asked, this,
+          [this](int index) { Guarded([this, index] { Etapes->Show(index); }); });
+
   setTabOrder(Efface, Sedim);
   setTabOrder(Sedim, Plissa);
   setTabOrder(Plissa, Casse);
@@ -172,6 +178,13 @@ void TGEOLOGIE::BuildMenu() {
   Standard1->setCheckable(true);
   Dialogue1->setCheckable(true);
   Standard1->setChecked(true);
+
+  Exercice1 = menuBar()->addMenu("&Exercice");
+  Nouvelexercice1 = Exercice1->addAction("&Nouvel exercice...");
+  Compareraumodle1 = Exercice1->addAction("&Comparer au modèle");
+  Voirlasolution1 = Exercice1->addAction("&Voir la solution");
+  // Until an exercise is drawn in the window.
+  Voirlasolution1->setEnabled(false);
 
   N1 = menuBar()->addMenu("?");
   Aide1 = N1->addAction("&Aide");
@@ -273,6 +286,11 @@ void TGEOLOGIE::Dialogue1Click() {
 }
 
 void TGEOLOGIE::ObserveMouseDown(Qt::MouseButton button) {
+  // A click on a step of the history brings the current section back, and only that.
+  if (Etapes->Active()) {
+    Etapes->Leave();
+    return;
+  }
   if (button != Qt::LeftButton) return;
   Observe->hide();
   Modele->show();
@@ -288,6 +306,7 @@ void TGEOLOGIE::ObserveMouseUp() {
 }
 
 void TGEOLOGIE::Command(void (*handler)(Section&, Outside&)) {
+  Etapes->Leave();
   Guarded([this, handler] { handler(section_, outside_); });
   Refresh();
 }

@@ -17,6 +17,7 @@ namespace terravel {
 
 class HelpViewer;
 class PictureView;
+class StepView;
 class TAboutBox;
 class TGeologie1;
 
@@ -57,9 +58,16 @@ class TGEOLOGIE : public QMainWindow {
   QMenu* Options1;
   QAction* Standard1;
   QAction* Dialogue1;
+  QMenu* Exercice1;
+  QAction* Nouvelexercice1;
+  QAction* Compareraumodle1;
+  QAction* Voirlasolution1;
   QMenu* N1;
   QAction* Aide1;
   QAction* Apropos1;
+
+  // The history step by step, shown in `Observe`.
+  StepView* Etapes;
 
  protected:
   void showEvent(QShowEvent* event) override;
