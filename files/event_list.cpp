@@ -81,18 +81,26 @@ void Run(const Word& word, Section& section) {
   }
 }
 
+const Word* Find(std::string_view entry) {
+  for (const Word& word : Vocabulary()) {
+    if (entry == word.label) return &word;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void Rejouer(Section& section) {
   const std::size_t n = section.history.size();
-  for (std::size_t i = 1; i < n; ++i) {
-    for (const Word& word : Vocabulary()) {
-      if (section.history[i] == word.label) {
-        Run(word, section);
-        break;
-      }
-    }
-  }
+  for (std::size_t i = 1; i < n; ++i) ReplayEntry(section, section.history[i]);
+}
+
+bool IsEventLabel(std::string_view entry) {
+  return Find(entry) != nullptr;
+}
+
+void ReplayEntry(Section& section, std::string_view entry) {
+  if (const Word* word = Find(entry)) Run(*word, section);
 }
 
 void Sauver1Click(Section& section, Outside& outside) {
