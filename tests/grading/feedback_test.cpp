@@ -1,5 +1,7 @@
 #include "grading/feedback.h"
 
+#include "grading/grade.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -150,6 +152,27 @@ TEST_F(FeedbackTest, OtherTexturesDepartFromTheStart) {
   EXPECT_EQ(feedback.departing, 0u);
   EXPECT_EQ(feedback.following, 0u);
   EXPECT_NE(feedback.text.find("textures"), std::string::npos);
+}
+
+TEST_F(FeedbackTest, AGradeHoldsTheComparisonWithTheModelFirstTheFeedbackAndTheIgnoredLines) {
+  const auto replayed = [&](const Lines& lines) {
+    Section section(folder_.Path());
+    testing::RecordingOutside outside;
+    section.Debut(outside);
+    return ReplayList(section, lines);
+  };
+  const ReplayedList answer = replayed(kAnswer);
+  const ReplayedList pupil = replayed({kSedim, kCompression, "Erosoin", kDistension});
+  EXPECT_EQ(pupil.Final(), Steps(pupil.lines).back());
+
+  const Grade grade = GradeList(answer, pupil);
+  EXPECT_FALSE(grade.comparison.Identical());
+  EXPECT_EQ(grade.comparison.differing_pixels,
+            Compare(answer.Final(), pupil.Final()).differing_pixels);
+  EXPECT_EQ(grade.differences, DifferencePicture(answer.Final(), pupil.Final()));
+  EXPECT_EQ(grade.feedback.departing, 3u);
+  ASSERT_EQ(grade.ignored.size(), 1u);
+  EXPECT_EQ(grade.ignored[0].number, 3u);
 }
 
 TEST(IgnoredLines, ReportsFromTheSecondLineOnWhatIsNoEventShownSafely) {
