@@ -45,13 +45,6 @@ const std::vector<Word>& Vocabulary() {
   return kVocabulary;
 }
 
-const Word* Recognise(std::string_view entry) {
-  for (const Word& word : Vocabulary()) {
-    if (entry == word.label) return &word;
-  }
-  return nullptr;
-}
-
 void Run(const Word& word, Section& section) {
   Canvas& observe = section.Observe;
   switch (word.event) {
@@ -89,17 +82,30 @@ void Run(const Word& word, Section& section) {
   }
 }
 
+const Word* Find(std::string_view entry) {
+  for (const Word& word : Vocabulary()) {
+    if (entry == word.label) return &word;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void Rejouer(Section& section) {
   const std::size_t n = section.history.size();
-  for (std::size_t i = 1; i < n; ++i) {
-    if (const Word* word = Recognise(section.history[i])) Run(*word, section);
-  }
+  for (std::size_t i = 1; i < n; ++i) ReplayEntry(section, section.history[i]);
+}
+
+bool IsEventLabel(std::string_view entry) {
+  return Find(entry) != nullptr;
+}
+
+void ReplayEntry(Section& section, std::string_view entry) {
+  if (const Word* word = Find(entry)) Run(*word, section);
 }
 
 std::optional<EventKind> KindOf(std::string_view entry) {
-  const Word* word = Recognise(entry);
+  const Word* word = Find(entry);
   if (word == nullptr) return std::nullopt;
   switch (word->event) {
     case Event::kSedimentation:

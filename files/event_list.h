@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/bitmap.h"
@@ -19,6 +20,12 @@ constexpr char kChargementImpossible[] = "Chargement impossible";
 // base layer already there. Unknown labels and refused events are passed over. An operation's
 // failure ends the replay at that entry.
 void Rejouer(Section& section);
+
+// Whether `entry` is one of the labels the replay recognises, byte for byte.
+bool IsEventLabel(std::string_view entry);
+// One entry of the replay on the section as it stands, for those who follow the replay step by
+// step: a recognised label runs its operation when its test passes; anything else does nothing.
+void ReplayEntry(Section& section, std::string_view entry);
 
 // The five kinds of event that the labels name, options aside.
 enum class EventKind { kSedimentation, kErosion, kCompression, kDistension, kGranite };

@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "grading/comparison.h"
+#include "grading/exercise.h"
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
 #include "section/section.h"
 #include "tools/batch_outside.h"
-#include "tools/compare.h"
-#include "tools/exercise.h"
 #include "tools/render.h"
 
 namespace terravel {
@@ -71,9 +71,13 @@ constexpr char kComparerHelp[] =
 
 Compare deux images posées l'une sur l'autre par leur coin supérieur gauche et
 affiche :
-  ressemblance : la part des pixels identiques parmi ceux d'au moins une des
-                 deux images (100,00 % seulement si elles sont identiques) ;
-  pixels différents : leur nombre, sur le nombre de pixels comptés ;
+  ressemblance : la part des pixels identiques parmi les pixels de roche
+                 (ceux qui ne sont pas de l'eau dans l'une au moins des deux
+                 images, et ceux qu'une seule des deux couvre) : l'eau que
+                 les deux partagent ne compte pas ; 100,00 % seulement si les
+                 images sont identiques, 0 % pour une image sans roche contre
+                 une image avec de la roche ;
+  pixels différents : leur nombre, sur le nombre de pixels de roche ;
   zone des écarts : le plus petit rectangle qui contient tous les pixels
                     différents (bornes comprises).
 
@@ -250,8 +254,11 @@ int ComparerCommand(const Words& words, std::istream&, std::ostream& out, std::o
     }
   }
   const Comparison comparison = Compare(pictures[0], pictures[1]);
+  // Drawn before the report, so that a refused picture of the differences prints no figures.
+  std::optional<Bitmap> difference_picture;
+  if (differences) difference_picture = DifferencePicture(pictures[0], pictures[1]);
   out << Report(comparison);
-  if (differences) WriteBmpFile(*differences, DifferencePicture(pictures[0], pictures[1]));
+  if (differences) WriteBmpFile(*differences, *difference_picture);
   return comparison.Identical() ? kExitSuccess : kExitFailure;
 }
 

@@ -1,4 +1,4 @@
-#include "tools/exercise.h"
+#include "grading/exercise.h"
 
 #include <random>
 #include <span>

@@ -1,23 +1,25 @@
-#include "tools/compare.h"
+#include "grading/comparison.h"
 
 #include <algorithm>
 #include <string>
 
+#include "platform/bmp.h"
+#include "platform/error.h"
+
 namespace terravel {
 namespace {
 
-// Calls `visit(x, y, in_a, in_b)` for every pixel of the rectangle that holds both pictures.
+// Calls `visit(x, y, in_a, in_b)` for every pixel that lies in at least one of the pictures,
+// row by row, without walking the part of the rectangle that neither covers.
 template <typename Visit>
 void ForEachPixel(const Bitmap& a, const Bitmap& b, Visit visit) {
-  const int width = std::max(a.Width(), b.Width());
   const int height = std::max(a.Height(), b.Height());
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) visit(x, y, a.Contains(x, y), b.Contains(x, y));
+    const int width_a = y < a.Height() ? a.Width() : 0;
+    const int width_b = y < b.Height() ? b.Width() : 0;
+    const int width = std::max(width_a, width_b);
+    for (int x = 0; x < width; ++x) visit(x, y, x < width_a, x < width_b);
   }
-}
-
-bool Same(const Bitmap& a, const Bitmap& b, int x, int y) {
-  return a.Contains(x, y) && b.Contains(x, y) && a.Pixel(x, y) == b.Pixel(x, y);
 }
 
 // Light enough for the difference colour to stand out on it; dark rock stays darker than water.
@@ -32,9 +34,12 @@ Colour PaleGrey(Colour c) {
 Comparison Compare(const Bitmap& a, const Bitmap& b) {
   Comparison result;
   ForEachPixel(a, b, [&](int x, int y, bool in_a, bool in_b) {
-    if (!in_a && !in_b) return;
-    ++result.union_pixels;
-    if (Same(a, b, x, y)) return;
+    const Colour colour_a = a.Pixel(x, y);
+    const Colour colour_b = b.Pixel(x, y);
+    const bool same = in_a && in_b && colour_a == colour_b;
+    if (same && colour_a == kBackground) return;  // water on both: not counted
+    ++result.counted_pixels;
+    if (same) return;
     ++result.differing_pixels;
     if (!result.bounds) {
       result.bounds = Rect{x, y, x + 1, y + 1};
@@ -48,13 +53,19 @@ Comparison Compare(const Bitmap& a, const Bitmap& b) {
   return result;
 }
 
-std::string FormatShare(const Comparison& comparison) {
-  const std::int64_t total = comparison.union_pixels;
+int ShareHundredths(const Comparison& comparison) {
+  const std::int64_t total = comparison.counted_pixels;
   const std::int64_t identical = total - comparison.differing_pixels;
-  // In hundredths of a percent, rounded to the nearest; two empty pictures are identical.
-  std::int64_t hundredths = total == 0 ? 10000 : (identical * 20000 + total) / (2 * total);
+  // Two pictures of water alone, of one size, are identical.
+  if (total == 0) return 10000;
+  std::int64_t hundredths = (identical * 20000 + total) / (2 * total);
   if (hundredths == 10000 && identical != total) hundredths = 9999;
   if (hundredths == 0 && identical != 0) hundredths = 1;
+  return static_cast<int>(hundredths);
+}
+
+std::string FormatShare(const Comparison& comparison) {
+  const int hundredths = ShareHundredths(comparison);
   const std::string cents = std::to_string(hundredths % 100);
   return std::to_string(hundredths / 100) + "," + (cents.size() < 2 ? "0" : "") + cents + " %";
 }
@@ -62,7 +73,7 @@ std::string FormatShare(const Comparison& comparison) {
 std::string Report(const Comparison& comparison) {
   std::string text = "ressemblance : " + FormatShare(comparison) + "\n";
   text += "pixels différents : " + std::to_string(comparison.differing_pixels) + " sur " +
-          std::to_string(comparison.union_pixels) + "\n";
+          std::to_string(comparison.counted_pixels) + " pixels de roche\n";
   text += "zone des écarts : ";
   if (const std::optional<Rect>& r = comparison.bounds) {
     text += "x de " + std::to_string(r->left) + " à " + std::to_string(r->right - 1) + ", y de " +
@@ -74,10 +85,19 @@ std::string Report(const Comparison& comparison) {
 }
 
 Bitmap DifferencePicture(const Bitmap& a, const Bitmap& b) {
-  Bitmap picture(std::max(a.Width(), b.Width()), std::max(a.Height(), b.Height()), kOutsideBoth);
+  const int width = std::max(a.Width(), b.Width());
+  const int height = std::max(a.Height(), b.Height());
+  // Two pictures the reader accepts, one wide and one high, could ask for a gigapixel.
+  if (width > kMaxBmpSide || height > kMaxBmpSide || std::int64_t{width} * height > kMaxBmpPixels) {
+    throw Error("L'image des écarts aurait " + std::to_string(width) + " × " +
+                std::to_string(height) + " pixels : une image ne peut dépasser " +
+                std::to_string(kMaxBmpSide) + " pixels de côté ni " +
+                std::to_string(kMaxBmpPixels) + " pixels en tout.");
+  }
+  Bitmap picture(width, height, kOutsideBoth);
   ForEachPixel(a, b, [&](int x, int y, bool in_a, bool in_b) {
-    if (!in_a && !in_b) return;
-    picture.SetPixel(x, y, Same(a, b, x, y) ? PaleGrey(a.Pixel(x, y)) : kDifferenceColour);
+    const bool same = in_a && in_b && a.Pixel(x, y) == b.Pixel(x, y);
+    picture.SetPixel(x, y, same ? PaleGrey(a.Pixel(x, y)) : kDifferenceColour);
   });
   return picture;
 }
