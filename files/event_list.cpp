@@ -124,17 +124,10 @@ std::optional<EventKind> KindOf(std::string_view entry) {
 }
 
 Bitmap PictureAfter(const Section& section, std::size_t count) {
-  // Only what the replay reads: the textures and the entries.
-  Section replay(section.Folder());
-  replay.ImSedim1 = section.ImSedim1;
-  replay.ImSedim2 = section.ImSedim2;
-  replay.ImSedim3 = section.ImSedim3;
-  replay.ImGranit = section.ImGranit;
-  replay.ImGranit0 = section.ImGranit0;
+  Section replay = section.ResetCopy();
   const auto first = section.history.begin();
   replay.history.assign(
       first, first + static_cast<std::ptrdiff_t>(std::min(count, section.history.size())));
-  replay.LayBaseLayer();
   Rejouer(replay);
   return std::move(replay.Observe.Picture());
 }

@@ -60,6 +60,18 @@ void Section::LayBaseLayer() {
   Observe.CopyRect({0, kSectionHeight - h1, w, kSectionHeight}, ImSedim1, {0, 0, w1, h1});
 }
 
+Section Section::ResetCopy() const {
+  Section reset(folder_);
+  reset.ImSedim1 = ImSedim1;
+  reset.ImSedim2 = ImSedim2;
+  reset.ImSedim3 = ImSedim3;
+  reset.ImGranit = ImGranit;
+  reset.ImGranit0 = ImGranit0;
+  reset.LayBaseLayer();
+  reset.history.emplace_back(kSedimentation);
+  return reset;
+}
+
 void Section::SauveTempo() {
   WriteBmpFile(FindFile(folder_, kSnapshotName), Observe.Picture());
   annuler_enabled = true;

@@ -4,16 +4,25 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QTextBrowser>
 #include <string>
 #include <vector>
 
+#include "grading/principles.h"
 #include "platform/bmp.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/line_list.h"
 #include "section/section.h"
+#include "shell/Geo1.h"
+#include "shell/comparison_window.h"
+#include "shell/exercise_dialog.h"
 #include "shell/picture_view.h"
+#include "shell/placement.h"
+#include "shell/solution_dialog.h"
 #include "shell/step_view.h"
 #include "tests/shell/program.h"
 #include "tests/tools/lot_runner.h"
@@ -22,6 +31,9 @@ namespace terravel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BoxSeen;
+using testing::CloseNextBox;
+using testing::OnNextModal;
 using testing::PathText;
 using testing::Program;
 using testing::RunLot;
@@ -80,6 +92,58 @@ class Practice : public ::testing::Test {
   bool CurrentSectionShown() {
     return !window.Etapes->Active() && !window.Etapes->Caption()->isVisible() &&
            PicturePlace() == ToImage(window.Model().Observe.Picture());
+  }
+
+  // "Nouvel exercice..." at level `niveau` (0 facile, 1 moyen, 2 difficile); the box that tells
+  // its number goes into `seen`.
+  const Exercise& DrawExercise(int niveau, std::shared_ptr<BoxSeen> seen) {
+    OnNextModal<ExerciseDialog>([niveau](ExerciseDialog& dialog) {
+      dialog.NiveauGroup->Item(niveau)->click();
+      dialog.OKBtn->click();
+    });
+    CloseNextBox(seen);
+    window.Nouvelexercice1->trigger();
+    const Exercise* exercise = window.ModelExercise();
+    EXPECT_NE(exercise, nullptr);
+    return *exercise;
+  }
+  void Import(const Bitmap& model) {
+    const fs::path file = program.Folder() / "modele.bmp";
+    WriteBmpFile(file, model);
+    testing::AnswerNextFileDialog(PathText(file));
+    window.Importermodle1->trigger();
+  }
+  void Load(const std::vector<std::string>& list) {
+    const fs::path file = program.Folder() / "liste.lst";
+    WriteLineListFile(file, list);
+    testing::AnswerNextFileDialog(PathText(file));
+    window.Charger1->trigger();
+  }
+  // The first line of `terravel-lot comparer`, and its picture of the differences, for the
+  // section against the model.
+  struct Compared {
+    std::string share;
+    Bitmap differences;
+  };
+  Compared Comparer() {
+    const fs::path section = program.Folder() / "coupe.bmp";
+    const fs::path model = program.Folder() / "modele-compare.bmp";
+    const fs::path differences = program.Folder() / "ecarts.bmp";
+    WriteBmpFile(section, window.Model().Observe.Picture());
+    WriteBmpFile(model, window.Model().Modele);
+    const testing::LotRun run =
+        RunLot({"comparer", section.string(), model.string(), "--ecarts", differences.string()});
+    EXPECT_NE(run.code, 2) << run.err;
+    Compared compared{run.out.substr(0, run.out.find('\n')), ReadBmpFile(differences)};
+    for (const fs::path& file : {section, model, differences}) fs::remove(file);
+    return compared;
+  }
+  // What the comparison window shows of the share and the differences.
+  std::string ShownShare() const {
+    return window.Comparaison->Ressemblance->text().toLower().toStdString();
+  }
+  QImage ShownDifferences() const {
+    return window.Comparaison->Ecarts->grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
 
   Program program{true, kWidth};
@@ -180,6 +244,216 @@ TEST_F(Practice, StepOfALoadedEntryThatNamesNoEventSaysSo) {
   const QString text = window.Etapes->Caption()->text();
   EXPECT_TRUE(text.contains("Étape 2 sur 3 : Compression tres forte")) << text.toStdString();
   EXPECT_TRUE(text.contains("aucun événement")) << text.toStdString();
+}
+
+// Exercice menu.
+
+TEST_F(Practice, NewExerciseDialogHasTheOptionsDialogsFrameAndStartsOnMoyen) {
+  OnNextModal<ExerciseDialog>([this](ExerciseDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Nouvel exercice");
+    EXPECT_EQ(dialog.windowFlags(), program.Geologie1->windowFlags());
+    EXPECT_EQ(dialog.windowFlags(), kFixedDialogFrame);
+    EXPECT_EQ(dialog.size(), QSize(222, 160));
+    EXPECT_EQ(dialog.NiveauGroup->ItemIndex(), 1);
+    QStringList items;
+    for (int i = 0; i < 3; ++i) items << dialog.NiveauGroup->Item(i)->text();
+    EXPECT_EQ(items, QStringList({"Facile", "Moyen", "Difficile"}));
+    EXPECT_EQ(dialog.OKBtn->text(), "OK");
+    EXPECT_EQ(dialog.AnnulerBtn->text(), "Annuler");
+    dialog.AnnulerBtn->click();
+  });
+  Click(window.Sedim);
+  const std::vector<std::string> history = window.Model().history;
+  const Bitmap picture = window.Model().Observe.Picture();
+  window.Nouvelexercice1->trigger();
+  // Cancelled: nothing changes.
+  EXPECT_EQ(window.Model().history, history);
+  EXPECT_EQ(window.Model().Observe.Picture(), picture);
+  EXPECT_TRUE(window.Model().Modele.Empty());
+  EXPECT_EQ(window.ModelExercise(), nullptr);
+  EXPECT_FALSE(window.Voirlasolution1->isEnabled());
+}
+
+TEST_F(Practice, NewExerciseResetsTheSectionAndMakesItsPictureTheModel) {
+  Click(window.Sedim);
+  Click(window.Plissa);
+  ASSERT_TRUE(window.Annuler->isEnabled());
+  const struct {
+    int niveau;
+    const char* word;
+  } levels[] = {{2, "difficile"}, {0, "facile"}};
+  for (const auto& level : levels) {
+    SCOPED_TRACE(level.word);
+    auto seen = std::make_shared<BoxSeen>();
+    const Exercise& exercise = DrawExercise(level.niveau, seen);
+    // What "Retour début" does.
+    EXPECT_EQ(window.Model().history, std::vector<std::string>{"S\351dimentation"});
+    EXPECT_EQ(Listed(), std::vector<std::string>{"Sédimentation"});
+    EXPECT_FALSE(window.Annuler->isEnabled());
+    EXPECT_EQ(window.Model().Observe.Picture(), Rendered({"S\351dimentation"}));
+    EXPECT_EQ(window.Model().Modele, exercise.Model());
+    // Its number, and the batch tool gives the same exercise for it.
+    EXPECT_GE(exercise.seed, 1u);
+    EXPECT_LE(exercise.seed, 99999u);
+    const std::string number = std::to_string(exercise.seed);
+    EXPECT_EQ(seen->caption, "Information");
+    EXPECT_TRUE(seen->text.contains(QString::fromStdString("Exercice n° " + number)))
+        << seen->text.toStdString();
+    EXPECT_TRUE(seen->text.contains(level.word));
+    const fs::path list = program.Folder() / "corrige.lst";
+    const fs::path image = program.Folder() / "modele.bmp";
+    const testing::LotRun run =
+        RunLot({"exercice", "--graine", number, "--niveau", level.word, "--dossier",
+                program.Folder().string(), list.string(), image.string()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(ReadBmpFile(image), window.Model().Modele);
+    EXPECT_EQ(ReadLineListFile(list), exercise.answer);
+    // Holding the left button shows it.
+    const QPoint on_picture = window.Observe->mapTo(&window, QPoint(30, 40));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, on_picture);
+    EXPECT_EQ(PicturePlace(), ToImage(exercise.Model()));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, on_picture);
+    EXPECT_TRUE(CurrentSectionShown());
+    EXPECT_TRUE(window.Voirlasolution1->isEnabled());
+    // The level chosen is offered again.
+    EXPECT_EQ(window.NouvelExercice->NiveauGroup->ItemIndex(), level.niveau);
+  }
+}
+
+TEST_F(Practice, ComparisonWindowShowsWhatComparerMeasuresAndFollowsTheSection) {
+  Click(window.Sedim);
+  Click(window.Plissa);
+  Click(window.Sedim);
+  Import(window.Model().Observe.Picture());
+  Click(window.Efface);
+  Click(window.Sedim);
+
+  window.Compareraumodle1->trigger();
+  ComparisonWindow& comparison = *window.Comparaison;
+  ASSERT_TRUE(comparison.isVisible());
+  EXPECT_FALSE(comparison.isModal());
+  Compared compared = Comparer();
+  EXPECT_EQ(ShownShare(), compared.share);
+  EXPECT_EQ(ShownDifferences(), ToImage(compared.differences));
+  EXPECT_EQ(comparison.Zone->viewport()->size(), QSize(kWidth, 369));
+  EXPECT_FALSE(comparison.Identique->isVisible());
+  // An imported model has no answer to follow.
+  EXPECT_FALSE(comparison.Etapes->isVisible());
+  EXPECT_FALSE(comparison.Exercice->isVisible());
+
+  // The section changes while the window is open.
+  const std::string before = ShownShare();
+  Click(window.Plissa);
+  compared = Comparer();
+  EXPECT_NE(ShownShare(), before);
+  EXPECT_EQ(ShownShare(), compared.share);
+  EXPECT_EQ(ShownDifferences(), ToImage(compared.differences));
+  EXPECT_FALSE(comparison.Identique->isVisible());
+  Click(window.Sedim);
+  EXPECT_EQ(ShownShare(), "ressemblance : 100,00 %");
+  EXPECT_TRUE(comparison.Identique->isVisible());
+  EXPECT_EQ(comparison.Identique->text(), "Identique au modèle !");
+
+  // Escape closes it, and so does its button.
+  comparison.activateWindow();
+  QTest::keyClick(&comparison, Qt::Key_Escape);
+  EXPECT_FALSE(comparison.isVisible());
+  window.Compareraumodle1->trigger();
+  ASSERT_TRUE(comparison.isVisible());
+  comparison.Fermer->click();
+  EXPECT_FALSE(comparison.isVisible());
+}
+
+TEST_F(Practice, ComparisonWithoutModelSaysOneIsNeeded) {
+  window.Compareraumodle1->trigger();
+  ComparisonWindow& comparison = *window.Comparaison;
+  ASSERT_TRUE(comparison.isVisible());
+  EXPECT_TRUE(comparison.SansModele->isVisible());
+  EXPECT_TRUE(comparison.SansModele->text().contains("Importez d'abord un modèle"));
+  EXPECT_TRUE(comparison.SansModele->text().contains("Nouvel exercice"));
+  for (QWidget* part :
+       {static_cast<QWidget*>(comparison.Ressemblance), static_cast<QWidget*>(comparison.Identique),
+        static_cast<QWidget*>(comparison.Zone), static_cast<QWidget*>(comparison.Etapes)}) {
+    EXPECT_FALSE(part->isVisible());
+  }
+  // A model imported meanwhile is compared at once.
+  Import(window.Model().Observe.Picture());
+  EXPECT_FALSE(comparison.SansModele->isVisible());
+  EXPECT_EQ(ShownShare(), "ressemblance : 100,00 %");
+}
+
+TEST_F(Practice, ComparisonWithAnExerciseFollowsItsAnswerStepByStep) {
+  const Exercise& exercise = DrawExercise(1, std::make_shared<BoxSeen>());
+  ASSERT_GE(exercise.answer.size(), 3u);
+  window.Compareraumodle1->trigger();
+  ComparisonWindow& comparison = *window.Comparaison;
+  EXPECT_TRUE(comparison.Exercice->text().contains(QString::number(exercise.seed)));
+  EXPECT_TRUE(comparison.Etapes->isVisible());
+  EXPECT_EQ(ShownShare(), Comparer().share);
+
+  // Half the answer, as its list: the feedback is the core's, and the share comparer's.
+  Load({exercise.answer.begin(), exercise.answer.begin() + 3});
+  const Attempt attempt = CompareWithModel(window.Model(), window.Model().Modele, &exercise);
+  ASSERT_TRUE(attempt.feedback.has_value());
+  EXPECT_EQ(comparison.Etapes->text().toStdString(), attempt.feedback->text);
+  EXPECT_EQ(ShownShare(), Comparer().share);
+  EXPECT_FALSE(comparison.Identique->isVisible());
+
+  Load(exercise.answer);
+  EXPECT_TRUE(comparison.Identique->isVisible());
+  EXPECT_TRUE(comparison.Etapes->text().contains("la coupe est celle du modèle"));
+
+  // Another model imported: the exercise is no longer followed.
+  Import(Rendered({"S\351dimentation", "Erosion"}));
+  EXPECT_FALSE(comparison.Etapes->isVisible());
+  EXPECT_FALSE(comparison.Exercice->isVisible());
+  EXPECT_EQ(window.ModelExercise(), nullptr);
+  EXPECT_FALSE(window.Voirlasolution1->isEnabled());
+  comparison.close();
+}
+
+TEST_F(Practice, SolutionIsForAnExerciseDrawnHereOnceConfirmedThenTheExerciseIsOver) {
+  EXPECT_FALSE(window.Voirlasolution1->isEnabled());
+  Import(window.Model().Observe.Picture());
+  EXPECT_FALSE(window.Voirlasolution1->isEnabled());
+
+  const Exercise& exercise = DrawExercise(1, std::make_shared<BoxSeen>());
+  ASSERT_TRUE(window.Voirlasolution1->isEnabled());
+  auto answer = [](const char* button) {
+    OnNextModal<QMessageBox>([button](QMessageBox& box) {
+      EXPECT_EQ(box.text(), "Voir la solution ? L'exercice sera terminé.");
+      for (QAbstractButton* b : box.buttons()) {
+        if (b->text() == button) b->click();
+      }
+    });
+  };
+  answer("Non");
+  window.Voirlasolution1->trigger();
+  EXPECT_TRUE(window.Voirlasolution1->isEnabled());
+
+  answer("Oui");
+  QString listed;
+  OnNextModal<SolutionDialog>([&listed](SolutionDialog& dialog) {
+    listed = dialog.Liste->toPlainText();
+    dialog.OKBtn->click();
+  });
+  window.Voirlasolution1->trigger();
+  // Every event of the answer, in order, each with its principle.
+  qsizetype from = 0;
+  for (const std::string& entry : exercise.answer) {
+    SCOPED_TRACE(entry);
+    const qsizetype at = listed.indexOf(QString::fromStdString(Cp1252ToUtf8(entry)), from);
+    ASSERT_GE(at, 0) << listed.toStdString();
+    const Principle* principle = PrincipleOf(entry);
+    ASSERT_NE(principle, nullptr);
+    const qsizetype stated = listed.indexOf(QString::fromUtf8(principle->statement), at);
+    EXPECT_GT(stated, at);
+    from = stated;
+  }
+  EXPECT_TRUE(listed.contains(QString::number(exercise.seed)));
+  EXPECT_FALSE(window.Voirlasolution1->isEnabled());
+  // The model stays, and the comparison still follows the answer.
+  EXPECT_NE(window.ModelExercise(), nullptr);
 }
 
 }  // namespace
