@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -271,6 +273,39 @@ TEST_F(Practice, NewExerciseDialogHasTheOptionsDialogsFrameAndStartsOnMoyen) {
   EXPECT_EQ(window.Model().Observe.Picture(), picture);
   EXPECT_TRUE(window.Model().Modele.Empty());
   EXPECT_EQ(window.ModelExercise(), nullptr);
+  EXPECT_FALSE(window.Voirlasolution1->isEnabled());
+}
+
+TEST_F(Practice, WithTheKeyboardAloneAnExerciseIsDrawnComparedAndItsSolutionSeen) {
+  // The level with the arrows, OK with Enter; the number's box with Enter.
+  OnNextModal<ExerciseDialog>([](ExerciseDialog& dialog) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    (void)dialog;
+  });
+  CloseNextBox(std::make_shared<BoxSeen>());
+  window.Nouvelexercice1->trigger();
+  ASSERT_NE(window.ModelExercise(), nullptr);
+  EXPECT_EQ(window.ModelExercise()->level, Level::kHard);
+
+  // The comparison takes the keyboard and gives it back with Escape.
+  window.Compareraumodle1->trigger();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.Comparaison));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(window.Comparaison->isVisible());
+
+  // The question: Tab to "Oui", Enter; the solution closes with Enter.
+  OnNextModal<QMessageBox>([](QMessageBox&) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  bool solution_seen = false;
+  OnNextModal<SolutionDialog>([&solution_seen](SolutionDialog&) {
+    solution_seen = true;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  window.Voirlasolution1->trigger();
+  EXPECT_TRUE(solution_seen);
   EXPECT_FALSE(window.Voirlasolution1->isEnabled());
 }
 
