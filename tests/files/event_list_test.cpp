@@ -246,6 +246,22 @@ TEST_F(EventListTest, UnknownEntriesArePassedOverAndTheReplayGoesOn) {
   EXPECT_EQ(section_.history.size(), 6u);
 }
 
+TEST_F(EventListTest, AListTypedInUtf8LoadsAsTheSameListInCodePage1252) {
+  const std::string cp1252 =
+      kSedim + "\r\nCompression forte\r\n" + kSedim + "\r\nGranite centr\xE9\r\n";
+  Load(WriteList("ansi.lst", cp1252));
+  const Bitmap expected = section_.Observe.Picture();
+  const Lines history = section_.history;
+  ASSERT_NE(expected, reset_picture_);
+  // As a Linux editor saves it, with LF alone, and as some Windows editors do, with a mark.
+  const std::string utf8 = "Sédimentation\nCompression forte\nSédimentation\nGranite centré\n";
+  for (const std::string& text : {utf8, "\xEF\xBB\xBF" + utf8}) {
+    Load(WriteList("utf8.lst", text));
+    EXPECT_EQ(section_.history, history);
+    EXPECT_EQ(section_.Observe.Picture(), expected);
+  }
+}
+
 TEST_F(EventListTest, AFailedLoadTellsAndLeavesTheResetSection) {
   ASSERT_EQ(::mkfifo(Path("fifo.lst").c_str(), 0644), 0);
   fs::create_directory(Path("folder.lst"));
