@@ -33,7 +33,7 @@ table.reponses .evenement { width: 50mm; }
 )";
 
 // The symbols the textures draw their rocks with, each as a small picture of its own.
-constexpr char kLegend[] = R"(<table class="legende">
+constexpr char kLegend[] = R"svg(<table class="legende">
 <tr><td><svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="points" width="6" height="6" patternUnits="userSpaceOnUse"><rect width="6" height="6" fill="#ecc870"/><circle cx="2" cy="2" r="1" fill="#8a5a20"/></pattern></defs><rect width="44" height="22" fill="url(#points)" stroke="#000"/></svg></td><td>petits points : grès</td></tr>
 <tr><td><svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="briques" width="12" height="8" patternUnits="userSpaceOnUse"><rect width="12" height="8" fill="#ded6b8"/><path d="M0 0.5H12M0 4.5H12M3 0.5V4.5M9 4.5V8" stroke="#8a7a60" fill="none"/></pattern></defs><rect width="44" height="22" fill="url(#briques)" stroke="#000"/></svg></td><td>briques : calcaire</td></tr>
 <tr><td><svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="tirets" width="10" height="6" patternUnits="userSpaceOnUse"><rect width="10" height="6" fill="#aaba86"/><path d="M1 2.5H6" stroke="#4a5a30" fill="none"/></pattern></defs><rect width="44" height="22" fill="url(#tirets)" stroke="#000"/></svg></td><td>petits tirets : argile, marne ou schiste</td></tr>
@@ -41,7 +41,7 @@ constexpr char kLegend[] = R"(<table class="legende">
 <tr><td><svg width="44" height="22" viewBox="0 0 44 22"><rect width="44" height="22" fill="#fff"/><path d="M2 11H42" stroke="#000" stroke-width="2"/></svg></td><td>trait noir : surface d'érosion ou de dépôt, faille</td></tr>
 <tr><td><svg width="44" height="22" viewBox="0 0 44 22"><rect width="44" height="22" fill="#0000ff" stroke="#000"/></svg></td><td>bleu : l'eau au-dessus des roches</td></tr>
 </table>
-)";
+)svg";
 
 std::string Number(const Exercise& exercise) {
   return std::to_string(exercise.seed);
@@ -57,20 +57,22 @@ std::string EventName(const Exercise& exercise, std::size_t i) {
 }  // namespace
 
 std::string WorksheetHtml(const Exercise& exercise) {
-  const std::string title = "Exercice de géologie n° " + Number(exercise) + ", niveau " +
-                            LevelName(exercise.level);
+  const std::string title =
+      "Exercice de géologie n° " + Number(exercise) + ", niveau " + LevelName(exercise.level);
   std::string html = "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n";
   html += "<title>" + title + "</title>\n" + kStyle + "</head>\n<body>\n";
 
   // The pupil's page.
   html += "<h1>" + title + "</h1>\n";
-  html += "<p class=\"eleve\">Nom : ........................................ Classe : "
-          "............ Date : ............</p>\n";
+  html +=
+      "<p class=\"eleve\">Nom : ........................................ Classe : "
+      "............ Date : ............</p>\n";
   html += "<div class=\"coupe\"><img alt=\"La coupe à reconstituer\" src=\"" +
           PngDataUri(exercise.Model()) + "\">\n" + kLegend + "</div>\n";
   html += "<p class=\"consigne\">" + std::string(kInstruction) + "</p>\n";
-  html += "<table class=\"reponses\">\n<tr><th class=\"numero\">N°</th><th "
-          "class=\"evenement\">Événement</th><th>Principe qui permet de le dater</th></tr>\n";
+  html +=
+      "<table class=\"reponses\">\n<tr><th class=\"numero\">N°</th><th "
+      "class=\"evenement\">Événement</th><th>Principe qui permet de le dater</th></tr>\n";
   for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
     html += "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td></td><td></td></tr>\n";
   }
@@ -78,8 +80,9 @@ std::string WorksheetHtml(const Exercise& exercise) {
 
   // The answer key, on a page of its own.
   html += "<div class=\"corrige\">\n<h2>Corrigé — exercice n° " + Number(exercise) + "</h2>\n";
-  html += "<table class=\"reponses\">\n<tr><th class=\"numero\">N°</th><th "
-          "class=\"evenement\">Événement</th><th>Principe qui permet de le dater</th></tr>\n";
+  html +=
+      "<table class=\"reponses\">\n<tr><th class=\"numero\">N°</th><th "
+      "class=\"evenement\">Événement</th><th>Principe qui permet de le dater</th></tr>\n";
   for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
     html += "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td>" +
             EventName(exercise, i) + "</td><td>";

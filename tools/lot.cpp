@@ -341,8 +341,8 @@ int FicheCommand(const Words& words, std::istream&, std::ostream&, std::ostream&
   section.Debut(outside);
   if (outside.TerminateAsked()) return kExitFailure;
   const std::string html = WorksheetHtml(DrawExerciseFrom(section, seed, level));
-  WriteFileReplacing(sheet, std::span(reinterpret_cast<const std::uint8_t*>(html.data()),
-                                      html.size()));
+  WriteFileReplacing(sheet,
+                     std::span(reinterpret_cast<const std::uint8_t*>(html.data()), html.size()));
   return kExitSuccess;
 }
 

@@ -10,10 +10,10 @@
 
 #include "assets/data_files.h"
 #include "assets/help.h"
-#include "grading/principles.h"
 #include "assets/icon.h"
 #include "assets/sounds.h"
 #include "assets/textures.h"
+#include "grading/principles.h"
 #include "platform/bmp.h"
 #include "platform/canvas.h"
 #include "platform/colour.h"
@@ -319,9 +319,9 @@ TEST(Help, HasASectionOnTheExerciseMenuAndTheStepViewWithThePrinciplesTheWindowS
         "Double-cliquez", "Entrée", "Étape 3 sur 7 : Compression", "Échap"}) {
     EXPECT_NE(text.find(needed), std::string::npos) << needed;
   }
-  for (const EventKind kind : {EventKind::kSedimentation, EventKind::kErosion,
-                               EventKind::kCompression, EventKind::kDistension,
-                               EventKind::kGranite}) {
+  for (const EventKind kind :
+       {EventKind::kSedimentation, EventKind::kErosion, EventKind::kCompression,
+        EventKind::kDistension, EventKind::kGranite}) {
     EXPECT_NE(text.find(PrincipleOf(kind).statement), std::string::npos)
         << PrincipleOf(kind).statement;
   }

@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMessageBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -42,6 +42,21 @@ using testing::RunLot;
 using testing::ToImage;
 
 constexpr int kWidth = 401;
+
+// Runs `act` on the next modal window of type `Modal` once it has the keyboard.
+template <typename Modal>
+void OnceActive(std::function<void(Modal&)> act) {
+  testing::WhenModal([act = std::move(act)](QWidget& modal) {
+    auto* wanted = qobject_cast<Modal*>(&modal);
+    if (wanted == nullptr) return false;
+    if (!wanted->isActiveWindow() || QApplication::focusWidget() == nullptr) {
+      wanted->activateWindow();
+      return false;
+    }
+    act(*wanted);
+    return true;
+  });
+}
 
 class Practice : public ::testing::Test {
  protected:
@@ -278,12 +293,12 @@ TEST_F(Practice, NewExerciseDialogHasTheOptionsDialogsFrameAndStartsOnMoyen) {
 
 TEST_F(Practice, WithTheKeyboardAloneAnExerciseIsDrawnComparedAndItsSolutionSeen) {
   // The level with the arrows, OK with Enter; the number's box with Enter.
-  OnNextModal<ExerciseDialog>([](ExerciseDialog& dialog) {
+  OnceActive<ExerciseDialog>([](ExerciseDialog&) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    (void)dialog;
   });
-  CloseNextBox(std::make_shared<BoxSeen>());
+  OnceActive<QMessageBox>(
+      [](QMessageBox&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
   window.Nouvelexercice1->trigger();
   ASSERT_NE(window.ModelExercise(), nullptr);
   EXPECT_EQ(window.ModelExercise()->level, Level::kHard);
@@ -291,16 +306,16 @@ TEST_F(Practice, WithTheKeyboardAloneAnExerciseIsDrawnComparedAndItsSolutionSeen
   // The comparison takes the keyboard and gives it back with Escape.
   window.Compareraumodle1->trigger();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.Comparaison));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QTest::keyClick(window.Comparaison->focusWidget(), Qt::Key_Escape);
   EXPECT_FALSE(window.Comparaison->isVisible());
 
   // The question: Tab to "Oui", Enter; the solution closes with Enter.
-  OnNextModal<QMessageBox>([](QMessageBox&) {
+  OnceActive<QMessageBox>([](QMessageBox&) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   });
   bool solution_seen = false;
-  OnNextModal<SolutionDialog>([&solution_seen](SolutionDialog&) {
+  OnceActive<SolutionDialog>([&solution_seen](SolutionDialog&) {
     solution_seen = true;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   });

@@ -99,8 +99,8 @@ TEST_F(WorksheetTest, HoldsTheExercisesModelABlankRowPerEventAndTheAnswerKeyOnAP
     std::size_t from = 0;
     for (std::size_t i = 0; i < answer.size(); ++i) {
       SCOPED_TRACE(answer[i]);
-      const std::string row = "<td class=\"numero\">" + std::to_string(i + 1) + "</td><td>" +
-                              Cp1252ToUtf8(answer[i]);
+      const std::string row =
+          "<td class=\"numero\">" + std::to_string(i + 1) + "</td><td>" + Cp1252ToUtf8(answer[i]);
       const std::size_t at = corrige.find(row, from);
       ASSERT_NE(at, std::string::npos);
       const Principle* principle = PrincipleOf(answer[i]);
