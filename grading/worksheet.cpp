@@ -28,6 +28,7 @@ table.reponses td { height: 9mm; }
 table.reponses .numero { width: 10mm; text-align: center; }
 table.reponses .evenement { width: 50mm; }
 .corrige { break-before: page; page-break-before: always; }
+@media screen { .corrige { margin-top: 12mm; border-top: 2px dashed #888; padding-top: 6mm; } }
 .corrige td { height: auto; }
 </style>
 )";
