@@ -42,6 +42,7 @@ ComparisonWindow::ComparisonWindow(QWidget* parent) : QDialog(parent) {
 
   Zone = new QScrollArea(this);
   Ecarts = new PictureView(Zone);
+  Ecarts->setAccessibleName("Image des écarts avec le modèle");
   Zone->setWidget(Ecarts);
   Zone->setWidgetResizable(false);
   Legende = new QLabel("En gris, votre coupe ; en rouge, ce qui diffère du modèle.", this);
