@@ -125,7 +125,8 @@ un pluton.
 
   --graine N        nombre entier de 0 à 4294967295 (obligatoire)
   --evenements K    nombre d'événements tirés, de 1 à 99 (par défaut selon le
-                    niveau : facile 4, moyen 6, difficile 9)
+                    niveau : facile 4, moyen 6, difficile 9) ; avec trop peu
+                    d'événements, aucun tirage n'est utile et rien n'est écrit
   --niveau NIVEAU   facile : sédimentation, érosion, compression, distension ;
                     moyen (par défaut) : s'y ajoute le pluton granitique ;
                     difficile : avec toutes les options (faible, forte, centré)
