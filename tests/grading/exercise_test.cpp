@@ -8,6 +8,7 @@
 
 #include "assets/textures.h"
 #include "files/event_list.h"
+#include "grading/comparison.h"
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "section/labels.h"
@@ -78,6 +79,17 @@ TEST_F(DrawExerciseTest, KeepsOnlyExercisesWorthGiving) {
         EXPECT_NE(Replayed(without), model) << "event " << left_out << " does not show";
       }
     }
+  }
+}
+
+TEST_F(DrawExerciseTest, TheUntouchedSectionScoresUnderHalfAgainstAMediumExercise) {
+  // Taken over the whole picture, the water alone gave it about three quarters.
+  const Bitmap base = Reset().Observe.Picture();
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    Section section = Reset();
+    DrawExercise(section, seed, Level::kMedium, DefaultEventCount(Level::kMedium));
+    EXPECT_LT(ShareHundredths(Compare(section.Observe.Picture(), base)), 5000);
   }
 }
 
