@@ -64,10 +64,13 @@ int ShareHundredths(const Comparison& comparison) {
   return static_cast<int>(hundredths);
 }
 
-std::string FormatShare(const Comparison& comparison) {
-  const int hundredths = ShareHundredths(comparison);
+std::string FormatHundredths(int hundredths) {
   const std::string cents = std::to_string(hundredths % 100);
-  return std::to_string(hundredths / 100) + "," + (cents.size() < 2 ? "0" : "") + cents + " %";
+  return std::to_string(hundredths / 100) + "," + (cents.size() < 2 ? "0" : "") + cents;
+}
+
+std::string FormatShare(const Comparison& comparison) {
+  return FormatHundredths(ShareHundredths(comparison)) + " %";
 }
 
 std::string Report(const Comparison& comparison) {

@@ -32,6 +32,9 @@ Comparison Compare(const Bitmap& a, const Bitmap& b);
 // pictures with no counted pixel in common, so that neither can be read into a near miss.
 int ShareHundredths(const Comparison& comparison);
 
+// "97,42": hundredths with a decimal comma, as French readers and spreadsheets write them.
+std::string FormatHundredths(int hundredths);
+
 // The ressemblance as French text, "97,42 %".
 std::string FormatShare(const Comparison& comparison);
 
