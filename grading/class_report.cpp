@@ -1,6 +1,7 @@
 #include "grading/class_report.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <utility>
 
@@ -23,6 +24,16 @@ std::string CsvField(std::string_view text) {
     quoted += c;
   }
   return quoted + "\"";
+}
+
+// One row of the table: its fields between semicolons, then CR LF.
+std::string CsvRow(std::initializer_list<std::string> fields) {
+  std::string row;
+  for (const std::string& field : fields) {
+    if (&field != fields.begin()) row += ';';
+    row += CsvField(field);
+  }
+  return row + "\r\n";
 }
 
 std::string Picture(const std::string& caption, const std::string& png) {
@@ -127,21 +138,22 @@ std::string ClassReport::Html() const {
 
 std::string ClassReport::Csv() const {
   std::string csv = "\xEF\xBB\xBF";
-  csv +=
-      "élève;ressemblance (%);identique;pixels différents;pixels de roche;événements suivis;"
-      "premier écart (ligne);étapes;lignes non reconnues;erreur\r\n";
+  csv += CsvRow({"élève", "ressemblance (%)", "identique", "pixels différents", "pixels de roche",
+                 "événements suivis", "premier écart (ligne)", "étapes", "lignes non reconnues",
+                 "erreur"});
   for (const Row& row : rows_) {
-    csv += CsvField(row.name);
     if (!row.failure.empty()) {
-      csv += ";;;;;;;;;" + CsvField(row.failure) + "\r\n";
+      csv += CsvRow({row.name, "", "", "", "", "", "", "", "", row.failure});
       continue;
     }
     std::string ignored;
-    for (const std::string& line : row.ignored) ignored += (ignored.empty() ? "" : " | ") + line;
-    csv += ";" + FormatHundredths(row.share_hundredths) + ";" + (row.identical ? "oui" : "non") +
-           ";" + std::to_string(row.differing_pixels) + ";" + std::to_string(row.counted_pixels) +
-           ";" + std::to_string(row.following) + ";" + row.departing + ";" +
-           CsvField(row.feedback) + ";" + CsvField(ignored) + ";\r\n";
+    for (const std::string& line : row.ignored) {
+      if (!ignored.empty()) ignored += " | ";
+      ignored += line;
+    }
+    csv += CsvRow({row.name, FormatHundredths(row.share_hundredths), row.identical ? "oui" : "non",
+                   std::to_string(row.differing_pixels), std::to_string(row.counted_pixels),
+                   std::to_string(row.following), row.departing, row.feedback, ignored, ""});
   }
   return csv;
 }
