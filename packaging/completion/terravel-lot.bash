@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Completion of terravel-lot for bash: the commands, then each command's options, the values of
-# the options, and the files each place takes (event lists .lst, pictures .bmp).
+# the options, and the files each place takes (event lists .lst, pictures .bmp or .png, the
+# class report and the worksheet .html, the marks .csv).
 
 # The files whose extension is one of `$1` (any case), and the folders, for the word `$2`.
 _terravel_lot_files() {
@@ -25,15 +26,17 @@ _terravel_lot() {
   [[ $previous == = ]] && previous=${COMP_WORDS[COMP_CWORD - 2]}
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W "rendre comparer exercice --help --version" -- "$word")
+    mapfile -t COMPREPLY < <(compgen -W "rendre comparer exercice fiche corriger --help --version" -- "$word")
     return
   fi
 
   local command=${COMP_WORDS[1]} options values kinds
   case $command in
-    rendre) options="--dossier" kinds="lst bmp" ;;
+    rendre) options="--dossier" kinds="lst bmp,png" ;;
     comparer) options="--ecarts" kinds="bmp bmp" ;;
-    exercice) options="--graine --evenements --niveau --dossier" kinds="lst bmp" ;;
+    exercice) options="--graine --evenements --niveau --dossier" kinds="lst bmp,png" ;;
+    fiche) options="--graine --niveau --dossier" kinds="html" ;;
+    corriger) options="--rapport --csv --dossier" kinds="lst lst..." ;;
     *) return ;;
   esac
   values=" $options "
@@ -45,7 +48,15 @@ _terravel_lot() {
       return
       ;;
     --ecarts)
-      _terravel_lot_files bmp "$word"
+      _terravel_lot_files "bmp png" "$word"
+      return
+      ;;
+    --rapport)
+      _terravel_lot_files html "$word"
+      return
+      ;;
+    --csv)
+      _terravel_lot_files csv "$word"
       return
       ;;
     --niveau)

@@ -33,21 +33,26 @@ for command in $commands; do
 done
 
 cd "$work" || exit 1
-touch a.lst B.LST c.bmp D.BMP notes.txt
+touch a.lst B.LST c.bmp D.BMP e.png rapport.html notes.csv notes.txt
 mkdir copies
 expect "B.LST a.lst copies" rendre ""
-expect "D.BMP c.bmp copies" rendre a.lst ""
+expect "D.BMP c.bmp copies e.png" rendre a.lst ""
 expect "" rendre a.lst c.bmp ""
-expect "D.BMP c.bmp copies" rendre --dossier copies a.lst ""
+expect "D.BMP c.bmp copies e.png" rendre --dossier copies a.lst ""
 expect "B.LST a.lst copies" rendre --dossier = copies ""
 expect "copies" rendre --dossier ""
 expect "D.BMP c.bmp copies" comparer c.bmp ""
-expect "D.BMP c.bmp copies" comparer c.bmp --ecarts ""
+expect "D.BMP c.bmp copies e.png" comparer c.bmp --ecarts ""
 expect "D.BMP c.bmp copies" comparer --ecarts=e.bmp c.bmp ""
 expect "difficile facile moyen" exercice --niveau ""
 expect "moyen" exercice --niveau = m
 expect "" exercice --graine ""
-expect "D.BMP c.bmp copies" exercice --graine 7 --niveau facile a.lst ""
+expect "D.BMP c.bmp copies e.png" exercice --graine 7 --niveau facile a.lst ""
+expect "copies rapport.html" fiche --graine 7 ""
+expect "B.LST a.lst copies" corriger ""
+expect "B.LST a.lst copies" corriger a.lst B.LST --dossier copies ""
+expect "copies rapport.html" corriger a.lst --rapport ""
+expect "copies notes.csv" corriger a.lst --csv = ""
 expect "" inconnue ""
 
 # zsh: every command and option named, and the file is valid zsh.

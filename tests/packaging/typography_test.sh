@@ -36,4 +36,20 @@ check "$work/text" "terravel --help, --version et ses messages"
   "$lot" exercice --graine x a b
 } >"$work/text" 2>&1
 check "$work/text" "les textes de terravel-lot"
+
+# What the teacher prints: the worksheet and the class report, on the textures of the build.
+run=$(dirname "$help")
+"$lot" exercice --graine 7 --dossier "$run" "$work/corrige.lst" "$work/modele.bmp" 2>&1
+printf 'Sédimentation\r\nErosion\r\nCompressoin\r\n' >"$work/copie.lst"
+"$lot" fiche --graine 7 --dossier "$run" "$work/fiche.html" 2>&1
+"$lot" corriger "$work/corrige.lst" "$work/copie.lst" "$work/absente.lst" \
+  --rapport "$work/rapport.html" --dossier "$run" >"$work/text" 2>&1
+check "$work/text" "les messages de corriger"
+for page in fiche rapport; do
+  if [ -s "$work/$page.html" ]; then
+    check "$work/$page.html" "$page.html"
+  else
+    fail "terravel-lot n'a pas écrit $page.html"
+  fi
+done
 finish
