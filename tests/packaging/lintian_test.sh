@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package of the build, in a folder of its own, and has lintian check it: no
 # error and no warning; a release build must show none of the hardening tags either. The tags
-# that do not apply are overridden in the package, each with its reason.
+# that do not apply are overridden in the package, each with its reason, and an override that
+# no longer serves is a failure too.
 # Usage: lintian_test.sh BUILD_FOLDER BUILD_TYPE
 . "$(dirname "$0")/common.sh"
 build=$1 type=$2
@@ -14,6 +15,7 @@ echo "$package"
 lintian --info --display-level '>=pedantic' --show-overrides "$package" >"$work/lintian" 2>&1
 cat "$work/lintian"
 grep -E '^(E|W): ' "$work/lintian" && fail "lintian signale des erreurs ou des avertissements"
+grep -E 'unused-override' "$work/lintian" && fail "une exception de lintian ne sert plus : l'ôter"
 if [ "$type" = "Release" ]; then
   grep -E '^I: .*hardening-' "$work/lintian" && fail "le paquet n'est pas durci"
 fi
