@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <exception>
 #include <new>
@@ -89,6 +90,10 @@ TGEOLOGIE::TGEOLOGIE(HelpViewer& help, std::filesystem::path folder)
       help_(help) {
   BuildForm();
   BuildMenu();
+  outside_.SetBeforeBox([this] {
+    Annuler->setEnabled(section_.annuler_enabled);
+    Annuler->repaint();
+  });
   Guarded([this] { FormCreate(); });
 }
 
@@ -113,8 +118,15 @@ void TGEOLOGIE::BuildForm() {
   Observe = new PictureView(client);
   Observe->setGeometry(48, 184, 129, 105);
   Observe->setToolTip("Garder le bouton gauche enfoncé pour voir le modèle !");
+  Observe->setAccessibleName("Coupe géologique");
+  Observe->setAccessibleDescription(
+      "La coupe construite événement par événement. Garder la barre d'espace enfoncée pour voir "
+      "le modèle.");
+  // Reached by Tab, after the history; a click leaves the focus where it was.
+  Observe->setFocusPolicy(Qt::TabFocus);
   connect(Observe, &PictureView::MouseDown, this, &TGEOLOGIE::ObserveMouseDown);
   connect(Observe, &PictureView::MouseUp, this, &TGEOLOGIE::ObserveMouseUp);
+  connect(Observe, &PictureView::SpaceDown, this, &TGEOLOGIE::ObserveSpaceDown);
 
   Modele = new PictureView(client);
   Modele->setGeometry(200, 184, 129, 105);
@@ -122,6 +134,7 @@ void TGEOLOGIE::BuildForm() {
   // The release of a press begun on `Observe`, which the model receives while it holds the
   // mouse (see `ObserveMouseDown`).
   connect(Modele, &PictureView::MouseUp, this, &TGEOLOGIE::ObserveMouseUp);
+  connect(Modele, &PictureView::SpaceUp, this, &TGEOLOGIE::ObserveSpaceUp);
 
   auto button = [client](const char* caption, int top) {
     auto* b = new QPushButton(caption, client);
@@ -137,6 +150,8 @@ void TGEOLOGIE::BuildForm() {
   ListBox1->setGeometry(456, 216, 169, 121);
   ListBox1->setItemDelegate(new FixedItemHeight(ListBox1));
   ListBox1->setUniformItemSizes(true);
+  ListBox1->setAccessibleName("Historique des événements");
+  ListBox1->setAccessibleDescription("Les événements appliqués à la coupe, du premier au dernier.");
   Annuler = button("Annuler", 352);
   Efface = button("Retour début", 392);
 
@@ -147,6 +162,7 @@ void TGEOLOGIE::BuildForm() {
   setTabOrder(Granite, Nivele);
   setTabOrder(Nivele, Annuler);
   setTabOrder(Annuler, ListBox1);
+  setTabOrder(ListBox1, Observe);
 
   connect(Sedim, &QPushButton::clicked, this, [this] { Command(SedimClick); });
   connect(Plissa, &QPushButton::clicked, this, [this] { Command(PlissaClick); });
@@ -174,6 +190,7 @@ void TGEOLOGIE::BuildMenu() {
   Standard1->setChecked(true);
 
   N1 = menuBar()->addMenu("?");
+  N1->setAccessibleName("Aide");
   Aide1 = N1->addAction("&Aide");
   Apropos1 = N1->addAction("A &propos...");
 
@@ -190,6 +207,9 @@ void TGEOLOGIE::BuildMenu() {
   connect(Dialogue1, &QAction::triggered, this, [this] { Guarded([this] { Dialogue1Click(); }); });
   connect(Aide1, &QAction::triggered, this, [this] { Guarded([this] { Aide1Click(); }); });
   connect(Apropos1, &QAction::triggered, this, [this] { Guarded([this] { Apropos1Click(); }); });
+  // F1 as in every desktop program; the menu item shows no short-cut of its own.
+  auto* help_key = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help_key, &QShortcut::activated, Aide1, &QAction::trigger);
 }
 
 void TGEOLOGIE::FormCreate() {
@@ -255,7 +275,7 @@ void TGEOLOGIE::Quitter1Click() {
 }
 
 void TGEOLOGIE::Aide1Click() {
-  help_.OpenAtStart();
+  help_.OpenAtStart(this);
 }
 
 void TGEOLOGIE::Apropos1Click() {
@@ -285,6 +305,20 @@ void TGEOLOGIE::ObserveMouseUp() {
   Modele->releaseMouse();
   Modele->hide();
   Observe->show();
+}
+
+// The space bar held on the picture shows the model as the left button does. The model takes
+// the focus meanwhile, so that the release comes back to it.
+void TGEOLOGIE::ObserveSpaceDown() {
+  Observe->hide();
+  Modele->show();
+  Modele->setFocus(Qt::OtherFocusReason);
+}
+
+void TGEOLOGIE::ObserveSpaceUp() {
+  if (!Modele->isVisible()) return;
+  ObserveMouseUp();
+  Observe->setFocus(Qt::OtherFocusReason);
 }
 
 void TGEOLOGIE::Command(void (*handler)(Section&, Outside&)) {

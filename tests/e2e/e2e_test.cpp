@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -142,6 +144,80 @@ TEST_F(OnAnXServer, ProgramWithoutItsTexturesEndsOnceTheErrorBoxIsClosed) {
   Xdotool({"key", "Return"});
   ASSERT_TRUE(Eventually([&] { return program->Exited().has_value(); }));
   EXPECT_EQ(program->Exited(), 0);
+}
+
+// Screen points of the window as the test screen shows it, with no window manager.
+constexpr int kMenuFichier[] = {221, 152};
+constexpr int kSedimButton[] = {192 + 456 + 84, 144 + 18 + 10 + 16};
+constexpr int kEffaceButton[] = {192 + 456 + 84, 144 + 18 + 380 + 16};
+
+TEST_F(OnAnXServer, AfterAFileDialogTheNextClickReachesItsButton) {
+  testing::WriteTextures(folder.Path());
+  TempFolder home;
+  const std::filesystem::path documents = home.Path() / "Documents";
+  std::filesystem::create_directories(documents);
+  // Files of the names typed below, so that the name completion has something to offer.
+  std::filesystem::copy_file(folder.Path() / "Couche1.bmp", documents / "coupe.bmp");
+  std::ofstream(documents / "liste.lst") << "S\xE9"
+                                            "dimentation\r\nS\xE9"
+                                            "dimentation\r\n";
+  const Bitmap reset = ResetPicture(folder.Path());
+  Start(TERRAVEL_PROGRAM,
+        {"HOME=" + home.Path().string(), "XDG_CONFIG_HOME=" + (home.Path() / ".config").string()});
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  ASSERT_TRUE(Eventually([&] { return PictureTop(reset).has_value(); }));
+
+  auto click = [&](const int(&at)[2]) {
+    Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1]), "click", "1"});
+  };
+  struct Case {
+    const char* title;
+    int item_y;  // the item of the Fichier menu
+    const char* name;
+    bool asks_to_replace;
+  };
+  const Case cases[] = {
+      {"^Chargement d'une liste", 173, "liste.lst", false},
+      {"^Sauvegarde de la liste", 195, "liste.lst", true},
+      {"^Exporter l'image$", 217, "coupe.bmp", true},
+      {"^Chargement d'un mod", 239, "coupe.bmp", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    // A layer more, so that "Retour début" has something to undo.
+    click(kSedimButton);
+    ASSERT_TRUE(Eventually([&] { return !PictureTop(reset).has_value(); }));
+
+    click(kMenuFichier);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click({270, c.item_y});
+    ASSERT_TRUE(Eventually([&] { return WindowShown(c.title); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdotool({"type", c.name});
+    Xdotool({"key", "Return"});
+    if (c.asks_to_replace) {
+      // The question over the dialog, answered "Oui" from the keyboard.
+      std::string box;
+      ASSERT_TRUE(Eventually([&] {
+        const std::string found = x->Run({"xdotool", "search", "--onlyvisible", "--name", c.title});
+        if (std::count(found.begin(), found.end(), '\n') < 2) return false;
+        box = found.substr(found.rfind('\n', found.size() - 2) + 1);
+        box.pop_back();
+        return true;
+      }));
+      Xdotool({"windowfocus", "--sync", box});
+      Xdotool({"key", "alt+o"});
+    }
+    ASSERT_TRUE(Eventually([&] { return !WindowShown(c.title); }));
+    // The name completion, if it came back now, would stand over the window.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    click(kEffaceButton);
+    EXPECT_TRUE(Eventually([&] { return PictureTop(reset).has_value(); }, 5))
+        << "the click on Retour début reached its button";
+  }
+  EXPECT_TRUE(std::filesystem::exists(documents / "liste.lst"));
+  EXPECT_FALSE(WindowShown("^Erreur$"));
+  EXPECT_FALSE(program->Exited());
 }
 
 class OnAHighDensityScreen : public OnAnXServer {
