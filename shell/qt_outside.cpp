@@ -136,8 +136,8 @@ std::optional<FileChoice> QtOutside::ExecuteDialog(FileDialogId id) {
       slot.completion = name->completer();
     }
     slot.last_name = QString::fromUtf8(setup.initial_name);
-    // Never in the program's working folder, which holds its data files: where the last choice
-    // of the run was, else the user's documents.
+    // Not the current folder, the program's working folder with its data files: where the
+    // last choice of the run was, else the user's documents.
     slot.dialog->setDirectory(last_folder_.isEmpty() ? DocumentsFolder() : last_folder_);
   }
   if (!slot.last_name.isEmpty()) slot.dialog->selectFile(slot.last_name);
