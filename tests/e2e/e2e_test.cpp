@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/colour.h"
+#include "section/compression.h"
+#include "section/granite.h"
 #include "section/section.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/fixtures.h"
@@ -218,6 +221,64 @@ TEST_F(OnAnXServer, AfterAFileDialogTheNextClickReachesItsButton) {
   EXPECT_TRUE(std::filesystem::exists(documents / "liste.lst"));
   EXPECT_FALSE(WindowShown("^Erreur$"));
   EXPECT_FALSE(program->Exited());
+}
+
+// Dialogue mode driven from the keyboard: the arrows move the selection, Tab comes back to it
+// from OK, and Enter applies the choice shown.
+TEST_F(OnAnXServer, OptionsDialogByKeyboardAppliesTheChoiceShown) {
+  testing::WriteTextures(folder.Path());
+  // The same commands on a copy of the textures give the pictures to expect.
+  TempFolder copy;
+  for (const char* name :
+       {"Couche1.bmp", "Couche2.bmp", "Couche3.bmp", "Granit.bmp", "Granit0.bmp"}) {
+    std::filesystem::copy_file(folder.Path() / name, copy.Path() / name);
+  }
+  Section expected(copy.Path());
+  RecordingOutside answers;
+  answers.dialogue_mode = true;
+  expected.Debut(answers);
+  Start();
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  ASSERT_TRUE(Eventually([&] { return PictureTop(expected.Observe.Picture()).has_value(); }));
+
+  auto click = [&](int x_on_screen, int y_on_screen) {
+    Xdotool({"mousemove", std::to_string(x_on_screen), std::to_string(y_on_screen), "click", "1"});
+  };
+  click(279, 152);  // Options
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  click(300, 195);  // Dialogue
+
+  struct Case {
+    const char* what;
+    int button_y;  // the command's button, on the screen
+    std::vector<std::string> keys;
+    void (*command)(Section&, Outside&);
+    int amplitude_choice, position_choice;
+  };
+  const Case cases[] = {
+      {"Compression, Down: forte", 144 + 18 + 50 + 16, {"Down"}, PlissaClick, 2, 1},
+      {"Pluton, Up: centrée", 144 + 18 + 170 + 16, {"Up"}, GraniteClick, 2, 0},
+      {"Pluton, Tab Tab Down: décalée",
+       144 + 18 + 170 + 16,
+       {"Tab", "Tab", "Down"},
+       GraniteClick,
+       2,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(192 + 456 + 84, c.button_y);
+    ASSERT_TRUE(Eventually([&] { return WindowShown("^Options$"); }));
+    Xdotool({"search", "--onlyvisible", "--name", "^Options$", "windowfocus", "--sync"});
+    for (const std::string& key : c.keys) Xdotool({"key", key});
+    Xdotool({"key", "Return"});
+    ASSERT_TRUE(Eventually([&] { return !WindowShown("^Options$"); }));
+    answers.amplitude_choice = c.amplitude_choice;
+    answers.position_choice = c.position_choice;
+    c.command(expected, answers);
+    EXPECT_TRUE(Eventually([&] { return PictureTop(expected.Observe.Picture()).has_value(); }))
+        << "the picture of the choice shown when Enter was pressed";
+  }
 }
 
 class OnAHighDensityScreen : public OnAnXServer {
