@@ -25,6 +25,7 @@
 #include "section/sedimentation.h"
 #include "shell/Geo1.h"
 #include "shell/Geo2.h"
+#include "shell/accessible_menu_title.h"
 #include "shell/help_viewer.h"
 #include "shell/picture_view.h"
 #include "shell/placement.h"
@@ -191,6 +192,7 @@ void TGEOLOGIE::BuildMenu() {
 
   N1 = menuBar()->addMenu("?");
   N1->setAccessibleName("Aide");
+  NameMenuTitle(*menuBar(), *N1->menuAction(), "Aide");
   Aide1 = N1->addAction("&Aide");
   Apropos1 = N1->addAction("A &propos...");
 

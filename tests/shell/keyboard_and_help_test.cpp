@@ -176,8 +176,14 @@ TEST_F(Window, PictureHistoryAndHelpMenuHaveAccessibleNames) {
   ASSERT_GE(bar->childCount(), 3);
   QAccessibleInterface* item = bar->child(2);
   ASSERT_NE(item, nullptr);
-  ASSERT_GE(item->childCount(), 1);
+  EXPECT_EQ(item->text(QAccessible::Name), "Aide");
+  EXPECT_EQ(item->role(), QAccessible::MenuItem);
+  EXPECT_EQ(item->parent()->object(), window.menuBar());
+  ASSERT_EQ(item->childCount(), 1);
   EXPECT_EQ(item->child(0)->text(QAccessible::Name), "Aide");
+  EXPECT_EQ(item->child(0)->object(), window.N1);
+  // The other titles keep their captions.
+  EXPECT_EQ(bar->child(0)->text(QAccessible::Name), "Fichier");
   // The picture and the history are in the window's tree.
   QAccessibleInterface* central = QAccessible::queryAccessibleInterface(window.centralWidget());
   QStringList names;
