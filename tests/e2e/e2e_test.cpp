@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,6 +280,39 @@ TEST_F(OnAnXServer, OptionsDialogByKeyboardAppliesTheChoiceShown) {
     EXPECT_TRUE(Eventually([&] { return PictureTop(expected.Observe.Picture()).has_value(); }))
         << "the picture of the choice shown when Enter was pressed";
   }
+}
+
+// F1 opens the help whole on the screen, not over the menu bar at (0, 0); Escape closes it.
+TEST_F(OnAnXServer, F1OpensTheHelpWholeOnTheScreenAndEscapeClosesIt) {
+  testing::WriteTextures(folder.Path());
+  Start();
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  Xdotool({"search", "--onlyvisible", "--name", "^Terravel \\(sp", "windowfocus", "--sync"});
+  Xdotool({"key", "F1"});
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Aide de Terravel$"); }));
+  // "X Y WIDTH HEIGHT" of the help window.
+  std::istringstream geometry(x->Run({"xdotool", "search", "--onlyvisible", "--name",
+                                      "^Aide de Terravel$", "getwindowgeometry", "--shell"}));
+  int left = -1, top = -1, width = 0, height = 0;
+  for (std::string line; std::getline(geometry, line);) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::stoi(line.substr(eq + 1));
+    if (key == "X") left = value;
+    if (key == "Y") top = value;
+    if (key == "WIDTH") width = value;
+    if (key == "HEIGHT") height = value;
+  }
+  EXPECT_GT(width, 200);
+  EXPECT_GT(height, 200);
+  EXPECT_TRUE(left >= 0 && top >= 0 && left + width <= 1024 && top + height <= 768)
+      << left << "," << top << " " << width << " x " << height;
+  EXPECT_FALSE(left == 0 && top == 0);
+  Xdotool({"search", "--onlyvisible", "--name", "^Aide de Terravel$", "windowfocus", "--sync"});
+  Xdotool({"key", "Escape"});
+  EXPECT_TRUE(Eventually([&] { return !WindowShown("^Aide de Terravel$"); }));
+  EXPECT_FALSE(program->Exited());
 }
 
 class OnAHighDensityScreen : public OnAnXServer {
