@@ -136,6 +136,15 @@ void TGEOLOGIE::BuildForm() {
   // mouse (see `ObserveMouseDown`).
   connect(Modele, &PictureView::MouseUp, this, &TGEOLOGIE::ObserveMouseUp);
   connect(Modele, &PictureView::SpaceUp, this, &TGEOLOGIE::ObserveSpaceUp);
+  // The frame around the picture shows where the keyboard is, the picture itself staying as it
+  // is drawn.
+  auto show_focus = [this] {
+    const bool focused = Observe->hasFocus() || Modele->hasFocus();
+    Bevel1->setFrameStyle(focused ? QFrame::Box | QFrame::Plain : QFrame::Panel | QFrame::Sunken);
+    Bevel1->setLineWidth(focused ? 2 : 1);
+  };
+  connect(Observe, &PictureView::FocusChanged, this, show_focus);
+  connect(Modele, &PictureView::FocusChanged, this, show_focus);
 
   auto button = [client](const char* caption, int top) {
     auto* b = new QPushButton(caption, client);

@@ -60,4 +60,14 @@ void PictureView::keyReleaseEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat()) emit SpaceUp();
 }
 
+void PictureView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  emit FocusChanged();
+}
+
+void PictureView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  emit FocusChanged();
+}
+
 }  // namespace terravel

@@ -24,6 +24,7 @@ class PictureView : public QWidget {
   // The space bar pressed and released, its repeats while held aside.
   void SpaceDown();
   void SpaceUp();
+  void FocusChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -31,6 +32,8 @@ class PictureView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   // Reused from one picture to the next while the size stays, so that neither a refresh nor a

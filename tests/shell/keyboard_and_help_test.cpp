@@ -200,10 +200,12 @@ TEST_F(Window, SpaceHeldOnThePictureShowsTheModelAndItsReleaseThePicture) {
   window.Importermodle1->trigger();
   QApplication::setActiveWindow(&window);
 
-  // Tab from the history reaches the picture.
+  // Tab from the history reaches the picture, and its frame shows it.
   window.ListBox1->setFocus();
+  const QImage frame_unfocused = window.Bevel1->grab().toImage();
   QTest::keyClick(window.ListBox1, Qt::Key_Tab);
   ASSERT_TRUE(window.Observe->hasFocus());
+  EXPECT_NE(window.Bevel1->grab().toImage(), frame_unfocused);
 
   QTest::keyPress(window.Observe, Qt::Key_Space);
   EXPECT_TRUE(window.Modele->isVisible());
@@ -221,6 +223,7 @@ TEST_F(Window, SpaceHeldOnThePictureShowsTheModelAndItsReleaseThePicture) {
 
   // Without the focus, the space bar does not reach the picture.
   window.Efface->setFocus();
+  EXPECT_EQ(window.Bevel1->grab().toImage(), frame_unfocused);
   QTest::keyPress(window.Efface, Qt::Key_Space);
   EXPECT_TRUE(window.Observe->isVisible());
   QTest::keyRelease(window.Efface, Qt::Key_Space);
