@@ -315,6 +315,30 @@ TEST_F(OnAnXServer, F1OpensTheHelpWholeOnTheScreenAndEscapeClosesIt) {
   EXPECT_FALSE(program->Exited());
 }
 
+// The space bar held on the picture shows the model for as long as it is held, its repeats
+// included, as the left button does.
+TEST_F(OnAnXServer, SpaceBarHeldOnThePictureShowsTheModelUntilReleased) {
+  testing::WriteTextures(folder.Path());
+  const Bitmap picture = ResetPicture(folder.Path());
+  Start();
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  std::optional<int> top;
+  ASSERT_TRUE(Eventually([&] { return (top = PictureTop(picture)).has_value(); }));
+  const int px = kPictureLeft + 100;
+  const int py = *top + 50;
+
+  // A click on the history, then Tab: the picture has the focus.
+  Xdotool({"mousemove", std::to_string(kEffaceButton[0]), "460", "click", "1"});
+  Xdotool({"key", "Tab"});
+  Xdotool({"keydown", "space"});
+  ASSERT_TRUE(Eventually([&] { return !BackgroundAt(px, py); })) << "the model view";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_FALSE(BackgroundAt(px, py)) << "still there while the key repeats";
+  Xdotool({"keyup", "space"});
+  EXPECT_TRUE(Eventually([&] { return PictureTop(picture) == top; }));
+  EXPECT_FALSE(program->Exited());
+}
+
 class OnAHighDensityScreen : public OnAnXServer {
  protected:
   void SetUp() override {
