@@ -170,11 +170,12 @@ TEST_F(Window, PictureHistoryAndHelpMenuHaveAccessibleNames) {
     EXPECT_EQ(node->text(QAccessible::Name), c.name);
     EXPECT_EQ(node->text(QAccessible::Description).isEmpty(), !c.described);
   }
-  // The ? menu as a screen reader reaches it: through the menu bar's third item.
+  // The ? menu as a screen reader reaches it: through its title in the menu bar.
   QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window.menuBar());
   ASSERT_NE(bar, nullptr);
-  ASSERT_GE(bar->childCount(), 3);
-  QAccessibleInterface* item = bar->child(2);
+  const auto title = window.menuBar()->actions().indexOf(window.N1->menuAction());
+  ASSERT_GE(title, 0);
+  QAccessibleInterface* item = bar->child(static_cast<int>(title));
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text(QAccessible::Name), "Aide");
   EXPECT_EQ(item->role(), QAccessible::MenuItem);
