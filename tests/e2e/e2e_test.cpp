@@ -219,7 +219,21 @@ TEST_F(OnAnXServer, AfterAFileDialogTheNextClickReachesItsButton) {
     EXPECT_TRUE(Eventually([&] { return PictureTop(reset).has_value(); }, 5))
         << "the click on Retour début reached its button";
   }
-  EXPECT_TRUE(std::filesystem::exists(documents / "liste.lst"));
+  // Opened again, each dialog offers its last name; what is typed replaces it.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("again: ") + c.title);
+    click(kMenuFichier);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click({270, c.item_y});
+    ASSERT_TRUE(Eventually([&] { return WindowShown(c.title); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdotool({"type", c.asks_to_replace ? "autre" : c.name});
+    Xdotool({"key", "Return"});
+    EXPECT_TRUE(Eventually([&] { return !WindowShown(c.title); }, 5));
+    if (WindowShown(c.title)) Xdotool({"key", "Escape"});
+  }
+  EXPECT_TRUE(std::filesystem::exists(documents / "autre.lst"));
+  EXPECT_TRUE(std::filesystem::exists(documents / "autre.bmp"));
   EXPECT_FALSE(WindowShown("^Erreur$"));
   EXPECT_FALSE(program->Exited());
 }
