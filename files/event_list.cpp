@@ -1,5 +1,6 @@
 #include "files/event_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -101,6 +102,34 @@ bool IsEventLabel(std::string_view entry) {
 
 void ReplayEntry(Section& section, std::string_view entry) {
   if (const Word* word = Find(entry)) Run(*word, section);
+}
+
+std::optional<EventKind> KindOf(std::string_view entry) {
+  const Word* word = Find(entry);
+  if (word == nullptr) return std::nullopt;
+  switch (word->event) {
+    case Event::kSedimentation:
+      return EventKind::kSedimentation;
+    case Event::kErosion:
+      return EventKind::kErosion;
+    case Event::kGranite:
+    case Event::kGraniteCentre:
+      return EventKind::kGranite;
+    case Event::kCompression:
+      return EventKind::kCompression;
+    case Event::kDistension:
+      break;
+  }
+  return EventKind::kDistension;
+}
+
+Bitmap PictureAfter(const Section& section, std::size_t count) {
+  Section replay = section.ResetCopy();
+  const auto first = section.history.begin();
+  replay.history.assign(
+      first, first + static_cast<std::ptrdiff_t>(std::min(count, section.history.size())));
+  Rejouer(replay);
+  return std::move(replay.Observe.Picture());
 }
 
 void Sauver1Click(Section& section, Outside& outside) {

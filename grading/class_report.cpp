@@ -5,55 +5,14 @@
 #include <string_view>
 #include <utility>
 
+#include "grading/html.h"
 #include "platform/png.h"
 
 namespace terravel {
 namespace {
 
-std::string Base64(const std::vector<std::uint8_t>& bytes) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t left = bytes.size() - i;
-    const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) |
-                                (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                (left > 2 ? std::uint32_t{bytes[i + 2]} : 0);
-    text += kDigits[(group >> 18) & 63];
-    text += kDigits[(group >> 12) & 63];
-    text += left > 1 ? kDigits[(group >> 6) & 63] : '=';
-    text += left > 2 ? kDigits[group & 63] : '=';
-  }
-  return text;
-}
-
 std::string PngBase64(const Bitmap& picture) {
   return Base64(EncodePng(picture));
-}
-
-// Text in HTML, element content or attribute value alike.
-std::string Escaped(std::string_view text) {
-  std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
 }
 
 // A field of the table, quoted when it holds what would end it.
@@ -78,8 +37,8 @@ std::string CsvRow(std::initializer_list<std::string> fields) {
 }
 
 std::string Picture(const std::string& caption, const std::string& png) {
-  return "<figure><img alt=\"" + Escaped(caption) + "\" src=\"data:image/png;base64," + png +
-         "\"><figcaption>" + Escaped(caption) + "</figcaption></figure>";
+  return "<figure><img alt=\"" + HtmlEscaped(caption) + "\" src=\"data:image/png;base64," + png +
+         "\"><figcaption>" + HtmlEscaped(caption) + "</figcaption></figure>";
 }
 
 constexpr char kStyle[] = R"(<style>
@@ -133,24 +92,26 @@ std::string ClassReport::Html() const {
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n<title>Correction "
       ": " +
-      Escaped(answer_name_) + "</title>\n" + kStyle + "</head>\n<body>\n";
-  html += "<h1>Correction d'après « " + Escaped(answer_name_) + " »</h1>\n";
+      HtmlEscaped(answer_name_) + "</title>\n" + kStyle + "</head>\n<body>\n";
+  html += "<h1>Correction d'après « " + HtmlEscaped(answer_name_) + " »</h1>\n";
   html +=
       "<table>\n<tr><th>Élève</th><th>Ressemblance</th><th>Identique</th><th>Étapes</th></tr>\n";
   for (const Row& row : rows_) {
-    html += "<tr><td>" + Escaped(row.name) + "</td>";
+    html += "<tr><td>" + HtmlEscaped(row.name) + "</td>";
     if (!row.failure.empty()) {
-      html += "<td class=\"echec\" colspan=\"3\">" + Escaped(row.failure) + "</td></tr>\n";
+      html += "<td class=\"echec\" colspan=\"3\">" + HtmlEscaped(row.failure) + "</td></tr>\n";
       continue;
     }
     html += "<td class=\"nombre\">" + FormatHundredths(row.share_hundredths) + " %</td><td>" +
-            (row.identical ? "oui" : "non") + "</td><td>" + Escaped(row.feedback) + "</td></tr>\n";
+            (row.identical ? "oui" : "non") + "</td><td>" + HtmlEscaped(row.feedback) +
+            "</td></tr>\n";
   }
   html += "</table>\n";
   for (const Row& row : rows_) {
-    html += "<section class=\"copie\">\n<h2>" + Escaped(row.name) + "</h2>\n";
+    html += "<section class=\"copie\">\n<h2>" + HtmlEscaped(row.name) + "</h2>\n";
     if (!row.failure.empty()) {
-      html += "<p class=\"echec\">Liste illisible : " + Escaped(row.failure) + "</p>\n</section>\n";
+      html +=
+          "<p class=\"echec\">Liste illisible : " + HtmlEscaped(row.failure) + "</p>\n</section>\n";
       continue;
     }
     html += "<div class=\"images\">" + Picture("Coupe de l'élève", row.section_png) +
@@ -161,12 +122,12 @@ std::string ClassReport::Html() const {
             std::to_string(row.counted_pixels) +
             " pixels de roche). Image identique au modèle : " + (row.identical ? "oui" : "non") +
             ".</p>\n";
-    html += "<p>" + Escaped(row.feedback) + "</p>\n";
+    html += "<p>" + HtmlEscaped(row.feedback) + "</p>\n";
     if (row.ignored.empty()) {
       html += "<p>Toutes les lignes de la liste sont des événements connus.</p>\n";
     } else {
       html += "<p>Lignes non reconnues :</p>\n<ul>\n";
-      for (const std::string& line : row.ignored) html += "<li>" + Escaped(line) + "</li>\n";
+      for (const std::string& line : row.ignored) html += "<li>" + HtmlEscaped(line) + "</li>\n";
       html += "</ul>\n";
     }
     html += "</section>\n";

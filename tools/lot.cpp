@@ -19,6 +19,8 @@
 #include "grading/exercise.h"
 #include "grading/feedback.h"
 #include "grading/grade.h"
+#include "grading/practice.h"
+#include "grading/worksheet.h"
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -36,7 +38,7 @@ constexpr char kHelp[] =
     R"(Usage : terravel-lot COMMANDE [OPTIONS] FICHIERS...
 
 Terravel sans fenêtre : rendre une liste d'événements en image, comparer deux
-images, préparer un exercice, corriger les listes d'une classe.
+images, préparer un exercice et sa fiche, corriger les listes d'une classe.
 
 Commandes :
   rendre LISTE.lst IMAGE.bmp [--dossier DOSSIER]
@@ -47,6 +49,9 @@ Commandes :
            [--dossier DOSSIER] LISTE.lst IMAGE.bmp
       tire une histoire géologique et écrit sa liste (le corrigé) et son image
       (le modèle à distribuer)
+  fiche --graine N [--niveau facile|moyen|difficile] [--dossier DOSSIER]
+        FICHE.html
+      écrit la fiche à imprimer de cet exercice, avec son corrigé
   corriger CORRIGE.lst COPIE.lst... --rapport RAPPORT.html [--csv NOTES.csv]
            [--dossier DOSSIER]
       compare la liste de chaque élève au corrigé et écrit le rapport de la
@@ -134,6 +139,25 @@ un pluton.
 
 Codes de sortie : 0 liste et image écrites ; 1 texture absente ou fichier
 impossible à écrire ; 2 erreur d'utilisation.
+)";
+
+constexpr char kFicheHelp[] =
+    R"(Usage : terravel-lot fiche --graine N [--niveau facile|moyen|difficile]
+           [--dossier DOSSIER] FICHE.html
+
+Écrit la fiche d'exercice à imprimer (A4) de l'exercice que « exercice » tire
+avec la même graine et le même niveau : le modèle de la coupe avec la légende
+des figurés, la consigne, un tableau numéroté d'une ligne vide par événement
+et, sur une deuxième page, le corrigé avec le principe de datation de chaque
+événement. Un seul fichier HTML, images comprises : il s'ouvre et s'imprime
+dans tout navigateur, sans rien d'autre.
+
+  --graine N        nombre entier de 0 à 4294967295 (obligatoire)
+  --niveau NIVEAU   facile, moyen (par défaut) ou difficile, comme pour exercice
+  --dossier DOSSIER où sont les textures (par défaut : le dossier courant)
+
+Codes de sortie : 0 fiche écrite ; 1 texture absente ou fichier impossible à
+écrire ; 2 erreur d'utilisation.
 )";
 
 constexpr char kCorrigerHelp[] =
@@ -323,6 +347,26 @@ int ComparerCommand(const Words& words, std::istream&, std::ostream& out, std::o
   return comparison.Identical() ? kExitSuccess : kExitFailure;
 }
 
+// The exercise that --graine and --niveau name, for `exercice` and `fiche` alike.
+struct ExerciseChoice {
+  std::uint32_t seed = 0;
+  Level level = Level::kMedium;
+};
+ExerciseChoice ParseExerciseChoice(const Words& words) {
+  ExerciseChoice choice;
+  const std::optional<std::string> seed_text = words.Option("--graine");
+  if (!seed_text) throw UsageError("la graine est obligatoire : --graine N");
+  choice.seed = ParseNumber<std::uint32_t>(*seed_text, 0, UINT32_MAX, "la graine");
+  if (const std::optional<std::string> name = words.Option("--niveau")) {
+    const std::optional<Level> parsed = ParseLevel(*name);
+    if (!parsed) {
+      throw UsageError("niveau inconnu : « " + *name + " » (facile, moyen ou difficile)");
+    }
+    choice.level = *parsed;
+  }
+  return choice;
+}
+
 int ExerciceCommand(const Words& words, std::istream&, std::ostream&, std::ostream& err) {
   ExpectFiles(words, 2, "une liste et une image");
   const std::string& list = words.positional[0];
@@ -330,17 +374,7 @@ int ExerciceCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   CheckOutput(list, {});
   CheckOutput(image, {&list, 1});
 
-  const std::optional<std::string> seed_text = words.Option("--graine");
-  if (!seed_text) throw UsageError("la graine est obligatoire : --graine N");
-  const auto seed = ParseNumber<std::uint32_t>(*seed_text, 0, UINT32_MAX, "la graine");
-  Level level = Level::kMedium;
-  if (const std::optional<std::string> name = words.Option("--niveau")) {
-    const std::optional<Level> parsed = ParseLevel(*name);
-    if (!parsed) {
-      throw UsageError("niveau inconnu : « " + *name + " » (facile, moyen ou difficile)");
-    }
-    level = *parsed;
-  }
+  const auto [seed, level] = ParseExerciseChoice(words);
   int count = DefaultEventCount(level);
   if (const std::optional<std::string> text = words.Option("--evenements")) {
     count = ParseNumber<int>(*text, 1, kMaxEventCount, "le nombre d'événements");
@@ -437,6 +471,21 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   return all_graded ? kExitSuccess : kExitFailure;
 }
 
+int FicheCommand(const Words& words, std::istream&, std::ostream&, std::ostream& err) {
+  ExpectFiles(words, 1, "une fiche");
+  const std::string& sheet = words.positional[0];
+  CheckOutput(sheet, {});
+  const auto [seed, level] = ParseExerciseChoice(words);
+
+  Section section(words.Option("--dossier").value_or("."));
+  BatchOutside outside(err);
+  section.Debut(outside);
+  if (outside.TerminateAsked()) return kExitFailure;
+  const std::string html = WorksheetHtml(DrawExerciseFrom(section, seed, level));
+  WriteText(sheet, html);
+  return kExitSuccess;
+}
+
 struct Command {
   std::string_view name;
   std::span<const std::string_view> value_options;
@@ -450,6 +499,7 @@ constexpr std::string_view kRendreOptions[] = {"--dossier"};
 constexpr std::string_view kComparerOptions[] = {"--ecarts"};
 constexpr std::string_view kExerciceOptions[] = {"--graine", "--evenements", "--niveau",
                                                  "--dossier"};
+constexpr std::string_view kFicheOptions[] = {"--graine", "--niveau", "--dossier"};
 constexpr std::string_view kCorrigerOptions[] = {"--rapport", "--csv", "--dossier"};
 
 constexpr Command kCommands[] = {
@@ -457,6 +507,7 @@ constexpr Command kCommands[] = {
     {"comparer", kComparerOptions, kComparerHelp, kExitUsage, ComparerCommand},
     {"exercice", kExerciceOptions, kExerciceHelp, kExitFailure, ExerciceCommand},
     {"corriger", kCorrigerOptions, kCorrigerHelp, kExitFailure, CorrigerCommand},
+    {"fiche", kFicheOptions, kFicheHelp, kExitFailure, FicheCommand},
 };
 
 int Usage(std::ostream& err, const std::string& text, std::string_view command) {
