@@ -11,6 +11,7 @@
 #include "shell/Geo2.h"
 #include "shell/command_line.h"
 #include "shell/help_viewer.h"
+#include "shell/qt_french.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int main(int argc, char* argv[]) {
   qt_message_handler = qInstallMessageHandler(NoDisplayIsAFailure);
   QApplication application(argc, argv);
   qInstallMessageHandler(qt_message_handler);
+  terravel::UseQtInFrench();
 
   // 1. The name the desktop shows for the running program. Not the display name, which Qt
   //    would append to every window title.
