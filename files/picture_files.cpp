@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "files/own_files.h"
 #include "platform/bmp.h"
 #include "platform/error.h"
 
@@ -12,7 +13,8 @@ void ExporterImage1Click(Section& section, Outside& outside) {
   // 1.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kSaveDialog1);
   if (!choice) return;
-  // 2.
+  // 2. Never over one of the program's own files, which the next reset or undo would read.
+  if (RefusesOwnFile(section, outside, choice->name)) return;
   WriteBmpFile(choice->name, section.Observe.Picture());
 }
 

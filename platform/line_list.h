@@ -26,22 +26,25 @@ constexpr std::size_t kLineListMaxBytes = kLineListCapacity * 4096;
 class LineListReader {
  public:
   // Takes the next part of the text; false once the text has ended, when nothing more need be
-  // read. Throws Error when a line would go beyond kLineListCapacity.
-  bool Read(std::span<const std::uint8_t> bytes);
+  // read. Throws Error when a line would go beyond kLineListCapacity, or when the text goes on
+  // beyond kLineListMaxBytes, from a file or a stream alike.
+  bool Read(std::span<const std::uint8_t> part);
   // The lines, with the last one when it has no terminator. A terminator at the very end adds no
   // empty line.
   std::vector<std::string> Finish();
 
  private:
+  bool ReadText(std::span<const std::uint8_t> bytes);
   void EndLine();
 
+  std::size_t left_ = kLineListMaxBytes;
   std::vector<std::string> lines_;
   std::string line_;
   bool after_cr_ = false;
   bool ended_ = false;
 };
 
-// The lines of a whole text; throws Error beyond kLineListCapacity lines.
+// The lines of a whole text; throws Error beyond kLineListCapacity lines or kLineListMaxBytes.
 std::vector<std::string> ReadLineList(std::span<const std::uint8_t> bytes);
 // The lines of a file, read chunk by chunk; throws Error, in French, when the file cannot be
 // opened or read, is not a regular file, holds more than kLineListCapacity lines, or when its

@@ -1,11 +1,14 @@
 #include <QApplication>
 
+#include "platform/file_io.h"
 #include "shell/Geo.h"
 #include "shell/Geo1.h"
 #include "shell/Geo2.h"
 #include "shell/help_viewer.h"
 
 int main(int argc, char* argv[]) {
+  // What a write killed in an earlier run left in the working folder.
+  terravel::RemoveStaleTemporaries(".");
   QApplication application(argc, argv);
 
   // 1. The name the desktop shows for the running program. Not the display name, which Qt

@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "files/own_files.h"
 #include "platform/bmp.h"
 #include "platform/error.h"
+#include "platform/file_io.h"
 #include "platform/line_list.h"
 #include "section/section.h"
 #include "tools/batch_outside.h"
@@ -202,6 +204,23 @@ void CheckOutput(const std::string& output, std::span<const std::string> inputs)
   }
 }
 
+// Nor one of the data files of the folder the textures come from, found by device and inode.
+void CheckNotDataFile(const std::string& output, const fs::path& folder) {
+  if (const std::optional<std::string> own = SameFileAs(output, folder, kDataFileNames)) {
+    throw UsageError("« " + output + " » est le fichier « " + *own +
+                     " » du dossier des textures ; il ne doit pas être remplacé");
+  }
+}
+
+// The answer and the model take their names together: a failure leaves the previous pair.
+void WriteExercise(const std::string& list, const std::vector<std::string>& answer,
+                   const std::string& image, const Bitmap& model) {
+  const std::vector<std::uint8_t> list_bytes = EncodeLineList(answer);
+  const std::vector<std::uint8_t> image_bytes = EncodeBmp(model);
+  const FileToWrite files[] = {{list, list_bytes}, {image, image_bytes}};
+  WriteFilesReplacing(files);
+}
+
 template <typename Number>
 Number ParseNumber(const std::string& text, Number low, Number high, const char* what) {
   Number value{};
@@ -223,8 +242,10 @@ int RendreCommand(const Words& words, std::istream& in, std::ostream&, std::ostr
   const std::string& list = words.positional[0];
   const std::string& image = words.positional[1];
   CheckOutput(image, {&list, 1});
+  const fs::path folder = words.Option("--dossier").value_or(".");
+  CheckNotDataFile(image, folder);
 
-  Section section(words.Option("--dossier").value_or("."));
+  Section section(folder);
   BatchOutside outside(err);
   const bool rendered = Rendre(section, outside, [&] {
     return list == "-" ? ReadLineListStream(in) : ReadLineListFile(list);
@@ -261,6 +282,9 @@ int ExerciceCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   const std::string& image = words.positional[1];
   CheckOutput(list, {});
   CheckOutput(image, {&list, 1});
+  const fs::path folder = words.Option("--dossier").value_or(".");
+  CheckNotDataFile(list, folder);
+  CheckNotDataFile(image, folder);
 
   const std::optional<std::string> seed_text = words.Option("--graine");
   if (!seed_text) throw UsageError("la graine est obligatoire : --graine N");
@@ -278,13 +302,12 @@ int ExerciceCommand(const Words& words, std::istream&, std::ostream&, std::ostre
     count = ParseNumber<int>(*text, 1, kMaxEventCount, "le nombre d'événements");
   }
 
-  Section section(words.Option("--dossier").value_or("."));
+  Section section(folder);
   BatchOutside outside(err);
   section.Debut(outside);
   if (outside.TerminateAsked()) return kExitFailure;
   const std::vector<std::string> answer = DrawExercise(section, seed, level, count);
-  WriteLineListFile(list, answer);
-  WriteBmpFile(image, section.Observe.Picture());
+  WriteExercise(list, answer, image, section.Observe.Picture());
   return kExitSuccess;
 }
 
