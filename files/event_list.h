@@ -15,7 +15,8 @@ constexpr char kChargementImpossible[] = "Chargement impossible";
 // failure ends the replay at that entry.
 void Rejouer(Section& section);
 
-// "Sauver sous ...": the history written to the list chosen in the save dialog.
+// "Sauver sous ...": the history written to the list chosen in the save dialog; one of the
+// program's own files is refused with an error box, and nothing is written.
 void Sauver1Click(Section& section, Outside& outside);
 // "Charger": the section reset, the history replaced by the list chosen in the open dialog,
 // then replayed.

@@ -8,7 +8,8 @@ namespace terravel {
 constexpr char kImportFailed[] = "Impossible de charger le fichier";
 
 // "Exporter image": the working picture written as a BMP file chosen in `SaveDialog1`. A write
-// that fails throws Error and leaves the chosen file as it was.
+// that fails throws Error and leaves the chosen file as it was. One of the program's own files
+// is refused with an error box, and nothing is written.
 void ExporterImage1Click(Section& section, Outside& outside);
 
 // "Importer modèle": a BMP file chosen in `OpenDialog2` becomes the model, decoded in full here

@@ -53,8 +53,8 @@ std::vector<std::string> ReadLineListFile(const std::filesystem::path& path);
 
 // Each line as it is, followed by CR LF; nothing else.
 std::vector<std::uint8_t> EncodeLineList(const std::vector<std::string>& lines);
-// Replaces the file by the encoded lines only once they are all written, so that a failed write
-// leaves the previous file whole. Throws Error, in French.
+// Replaces the file by the encoded lines, by the replacing writer (platform/file_io.h), synced to
+// the disk: a failed write leaves the previous file whole. Throws Error, in French.
 void WriteLineListFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 }  // namespace terravel
