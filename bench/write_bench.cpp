@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -68,6 +69,17 @@ void UnnamedLinkedThenRenamed(int folder, benchmark::State& state) {
   Check(::renameat(folder, kTemporary, folder, kName) == 0, state, "rename");
 }
 
+// An unnamed file, named, then exchanged with the old snapshot, which is then removed. At every
+// instant "Dernier.Bmp" is the old snapshot or the new one, whole.
+void UnnamedLinkedThenExchanged(int folder, benchmark::State& state) {
+  const int fd = OpenUnnamed(folder, state);
+  WriteAll(fd, state);
+  LinkUnnamed(fd, folder, kTemporary, state);
+  ::close(fd);
+  Check(::renameat2(folder, kTemporary, folder, kName, RENAME_EXCHANGE) == 0, state, "exchange");
+  Check(::unlinkat(folder, kTemporary, 0) == 0, state, "unlink");
+}
+
 // Unsafe: between the removal and the link there is no snapshot at all.
 void RemoveThenLinkUnnamed(int folder, benchmark::State& state) {
   const int fd = OpenUnnamed(folder, state);
@@ -120,6 +132,9 @@ void Options(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Replace<RenameOver>)->Name("safe/named temporary, rename over")->Apply(Options);
 BENCHMARK(BM_Replace<UnnamedLinkedThenRenamed>)
     ->Name("safe/O_TMPFILE, linkat, rename over")
+    ->Apply(Options);
+BENCHMARK(BM_Replace<UnnamedLinkedThenExchanged>)
+    ->Name("safe/O_TMPFILE, linkat, exchange, remove the old")
     ->Apply(Options);
 BENCHMARK(BM_Replace<RemoveThenLinkUnnamed>)
     ->Name("unsafe/O_TMPFILE, remove, linkat")

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <random>
@@ -138,11 +139,12 @@ constexpr std::string_view kLetters =
 // Linux gives up on a chain of links at 40 as well.
 constexpr int kMaxLinks = 40;
 
+// The letters need not be secret: a name already taken is tried again.
 std::string TemporaryName() {
-  std::random_device device;
+  thread_local std::mt19937 generator{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
   std::string name(kTemporaryPrefix);
-  for (std::size_t i = 0; i < kTemporaryLetters; ++i) name += kLetters[pick(device)];
+  for (std::size_t i = 0; i < kTemporaryLetters; ++i) name += kLetters[pick(generator)];
   return name;
 }
 
@@ -260,6 +262,10 @@ class Replacement {
     }
     if (!installed) {
       Name();
+      // Unsynced, the new file takes the old one's place by an exchange: as safe against a
+      // failure or a kill as a rename, and without the flush that ext4 starts when a rename
+      // replaces a file (bench/README.md). The old file, now under the temporary name, goes.
+      if (sync == Sync::kNo && Exchange()) return;
       if (::renameat(folder_.Get(), temporary_.name.c_str(), folder_.Get(), name_.c_str()) != 0) {
         Fail(kWriteFailed, shown_, errno);
       }
@@ -269,6 +275,20 @@ class Replacement {
   }
 
  private:
+  // Whether the temporary file and the target could swap names; the file systems that cannot
+  // (or a target gone meanwhile) leave it to the rename.
+  bool Exchange() {
+#ifdef RENAME_EXCHANGE
+    if (!target_exists_ || ::renameat2(folder_.Get(), temporary_.name.c_str(), folder_.Get(),
+                                       name_.c_str(), RENAME_EXCHANGE) != 0) {
+      return false;
+    }
+    return true;  // the old content is removed with the temporary name
+#else
+    return false;
+#endif
+  }
+
   // A FIFO is written into only while a program reads it: with none, the write would wait
   // for ever.
   void OpenDirect(const std::filesystem::path& path) {

@@ -153,14 +153,19 @@ TEST(WriteFileReplacing, WritesStraightIntoAFifoThatIsReadAndRefusesOneThatIsNot
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
-  std::future<std::string> got = std::async(std::launch::async, [reader] {
-    std::string text;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(reader, buffer, sizeof buffer)) > 0) text.append(buffer, n);
-    return text;
-  });
   const std::string text(300000, 'x');  // more than a pipe holds at once
+  std::future<std::string> got = std::async(std::launch::async, [reader, &text] {
+    std::string read;
+    char buffer[4096];
+    // Until the writer opens the FIFO, a read finds its end at once.
+    while (read.size() < text.size()) {
+      const ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n < 0) break;
+      if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      read.append(buffer, static_cast<std::size_t>(n));
+    }
+    return read;
+  });
   WriteFileReplacing(fifo, ToBytes(text));
   EXPECT_EQ(got.get(), text);
   ::close(reader);
