@@ -1,11 +1,16 @@
 #include "files/picture_files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "files/own_files.h"
 #include "platform/bmp.h"
 #include "platform/error.h"
+#include "platform/file_io.h"
+#include "platform/png.h"
 
 namespace terravel {
 
@@ -31,6 +36,18 @@ void Importermodle1Click(Section& section, Outside& outside) {
   } catch (const std::bad_alloc&) {
     outside.ErrorBox(kImportFailed);
   }
+}
+
+std::vector<std::uint8_t> EncodePictureFile(const std::filesystem::path& path,
+                                            const Bitmap& picture) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".png" ? EncodePng(picture) : EncodeBmp(picture);
+}
+
+void WritePictureFile(const std::filesystem::path& path, const Bitmap& picture) {
+  WriteFileReplacing(path, EncodePictureFile(path, picture));
 }
 
 }  // namespace terravel

@@ -41,7 +41,7 @@ class Outputs : public ::testing::Test {
  protected:
   Outputs() {
     fs::create_directory(Textures());
-    testing::WriteTextures(Textures(), 80, 30, 20, 20, 30);
+    testing::WriteTextures(Textures());
     for (const char* name :
          {"Sedime.Wav", "Plisse.Wav", "Casse.Wav", "Erode.Wav", "Granite.Wav", "GEOLOGIE.HLP"}) {
       std::ofstream(Textures() / name) << "contenu de " << name;
@@ -109,7 +109,10 @@ TEST_F(Outputs, TheExerciseWritesItsAnswerAndModelAsAPair) {
   std::vector<std::thread> runs;
   for (int seed = 10; seed < 16; ++seed) {
     runs.emplace_back([&, seed] {
-      for (int round = 0; round < 3; ++round) EXPECT_EQ(exercise(seed + 100 * round).code, 0);
+      for (int round = 0; round < 3; ++round) {
+        const testing::LotRun run = exercise(seed + 100 * round);
+        EXPECT_EQ(run.code, kExitSuccess) << run.err;
+      }
     });
   }
   for (std::thread& run : runs) run.join();
