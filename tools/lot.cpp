@@ -438,8 +438,10 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   if (!report) throw UsageError("le rapport est obligatoire : --rapport RAPPORT.html");
   const std::optional<std::string> csv = words.Option("--csv");
   CheckOutput(*report, words.positional);
+  CheckNotDataFile(*report, words.Option("--dossier").value_or("."));
   if (csv) {
     CheckOutput(*csv, words.positional);
+    CheckNotDataFile(*csv, words.Option("--dossier").value_or("."));
     if (SameFile(*csv, *report)) throw UsageError("le rapport et les notes ont le même nom");
   }
   for (const std::string& list : words.positional) {
@@ -497,6 +499,7 @@ int FicheCommand(const Words& words, std::istream&, std::ostream&, std::ostream&
   ExpectFiles(words, 1, "une fiche");
   const std::string& sheet = words.positional[0];
   CheckOutput(sheet, {});
+  CheckNotDataFile(sheet, words.Option("--dossier").value_or("."));
   const auto [seed, level] = ParseExerciseChoice(words);
 
   Section section(words.Option("--dossier").value_or("."));

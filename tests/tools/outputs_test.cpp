@@ -70,6 +70,10 @@ TEST_F(Outputs, AnOutputThatIsAnInputIsAUsageErrorAndNothingIsWritten) {
       {"exercice", "--graine", "3", textures + "/Granit.bmp", Path("modele.bmp")},
       {"exercice", "--graine", "3", Path("corrige.lst"), textures + "/Couche2.bmp"},
       {"exercice", "--graine", "3", Path("corrige.lst"), textures + "/Plisse.Wav"},
+      {"fiche", "--graine", "3", textures + "/GEOLOGIE.HLP"},
+      {"corriger", Path("l.lst"), Path("l.lst"), "--rapport", Path("lien.bmp")},
+      {"corriger", Path("l.lst"), Path("l.lst"), "--rapport", Path("r.html"), "--csv",
+       textures + "/Casse.Wav"},
   };
   const Contents before = FolderContents(folder_.Path());
   for (std::vector<std::string> args : runs) {
