@@ -2,9 +2,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -13,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -20,6 +26,7 @@
 #include <thread>
 
 #include "platform/error.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 
 namespace terravel {
@@ -285,7 +292,11 @@ TEST(WriteFileReplacing, AKilledWriteLeavesThePreviousFileOrTheNewOneWhole) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       const Bytes bytes = ToBytes(new_text);
-      for (;;) WriteFileReplacing(target, bytes, Sync::kNo);
+      try {
+        for (;;) WriteFileReplacing(target, bytes, Sync::kNo);
+      } catch (...) {
+        ::_exit(1);
+      }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(500 + 700 * kill));
     ::kill(child, SIGKILL);
@@ -298,6 +309,74 @@ TEST(WriteFileReplacing, AKilledWriteLeavesThePreviousFileOrTheNewOneWhole) {
       EXPECT_TRUE(name == "Dernier.Bmp" || IsTemporaryName(name)) << name;
     }
   }
+}
+
+// Makes every open of an unnamed file fail as on a file system that has none.
+bool RefuseUnnamedFiles() {
+  const sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)),
+                           const_cast<sock_filter*>(filter)};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST(WriteFileReplacing, WithoutUnnamedFilesGoesThroughANamedOneAndLeavesNoneBehind) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the system call filter is written for x86-64";
+#endif
+  testing::TempFolder dir;
+  const fs::path target = dir.Path() / "liste.lst";
+  Write(target, "old");
+  // In a child process, so that the filter ends with it.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Nothing may leave the child but its exit code: not even a failure of its own.
+    try {
+      int failures = 0;
+      auto check = [&failures](bool ok, int bit) {
+        if (!ok) failures |= bit;
+      };
+      check(RefuseUnnamedFiles(), 1);
+      check(::open(dir.Path().c_str(), O_TMPFILE | O_WRONLY, 0600) < 0 && errno == EOPNOTSUPP, 2);
+      for (Sync sync : {Sync::kToDisk, Sync::kNo}) {
+        WriteFileReplacing(target, ToBytes("new"), sync);
+        check(Text(target) == "new", 4);
+        check(Names(dir.Path()) == std::vector<std::string>{"liste.lst"}, 8);
+        Write(target, "old");
+      }
+      WriteFileReplacing(dir.Path() / "autre.lst", ToBytes("other"));
+      check(Text(dir.Path() / "autre.lst") == "other", 16);
+      {
+        const testing::ScopedFileSizeLimit limit(2);
+        try {
+          WriteFileReplacing(target, ToBytes("longer"));
+          failures |= 32;
+        } catch (const Error&) {
+        }
+      }
+      check(Text(target) == "old", 64);
+      check(Names(dir.Path()) == (std::vector<std::string>{"autre.lst", "liste.lst"}), 128);
+      ::_exit(failures);
+    } catch (...) {
+      ::_exit(255);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks, as bits";
 }
 
 TEST(RemoveStaleTemporaries, RemovesOnlyOldFilesOfTheWritersOwnNames) {
