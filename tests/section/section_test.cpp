@@ -7,6 +7,8 @@
 
 #include "platform/bmp.h"
 #include "platform/error.h"
+#include "section/compression.h"
+#include "section/distension.h"
 #include "section/labels.h"
 #include "section/sedimentation.h"
 #include "tests/support/fixtures.h"
@@ -180,15 +182,15 @@ TEST_F(Undo, RefusesTheSnapshotAnotherWindowOfTheFolderWrote) {
   Section other(dir.Path());
   RecordingOutside other_outside;
   other.Debut(other_outside);
-  other.Observe.Picture().SetPixel(7, 7, 5);  // a picture of its own
+  CasseClick(other, other_outside);  // a picture of its own
   const Bitmap theirs_before = other.Observe.Picture();
-  Event(3);
+  const auto their_history = other.history;
+  const Bitmap mine_before = section.Observe.Picture();
+  PlissaClick(section, outside);
   const Bitmap mine = section.Observe.Picture();
   const auto my_history = section.history;
-  // Its event's snapshot replaces this window's.
-  other.SauveTempo();
-  other.Observe.Picture().SetPixel(3, 3, 6);
-  other.history.push_back(kErosion);
+  // The other window's event writes its snapshot over this one's.
+  PlissaClick(other, other_outside);
   outside.calls.clear();
   AnnulerClick(section, outside);
   EXPECT_EQ(outside.calls, Calls{"PlainBox " + std::string(kSnapshotReplaced)});
@@ -196,14 +198,18 @@ TEST_F(Undo, RefusesTheSnapshotAnotherWindowOfTheFolderWrote) {
   EXPECT_EQ(section.history, my_history);
   EXPECT_FALSE(section.annuler_enabled);
   // The other window's undo is whole, and so is this one's after an event of its own.
+  other_outside.calls.clear();
   AnnulerClick(other, other_outside);
   EXPECT_TRUE(other_outside.calls.empty());
   EXPECT_EQ(other.Observe.Picture(), theirs_before);
-  EXPECT_EQ(other.history, std::vector<std::string>{kSedimentation});
-  Event(4);
+  EXPECT_EQ(other.history, their_history);
+  CasseClick(section, outside);
+  outside.calls.clear();
   AnnulerClick(section, outside);
+  EXPECT_TRUE(outside.calls.empty());
   EXPECT_EQ(section.Observe.Picture(), mine);
   EXPECT_EQ(section.history, my_history);
+  EXPECT_NE(mine, mine_before);
 }
 
 TEST_F(Undo, KeepsTheCanvasDrawingState) {
