@@ -80,7 +80,7 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
   std::vector<std::uint8_t> png;
   std::string message = "mémoire insuffisante";
   if (!Write(rgb, picture.Width(), picture.Height(), png, message)) {
-    throw Error("Impossible de coder l'image en PNG : " + message);
+    throw Error("Impossible de coder l'image en PNG : " + message);
   }
   return png;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/version.h"
 #include "shell/Geo.h"
 #include "shell/Geo1.h"
@@ -49,6 +50,8 @@ int main(int argc, char* argv[]) {
       break;
   }
 
+  // What a write killed in an earlier run left in the working folder.
+  terravel::RemoveStaleTemporaries(".");
   qt_message_handler = qInstallMessageHandler(NoDisplayIsAFailure);
   QApplication application(argc, argv);
   qInstallMessageHandler(qt_message_handler);
