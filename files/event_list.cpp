@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/own_files.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
 #include "section/command.h"
@@ -138,6 +139,8 @@ void Sauver1Click(Section& section, Outside& outside) {
   // 2.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kSaveDialog2);
   if (!choice) return;
+  // Never over one of the program's own files, which every later start needs.
+  RefuseOwnDataFile(section.Folder(), choice->name);
   // 3. Through a temporary file, so that a failed save leaves the list already there whole.
   WriteLineListFile(choice->name, section.history);
 }

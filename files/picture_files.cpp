@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "files/own_files.h"
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "platform/png.h"
@@ -16,6 +17,8 @@ void ExporterImage1Click(Section& section, Outside& outside) {
   // 1.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kSaveDialog1);
   if (!choice) return;
+  // Never over one of the program's own files, which every later start needs.
+  RefuseOwnDataFile(section.Folder(), choice->name);
   // 2.
   WriteBmpFile(choice->name, section.Observe.Picture());
 }

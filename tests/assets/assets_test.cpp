@@ -13,12 +13,14 @@
 #include "assets/icon.h"
 #include "assets/sounds.h"
 #include "assets/textures.h"
+#include "files/own_files.h"
 #include "grading/principles.h"
 #include "platform/bmp.h"
 #include "platform/canvas.h"
 #include "platform/colour.h"
 #include "platform/file_io.h"
 #include "section/granite.h"
+#include "section/section.h"
 #include "tests/support/fixtures.h"
 
 namespace terravel {
@@ -384,6 +386,18 @@ TEST(DataFiles, AreWrittenUnderTheirNamesAndReadBackWhole) {
   EXPECT_EQ(ReadBmpFile(folder.Path() / "terravel.bmp"), MakeIcon(kIconSize));
   const std::vector<std::uint8_t> help = ReadFile(folder.Path() / "GEOLOGIE.HLP", 1 << 20);
   EXPECT_EQ(std::string(help.begin(), help.end()), MakeHelpHtml());
+}
+
+// The files the export and the list save refuse to write over are those the program makes and
+// reads, the icons aside, and its snapshot.
+TEST(DataFiles, AreTheOnesTheExportAndTheSaveKeepSafe) {
+  std::set<std::string> made;
+  for (const DataFile& file : MakeDataFiles()) {
+    if (!file.name.starts_with("terravel")) made.insert(file.name);
+  }
+  made.insert(kSnapshotName);
+  const std::set<std::string> kept(OwnDataFiles().begin(), OwnDataFiles().end());
+  EXPECT_EQ(kept, made);
 }
 
 TEST(DataFiles, AreTheSameFromOneRunToTheNext) {
