@@ -59,7 +59,7 @@ std::string ExerciseHelpHtml() {
   for (const auto& event : events) {
     const Principle& principle = PrincipleOf(event.kind);
     html += "<tr><td><b>" + std::string(event.name) + "</b></td><td><i>" +
-            HtmlEscaped(principle.name) + "</i> : " + HtmlEscaped(principle.statement) +
+            HtmlEscaped(principle.name) + ".</i> " + HtmlEscaped(principle.statement) +
             "</td></tr>\n";
   }
   return html + "</table>\n";
