@@ -16,8 +16,8 @@ constexpr char kMenu[] = R"(
 Terravel tire au hasard une histoire géologique, repart de la coupe de départ (comme
 <b>Retour début</b>) et fait de l'image de cette histoire le <b>modèle</b> : gardez le bouton
 gauche enfoncé sur la coupe pour le voir. Un message donne le <b>numéro de l'exercice</b> :
-notez-le, il permet au professeur de retrouver le même exercice (avec
-<code>terravel-lot exercice --graine</code> et ce numéro).</li>
+notez-le avec le niveau : ils permettent au professeur de retrouver le même exercice (avec
+<code>terravel-lot exercice --graine</code>, ce numéro et <code>--niveau</code>).</li>
 <li><b>Comparer au modèle</b> : une fenêtre donne la <b>ressemblance</b> de votre coupe avec le
 modèle, calculée sur les roches (l'eau commune aux deux ne compte pas), et montre les écarts :
 votre coupe en gris clair, ce qui diffère du modèle en rouge. À 100 %, elle annonce
