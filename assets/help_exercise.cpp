@@ -35,8 +35,9 @@ pas, mais la comparaison reste possible.</li>
 <p>Double-cliquez sur une ligne de l'historique, ou choisissez-la avec les flèches du clavier
 et appuyez sur Entrée : la coupe montre l'état où elle était juste après cet événement, avec en
 haut « Étape 3 sur 7 : Compression » (par exemple) et le principe qui date cet événement. Rien
-n'est changé pour autant : ni l'historique, ni Annuler. Échap, un clic sur la coupe ou
-n'importe quel bouton d'événement ramène la coupe actuelle (le bouton fait alors son événement,
+n'est changé pour autant : ni l'historique, ni Annuler. Échap, un clic sur la coupe (ou la
+barre d'espace quand elle a le focus) ou n'importe quel bouton d'événement ramène la coupe
+actuelle (le bouton fait alors son événement,
 comme d'habitude).</p>
 
 <h3>Le principe qui date chaque événement</h3>
