@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 #include "section/section.h"
 
@@ -14,14 +15,6 @@ constexpr std::string_view kOwnDataFiles[] = {
     "Couche1.bmp", "Couche2.bmp", "Couche3.bmp", "Granit.bmp",  "Granit0.bmp",  "Sedime.Wav",
     "Plisse.Wav",  "Casse.Wav",   "Erode.Wav",   "Granite.Wav", "GEOLOGIE.HLP", kSnapshotName};
 
-// The data files are found whatever the case of their names, so a name is theirs in any case.
-bool SameNameInAnyCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 }  // namespace
 
 std::span<const std::string_view> OwnDataFiles() {
@@ -31,7 +24,7 @@ std::span<const std::string_view> OwnDataFiles() {
 void RefuseOwnDataFile(const std::filesystem::path& folder, const std::filesystem::path& target) {
   const std::string name = target.filename().string();
   const bool own_name = std::ranges::any_of(
-      kOwnDataFiles, [&](std::string_view own) { return SameNameInAnyCase(name, own); });
+      kOwnDataFiles, [&](std::string_view own) { return SameIgnoringCase(name, own); });
   if (!own_name) return;
   std::error_code ec;
   const std::filesystem::path target_folder = target.has_parent_path() ? target.parent_path() : ".";
