@@ -139,9 +139,9 @@ void Sauver1Click(Section& section, Outside& outside) {
   // 2.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kSaveDialog2);
   if (!choice) return;
-  // Never over one of the program's own files, which every later start needs.
-  RefuseOwnDataFile(section.Folder(), choice->name);
-  // 3. Through a temporary file, so that a failed save leaves the list already there whole.
+  // 3. Through a temporary file, so that a failed save leaves the list already there whole;
+  //    never over one of the program's own files.
+  if (RefusesOwnFile(section, outside, choice->name)) return;
   WriteLineListFile(choice->name, section.history);
 }
 

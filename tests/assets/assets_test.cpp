@@ -20,7 +20,6 @@
 #include "platform/colour.h"
 #include "platform/file_io.h"
 #include "section/granite.h"
-#include "section/section.h"
 #include "tests/support/fixtures.h"
 
 namespace terravel {
@@ -389,14 +388,13 @@ TEST(DataFiles, AreWrittenUnderTheirNamesAndReadBackWhole) {
 }
 
 // The files the export and the list save refuse to write over are those the program makes and
-// reads, the icons aside, and its snapshot.
+// reads by name, the icons aside.
 TEST(DataFiles, AreTheOnesTheExportAndTheSaveKeepSafe) {
   std::set<std::string> made;
   for (const DataFile& file : MakeDataFiles()) {
     if (!file.name.starts_with("terravel")) made.insert(file.name);
   }
-  made.insert(kSnapshotName);
-  const std::set<std::string> kept(OwnDataFiles().begin(), OwnDataFiles().end());
+  const std::set<std::string> kept(std::begin(kDataFileNames), std::end(kDataFileNames));
   EXPECT_EQ(kept, made);
 }
 

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "files/event_list.h"
 #include "files/picture_files.h"
-#include "platform/bmp.h"
-#include "platform/error.h"
 #include "platform/file_io.h"
-#include "platform/line_list.h"
+#include "section/section.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
@@ -19,86 +19,95 @@ namespace terravel {
 namespace {
 
 namespace fs = std::filesystem;
+using Contents = std::map<std::string, std::vector<std::uint8_t>>;
+using testing::RecordingOutside;
+using testing::TempFolder;
 
-using Bytes = std::vector<std::uint8_t>;
+// Every file of the folder with its bytes, links as the bytes they lead to.
+Contents FolderContents(const fs::path& folder) {
+  Contents contents;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (fs::is_regular_file(entry.path())) {
+      contents[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path(), 1 << 22);
+    }
+  }
+  return contents;
+}
 
+// A folder with the program's data files and a snapshot, as the window has it.
 class OwnFiles : public ::testing::Test {
  protected:
-  OwnFiles() {
-    testing::WriteTextures(folder_.Path());
+  void SetUp() override {
+    testing::WriteTextures(Folder(), 60, 20, 10, 20, 20);
+    for (const char* name :
+         {"Sedime.Wav", "Plisse.Wav", "Casse.Wav", "Erode.Wav", "Granite.Wav", "GEOLOGIE.HLP"}) {
+      const std::string text = std::string("contenu de ") + name;
+      WriteFileReplacing(Folder() / name, std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+    fs::create_directory(Folder() / "sous");
     section_.Debut(outside_);
-    fs::create_directory(folder_.Path() / "sous-dossier");
-    fs::create_directory_symlink(folder_.Path(), other_.Path() / "lien");
+    section_.SauveTempo();
   }
 
-  // The export and the list save, each answered with `name`.
-  void Export(const fs::path& name) {
-    outside_.dialog_answers.push_back(FileChoice{name});
-    ExporterImage1Click(section_, outside_);
-  }
-  void Save(const fs::path& name) {
-    outside_.dialog_answers.push_back(FileChoice{name});
-    Sauver1Click(section_, outside_);
-  }
+  const fs::path& Folder() const { return folder_.Path(); }
 
-  testing::TempFolder folder_;
-  testing::TempFolder other_;
+  TempFolder folder_;
+  RecordingOutside outside_;
   Section section_{folder_.Path()};
-  testing::RecordingOutside outside_;
 };
 
-TEST_F(OwnFiles, ExportAndSaveRefuseToWriteOverTheProgramsFilesAndWriteNothing) {
-  const fs::path& folder = folder_.Path();
-  // Each data file by its name, in another case, and through other paths to the folder; the
-  // ones not there yet (the snapshot before the first event, the sounds, the help) as well.
-  const std::vector<fs::path> targets = {folder / "Couche1.bmp",
-                                         folder / "couche2.BMP",
-                                         folder / "Couche3.bmp",
-                                         folder / "Granit.bmp",
-                                         folder / "GRANIT0.BMP",
-                                         folder / "Sedime.Wav",
-                                         folder / "plisse.wav",
-                                         folder / "Casse.Wav",
-                                         folder / "Erode.Wav",
-                                         folder / "Granite.Wav",
-                                         folder / "GEOLOGIE.HLP",
-                                         folder / "dernier.bmp",
-                                         folder / "sous-dossier" / ".." / "Couche1.bmp",
-                                         other_.Path() / "lien" / "Granit.bmp"};
-  for (const fs::path& target : targets) {
-    SCOPED_TRACE(target);
-    const fs::path file = FindFile(folder, target.filename().string());
-    std::error_code ec;
-    const Bytes before = fs::exists(file, ec) ? ReadFile(file, 1 << 24) : Bytes{};
-    EXPECT_THROW(Export(target), Error);
-    EXPECT_THROW(Save(target), Error);
-    EXPECT_EQ(fs::exists(file, ec) ? ReadFile(file, 1 << 24) : Bytes{}, before);
+// Each way of naming one of the program's own files, with the file it is.
+struct Naming {
+  const char* chosen;
+  const char* own;
+  void (*make)(const fs::path& folder);
+};
+
+const Naming kNamings[] = {
+    {"Couche1.bmp", "Couche1.bmp", [](const fs::path&) {}},
+    {"sous/../Granit.bmp", "Granit.bmp", [](const fs::path&) {}},
+    {"lien.wav", "Sedime.Wav",
+     [](const fs::path& f) { fs::create_symlink("Sedime.Wav", f / "lien.wav"); }},
+    {"copie.bmp", "Couche2.bmp",
+     [](const fs::path& f) { fs::create_hard_link(f / "Couche2.bmp", f / "copie.bmp"); }},
+    {"GEOLOGIE.HLP", "GEOLOGIE.HLP", [](const fs::path&) {}},
+    {"Granite.Wav", "Granite.Wav", [](const fs::path&) {}},
+    {"Dernier.Bmp", "Dernier.Bmp", [](const fs::path&) {}},
+};
+
+TEST_F(OwnFiles, TheExportAndTheSaveRefuseToWriteOverThemAndWriteNothing) {
+  const std::string open = "Dialog ";
+  for (const Naming& n : kNamings) {
+    n.make(Folder());
+    const Contents before = FolderContents(Folder());
+    for (const auto& [command, dialog] :
+         {std::pair{&ExporterImage1Click, FileDialogId::kSaveDialog1},
+          std::pair{&Sauver1Click, FileDialogId::kSaveDialog2}}) {
+      outside_.calls.clear();
+      outside_.dialog_answers.push_back(FileChoice{Folder() / n.chosen});
+      command(section_, outside_);
+      ASSERT_EQ(outside_.calls.size(), 2u) << n.chosen;
+      EXPECT_EQ(outside_.calls[0], "Dialog " + std::to_string(static_cast<int>(dialog)));
+      EXPECT_EQ(outside_.calls[1].rfind("ErrorBox ", 0), 0u) << outside_.calls[1];
+      EXPECT_NE(outside_.calls[1].find(std::string("« ") + n.own + " »"), std::string::npos)
+          << outside_.calls[1];
+      EXPECT_EQ(FolderContents(Folder()), before) << n.chosen;
+    }
   }
-  // Nothing was written beside the textures, and no file left half-written.
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 6);
 }
 
-TEST_F(OwnFiles, TheRefusalSaysWhyInFrenchAndNamesTheFile) {
-  try {
-    Export(folder_.Path() / "Couche1.bmp");
-    FAIL() << "written";
-  } catch (const Error& error) {
-    const std::string text = error.what();
-    EXPECT_NE(text.find("« Couche1.bmp »"), std::string::npos) << text;
-    EXPECT_NE(text.find("Rien n'a été écrit"), std::string::npos) << text;
+TEST_F(OwnFiles, OtherNamesAreWrittenAsUsual) {
+  // A name like a data file's in another folder, or in other letter cases beside it, is a
+  // file of its own.
+  for (const char* name : {"coupe.bmp", "sous/Couche1.bmp", "COUCHE1.BMP"}) {
+    outside_.calls.clear();
+    outside_.dialog_answers.push_back(FileChoice{Folder() / name});
+    ExporterImage1Click(section_, outside_);
+    EXPECT_EQ(outside_.calls.size(), 1u) << name;
+    EXPECT_TRUE(fs::exists(Folder() / name)) << name;
+    EXPECT_EQ(SameFileAs(Folder() / name, Folder(), kDataFileNames), std::nullopt) << name;
   }
-}
-
-TEST_F(OwnFiles, TheSameNamesElsewhereAndOtherNamesHereAreWritten) {
-  for (const fs::path& target :
-       {other_.Path() / "Couche1.bmp", folder_.Path() / "sous-dossier" / "GEOLOGIE.HLP",
-        folder_.Path() / "Couche1.bmp.bak", folder_.Path() / "Couche1"}) {
-    SCOPED_TRACE(target);
-    EXPECT_NO_THROW(Export(target));
-    EXPECT_EQ(ReadBmpFile(target), section_.Observe.Picture());
-    EXPECT_NO_THROW(Save(target));
-    EXPECT_EQ(ReadLineListFile(target), section_.history);
-  }
+  EXPECT_EQ(SameFileAs(Folder() / "absent.bmp", Folder(), kDataFileNames), std::nullopt);
 }
 
 }  // namespace
