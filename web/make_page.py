@@ -9,6 +9,9 @@ import json
 import pathlib
 import sys
 
+# A page that a teacher mails or puts on a USB stick stays small.
+MAX_BYTES = 4 * 1024 * 1024
+
 
 def main():
     parser = argparse.ArgumentParser()
@@ -49,7 +52,10 @@ def main():
             .replace('@STYLE@', pathlib.Path(args.style).read_text(encoding='utf-8')))
     # The script last: its text is not searched again.
     before, after = page.split('@SCRIPT@')
-    pathlib.Path(args.output).write_text(before + script + after, encoding='utf-8')
+    page = (before + script + after).encode('utf-8')
+    if len(page) >= MAX_BYTES:
+        sys.exit(f'make_page.py: the page would take {len(page)} bytes, {MAX_BYTES} at most')
+    pathlib.Path(args.output).write_bytes(page)
 
 
 if __name__ == '__main__':

@@ -1,6 +1,7 @@
 // The program's window in the page: the commands of its buttons and menus, and what the page
 // reads back from the model to show it. The page calls these through Emscripten's ccall.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <exception>
@@ -65,9 +66,9 @@ void Guarded(Action&& action) {
 
 // The buttons and menu items, in the order of the page's command numbers.
 using Handler = void (*)(Section&, Outside&);
-constexpr Handler kHandlers[] = {SedimClick,   PlissaClick,   CasseClick,         NiveleClick,
-                                 GraniteClick, AnnulerClick,  EffaceClick,        Charger1Click,
-                                 Sauver1Click, ExporterImage1Click, Importermodle1Click};
+constexpr Handler kHandlers[] = {
+    SedimClick,  PlissaClick,   CasseClick,   NiveleClick,         GraniteClick,       AnnulerClick,
+    EffaceClick, Charger1Click, Sauver1Click, ExporterImage1Click, Importermodle1Click};
 
 const std::uint8_t* ToRgba(const Bitmap& picture) {
   std::vector<std::uint8_t>& rgba = TheWindow().rgba;
@@ -97,15 +98,17 @@ extern "C" {
 
 // The window's creation: the reset of the cross-section.
 EMSCRIPTEN_KEEPALIVE void TerravelStart() {
+  // Emscripten starts its process with the mask 0777, which would make every file the program
+  // writes (the snapshot first) unreadable to it; a desktop session's usual mask instead.
+  ::umask(022);
   terravel::Guarded([] { TheWindow().section.Debut(TheWindow().outside); });
 }
 
 EMSCRIPTEN_KEEPALIVE void TerravelCommand(int command) {
   constexpr int kCount = static_cast<int>(std::size(terravel::kHandlers));
   if (command < 0 || command >= kCount) return;
-  terravel::Guarded([command] {
-    terravel::kHandlers[command](TheWindow().section, TheWindow().outside);
-  });
+  terravel::Guarded(
+      [command] { terravel::kHandlers[command](TheWindow().section, TheWindow().outside); });
   TheWindow().outside.OfferDownload();
 }
 
