@@ -9,31 +9,33 @@ namespace terravel {
 namespace {
 
 // The page's side of each service, in page.js; texts cross as UTF-8.
-EM_JS(void, PageSetBusy, (int busy), { Terravel.setBusy(busy != = 0); });
+// clang-format off
+EM_JS(void, PageSetBusy, (int busy), { Terravel.setBusy(busy !== 0); });
 EM_ASYNC_JS(void, PageShowBusy, (), { await Terravel.showBusy(); });
 EM_JS(void, PageStopSound, (), { Terravel.stopSound(); });
 EM_JS(void, PagePlayWave, (const char* name), { Terravel.playWave(UTF8ToString(name)); });
 EM_JS(int, PageDialogueMode, (), { return Terravel.dialogueMode() ? 1 : 0; });
-EM_ASYNC_JS(int, PageAskOptions, (int position),
-            { return await Terravel.askOptions(position != = 0); });
-EM_ASYNC_JS(void, PageMessageBox, (int kind, const char* text),
-            { await Terravel.messageBox(kind, UTF8ToString(text)); });
+EM_ASYNC_JS(int, PageAskOptions, (int position), {
+  return await Terravel.askOptions(position !== 0);
+});
+EM_ASYNC_JS(void, PageMessageBox, (int kind, const char* text), {
+  await Terravel.messageBox(kind, UTF8ToString(text));
+});
 // The full name of the chosen file, in memory that the caller frees; null when cancelled.
-EM_ASYNC_JS(char*, PageFileDialog,
-            (int id, int save, const char* title, const char* filter, const char* extension,
-             const char* initial_name),
-            {
-              const name = await Terravel.fileDialog(id, save != = 0, UTF8ToString(title),
-                                                     UTF8ToString(filter), UTF8ToString(extension),
-                                                     UTF8ToString(initial_name));
-              if (name == = null) return 0;
-              const size = lengthBytesUTF8(name) + 1;
-              const text = _malloc(size);
-              stringToUTF8(name, text, size);
-              return text;
-            });
+EM_ASYNC_JS(char*, PageFileDialog, (int id, int save, const char* title, const char* filter,
+                                    const char* extension, const char* initial_name), {
+  const name = await Terravel.fileDialog(id, save !== 0, UTF8ToString(title),
+                                         UTF8ToString(filter), UTF8ToString(extension),
+                                         UTF8ToString(initial_name));
+  if (name === null) return 0;
+  const size = lengthBytesUTF8(name) + 1;
+  const text = _malloc(size);
+  stringToUTF8(name, text, size);
+  return text;
+});
 EM_JS(void, PageDownload, (const char* path), { Terravel.download(UTF8ToString(path)); });
 EM_JS(void, PageTerminate, (), { Terravel.terminate(); });
+// clang-format on
 
 enum BoxKind { kErrorBox = 0, kInformationBox = 1, kPlainBox = 2 };
 
