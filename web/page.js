@@ -612,16 +612,26 @@ const Terravel = (() => {
     buildMenus();
     wireWindow();
     layout();
-    module = await TerravelModule({
-      // Handed over, so that the loader fetches nothing.
-      wasmBinary: decodeBase64(TERRAVEL_WASM),
-      preRun: [(m) => {
-        m.FS.mkdir(kDataFolder);
-        for (const [name, text] of Object.entries(TERRAVEL_DATA)) {
-          m.FS.writeFile(kDataFolder + '/' + name, decodeBase64(text));
-        }
-      }],
-    });
+    try {
+      module = await TerravelModule({
+        // Handed over, so that the loader fetches nothing.
+        wasmBinary: decodeBase64(TERRAVEL_WASM),
+        preRun: [(m) => {
+          m.FS.mkdir(kDataFolder);
+          for (const [name, text] of Object.entries(TERRAVEL_DATA)) {
+            m.FS.writeFile(kDataFolder + '/' + name, decodeBase64(text));
+          }
+        }],
+      });
+    } catch (e) {
+      // WebAssembly with SIMD: every browser since 2023.
+      document.body.append(Object.assign(document.createElement('p'), {
+        className: 'noscript',
+        textContent: 'Ce navigateur ne peut pas faire fonctionner Terravel : il est trop ancien. ' +
+          'Ouvrez la page dans une version récente de Chrome, Edge, Firefox ou Safari.',
+      }));
+      return;
+    }
     $('GEOLOGIE').hidden = false;
     layout();
     await run(async () => {

@@ -183,12 +183,20 @@ class PageTest(unittest.TestCase):
         sounds = {'Sedim': 'Sedime.Wav', 'Plissa': 'Plisse.Wav', 'Casse': 'Casse.Wav',
                   'Nivele': 'Erode.Wav', 'Granite': 'Granite.Wav'}
         played = []
+        # Every change of the page's cursor, as it happens.
+        driver.execute_script(
+            'window.cursors = [];'
+            'new MutationObserver(() => cursors.push(document.documentElement.classList.contains("busy")))'
+            '.observe(document.documentElement, {attributes: true, attributeFilter: ["class"]});')
         for button in ['Sedim', 'Sedim', 'Plissa', 'Casse', 'Granite', 'Nivele', 'Sedim']:
             before = self.history()
+            driver.execute_script('cursors.length = 0')
             self.click(button)
             if len(self.history()) > len(before):
                 played.append(sounds[button])
                 self.assertTrue(self.element('Annuler').is_enabled())
+            # The hourglass during the command, the arrow after it.
+            self.assertEqual(driver.execute_script('return cursors'), [True, False])
             self.assert_picture_of_history()
         self.assertEqual(len(self.history()), 8, self.history())
         self.assertEqual(driver.execute_script('return Terravel.sounds'), played)
