@@ -148,7 +148,10 @@ class PageTest(unittest.TestCase):
 
     def choose_file(self, path):
         self.element('FileInput').send_keys(str(path))
-        self.click('FileOK')
+        self.element('FileOK').click()
+        # The file is read before the dialog closes.
+        WebDriverWait(driver, 10).until(lambda d: not self.visible('FileDialog'))
+        self.idle()
 
     def downloaded(self, name):
         target = DOWNLOADS / name
@@ -216,12 +219,15 @@ class PageTest(unittest.TestCase):
         self.click('Sedim')
         # (button, group shown, item preselected, item chosen, how the dialog is closed, label)
         cases = [
-            ('Plissa', 'OptGroup', 1, 2, 'OKBtn', 'Compression forte'),
-            ('Casse', 'OptGroup', 2, 0, 'close', 'Distension faible'),
-            ('Plissa', 'OptGroup', 0, 1, 'OKBtn', 'Compression'),
             ('Granite', 'GranGroup', 1, 0, 'OKBtn', 'Granite centré'),
             ('Sedim', None, None, None, None, 'Sédimentation'),
             ('Granite', 'GranGroup', 0, 1, 'close', 'Granite'),
+            ('Plissa', 'OptGroup', 1, 2, 'OKBtn', 'Compression forte'),
+            ('Casse', 'OptGroup', 2, 0, 'close', 'Distension faible'),
+            ('Plissa', 'OptGroup', 0, 0, 'OKBtn', 'Compression faible'),
+            ('Casse', 'OptGroup', 0, 2, 'OKBtn', 'Distension forte'),
+            ('Plissa', 'OptGroup', 2, 1, 'OKBtn', 'Compression'),
+            ('Casse', 'OptGroup', 1, 1, 'close', 'Distension'),
         ]
         for button, group, preselected, chosen, closing, label in cases:
             with self.subTest(button=button, label=label):
@@ -292,6 +298,20 @@ class PageTest(unittest.TestCase):
         self.menu('Fichier1', 'Charger1')
         self.choose_file(DOWNLOADS / 'Defaut.lst')
         self.assertEqual(self.canvas(), decode_bmp24(model.read_bytes()))
+
+    def test_lists_replay_to_the_batch_tools_pictures(self):
+        # Exercises of every level draw on every label, options included.
+        for seed, level in [(3, 'facile'), (8, 'moyen'), (23, 'difficile'), (42, 'difficile'),
+                            (77, 'difficile')]:
+            with self.subTest(seed=seed, level=level):
+                listing, model = WORK / f'{seed}.lst', WORK / f'{seed}.bmp'
+                lot('exercice', '--graine', seed, '--niveau', level, '--dossier', DATA,
+                    listing, model)
+                self.menu('Fichier1', 'Charger1')
+                self.choose_file(listing)
+                self.assertEqual(self.history(),
+                                 listing.read_bytes().decode('cp1252').splitlines())
+                self.assertEqual(self.canvas(), decode_bmp24(model.read_bytes()))
 
     def test_damaged_list_gives_chargement_impossible(self):
         self.click('Sedim')
