@@ -6,10 +6,13 @@
 #include <QKeySequence>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <exception>
 #include <new>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -24,9 +27,14 @@
 #include "section/sedimentation.h"
 #include "shell/Geo1.h"
 #include "shell/Geo2.h"
+#include "shell/accessible_menu_title.h"
+#include "shell/comparison_window.h"
+#include "shell/exercise_dialog.h"
 #include "shell/help_viewer.h"
 #include "shell/picture_view.h"
 #include "shell/placement.h"
+#include "shell/solution_dialog.h"
+#include "shell/step_view.h"
 
 namespace terravel {
 namespace {
@@ -89,6 +97,10 @@ TGEOLOGIE::TGEOLOGIE(HelpViewer& help, std::filesystem::path folder)
       help_(help) {
   BuildForm();
   BuildMenu();
+  outside_.SetBeforeBox([this] {
+    Annuler->setEnabled(section_.annuler_enabled);
+    Annuler->repaint();
+  });
   Guarded([this] { FormCreate(); });
 }
 
@@ -113,8 +125,15 @@ void TGEOLOGIE::BuildForm() {
   Observe = new PictureView(client);
   Observe->setGeometry(48, 184, 129, 105);
   Observe->setToolTip("Garder le bouton gauche enfoncé pour voir le modèle !");
+  Observe->setAccessibleName("Coupe géologique");
+  Observe->setAccessibleDescription(
+      "La coupe construite événement par événement. Garder la barre d'espace enfoncée pour voir "
+      "le modèle.");
+  // Reached by Tab, after the history; a click leaves the focus where it was.
+  Observe->setFocusPolicy(Qt::TabFocus);
   connect(Observe, &PictureView::MouseDown, this, &TGEOLOGIE::ObserveMouseDown);
   connect(Observe, &PictureView::MouseUp, this, &TGEOLOGIE::ObserveMouseUp);
+  connect(Observe, &PictureView::SpaceDown, this, &TGEOLOGIE::ObserveSpaceDown);
 
   Modele = new PictureView(client);
   Modele->setGeometry(200, 184, 129, 105);
@@ -122,6 +141,16 @@ void TGEOLOGIE::BuildForm() {
   // The release of a press begun on `Observe`, which the model receives while it holds the
   // mouse (see `ObserveMouseDown`).
   connect(Modele, &PictureView::MouseUp, this, &TGEOLOGIE::ObserveMouseUp);
+  connect(Modele, &PictureView::SpaceUp, this, &TGEOLOGIE::ObserveSpaceUp);
+  // The frame around the picture shows where the keyboard is, the picture itself staying as it
+  // is drawn.
+  auto show_focus = [this] {
+    const bool focused = Observe->hasFocus() || Modele->hasFocus();
+    Bevel1->setFrameStyle(focused ? QFrame::Box | QFrame::Plain : QFrame::Panel | QFrame::Sunken);
+    Bevel1->setLineWidth(focused ? 2 : 1);
+  };
+  connect(Observe, &PictureView::FocusChanged, this, show_focus);
+  connect(Modele, &PictureView::FocusChanged, this, show_focus);
 
   auto button = [client](const char* caption, int top) {
     auto* b = new QPushButton(caption, client);
@@ -137,8 +166,15 @@ void TGEOLOGIE::BuildForm() {
   ListBox1->setGeometry(456, 216, 169, 121);
   ListBox1->setItemDelegate(new FixedItemHeight(ListBox1));
   ListBox1->setUniformItemSizes(true);
+  ListBox1->setAccessibleName("Historique des événements");
+  ListBox1->setAccessibleDescription("Les événements appliqués à la coupe, du premier au dernier.");
   Annuler = button("Annuler", 352);
   Efface = button("Retour début", 392);
+
+  Etapes = new StepView(section_, *Observe, *this);
+  Etapes->Watch(*ListBox1);
+  connect(Etapes, &StepView::Asked, this,
+          [this](int index) { Guarded([this, index] { Etapes->Show(index); }); });
 
   setTabOrder(Efface, Sedim);
   setTabOrder(Sedim, Plissa);
@@ -147,6 +183,7 @@ void TGEOLOGIE::BuildForm() {
   setTabOrder(Granite, Nivele);
   setTabOrder(Nivele, Annuler);
   setTabOrder(Annuler, ListBox1);
+  setTabOrder(ListBox1, Observe);
 
   connect(Sedim, &QPushButton::clicked, this, [this] { Command(SedimClick); });
   connect(Plissa, &QPushButton::clicked, this, [this] { Command(PlissaClick); });
@@ -173,7 +210,18 @@ void TGEOLOGIE::BuildMenu() {
   Dialogue1->setCheckable(true);
   Standard1->setChecked(true);
 
+  Exercice1 = menuBar()->addMenu("&Exercice");
+  Nouvelexercice1 = Exercice1->addAction("&Nouvel exercice...");
+  Compareraumodle1 = Exercice1->addAction("&Comparer au modèle");
+  Voirlasolution1 = Exercice1->addAction("&Voir la solution");
+  // Until an exercise is drawn in the window.
+  Voirlasolution1->setEnabled(false);
+  NouvelExercice = new ExerciseDialog(this);
+  Comparaison = new ComparisonWindow(this);
+
   N1 = menuBar()->addMenu("?");
+  N1->setAccessibleName("Aide");
+  NameMenuTitle(*menuBar(), *N1->menuAction(), "Aide");
   Aide1 = N1->addAction("&Aide");
   Apropos1 = N1->addAction("A &propos...");
 
@@ -185,11 +233,20 @@ void TGEOLOGIE::BuildMenu() {
     // Only an import changes the model; it is converted for display then and only then.
     Modele->SetPicture(section_.Modele);
   });
+  connect(Nouvelexercice1, &QAction::triggered, this,
+          [this] { Guarded([this] { Nouvelexercice1Click(); }); });
+  connect(Compareraumodle1, &QAction::triggered, this,
+          [this] { Guarded([this] { Compareraumodle1Click(); }); });
+  connect(Voirlasolution1, &QAction::triggered, this,
+          [this] { Guarded([this] { Voirlasolution1Click(); }); });
   connect(Quitter1, &QAction::triggered, this, [this] { Guarded([this] { Quitter1Click(); }); });
   connect(Standard1, &QAction::triggered, this, [this] { Guarded([this] { Standard1Click(); }); });
   connect(Dialogue1, &QAction::triggered, this, [this] { Guarded([this] { Dialogue1Click(); }); });
   connect(Aide1, &QAction::triggered, this, [this] { Guarded([this] { Aide1Click(); }); });
   connect(Apropos1, &QAction::triggered, this, [this] { Guarded([this] { Apropos1Click(); }); });
+  // F1 as in every desktop program; the menu item shows no short-cut of its own.
+  auto* help_key = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help_key, &QShortcut::activated, Aide1, &QAction::trigger);
 }
 
 void TGEOLOGIE::FormCreate() {
@@ -255,7 +312,7 @@ void TGEOLOGIE::Quitter1Click() {
 }
 
 void TGEOLOGIE::Aide1Click() {
-  help_.OpenAtStart();
+  help_.OpenAtStart(this);
 }
 
 void TGEOLOGIE::Apropos1Click() {
@@ -272,7 +329,61 @@ void TGEOLOGIE::Dialogue1Click() {
   Dialogue1->setChecked(true);
 }
 
+// An exercise numbered so that a pupil can tell it: the same number gives the same exercise in
+// `terravel-lot exercice --graine`.
+void TGEOLOGIE::Nouvelexercice1Click() {
+  constexpr Level kLevels[] = {Level::kEasy, Level::kMedium, Level::kHard};
+  const std::optional<int> niveau = NouvelExercice->DemandeNiveau();
+  if (!niveau || *niveau < 0 || *niveau > 2) return;
+  // A number of five digits at most, easy to read out.
+  std::random_device device;
+  const std::uint32_t seed = std::uniform_int_distribution<std::uint32_t>(1, 99999)(device);
+  // What "Retour début" does, then the model, as "Importer modèle" would set it.
+  Command(EffaceClick);
+  Exercise exercise = DrawExerciseFrom(section_, seed, kLevels[*niveau]);
+  section_.Modele = exercise.Model();
+  Modele->SetPicture(section_.Modele);
+  exercise_ = std::move(exercise);
+  exercise_over_ = false;
+  Refresh();
+  outside_.InformationBox("Exercice n° " + std::to_string(seed) + ", niveau " +
+                          LevelName(exercise_->level) +
+                          ".\nGardez le bouton gauche enfoncé sur la coupe pour voir le modèle, "
+                          "puis refaites-le avec les boutons.");
+}
+
+void TGEOLOGIE::Compareraumodle1Click() {
+  Comparaison->Present(section_, section_.Modele, ModelExercise());
+  Comparaison->show();
+  Comparaison->raise();
+  Comparaison->activateWindow();
+}
+
+void TGEOLOGIE::Voirlasolution1Click() {
+  if (ModelExercise() == nullptr || exercise_over_) return;
+  QMessageBox question(QMessageBox::Question, "Voir la solution",
+                       "Voir la solution ? L'exercice sera terminé.", QMessageBox::NoButton, this);
+  QPushButton* oui = question.addButton("Oui", QMessageBox::YesRole);
+  question.setDefaultButton(question.addButton("Non", QMessageBox::NoRole));
+  question.exec();
+  if (question.clickedButton() != oui) return;
+  exercise_over_ = true;
+  Refresh();
+  SolutionDialog(*exercise_, this).exec();
+}
+
+const Exercise* TGEOLOGIE::ModelExercise() const {
+  // Another model imported since, and the exercise is no longer the one to follow.
+  if (!exercise_ || section_.Modele != exercise_->Model()) return nullptr;
+  return &*exercise_;
+}
+
 void TGEOLOGIE::ObserveMouseDown(Qt::MouseButton button) {
+  // A click on a step of the history brings the current section back, and only that.
+  if (Etapes->Active()) {
+    Etapes->Leave();
+    return;
+  }
   if (button != Qt::LeftButton) return;
   Observe->hide();
   Modele->show();
@@ -287,7 +398,22 @@ void TGEOLOGIE::ObserveMouseUp() {
   Observe->show();
 }
 
+// The space bar held on the picture shows the model as the left button does. The model takes
+// the focus meanwhile, so that the release comes back to it.
+void TGEOLOGIE::ObserveSpaceDown() {
+  Observe->hide();
+  Modele->show();
+  Modele->setFocus(Qt::OtherFocusReason);
+}
+
+void TGEOLOGIE::ObserveSpaceUp() {
+  if (!Modele->isVisible()) return;
+  ObserveMouseUp();
+  Observe->setFocus(Qt::OtherFocusReason);
+}
+
 void TGEOLOGIE::Command(void (*handler)(Section&, Outside&)) {
+  Etapes->Leave();
   Guarded([this, handler] { handler(section_, outside_); });
   Refresh();
 }
@@ -313,6 +439,11 @@ void TGEOLOGIE::Refresh() {
   Observe->resize(picture_size);
   Modele->resize(picture_size);
   Observe->SetPicture(section_.Observe.Picture());
+
+  Voirlasolution1->setEnabled(ModelExercise() != nullptr && !exercise_over_);
+  if (Comparaison->isVisible()) {
+    Guarded([this] { Comparaison->Present(section_, section_.Modele, ModelExercise()); });
+  }
 }
 
 }  // namespace terravel

@@ -13,10 +13,12 @@
 #include "assets/icon.h"
 #include "assets/sounds.h"
 #include "assets/textures.h"
+#include "grading/principles.h"
 #include "platform/bmp.h"
 #include "platform/canvas.h"
 #include "platform/colour.h"
 #include "platform/file_io.h"
+#include "section/granite.h"
 #include "tests/support/fixtures.h"
 
 namespace terravel {
@@ -97,7 +99,8 @@ TEST(Pluton, IsADomeStandingOnTheBottomRow) {
   int base = 0;
   for (int x = 0; x < w; ++x) base += mask.Pixel(x, h - 1) == kWhite;
   EXPECT_GE(base, w * 9 / 10);
-  for (int x = 0; x < w; ++x) EXPECT_EQ(mask.Pixel(x, 0), kBlack) << x;
+  // The roof reaches the top row, and no higher than the picture: the tallest column is whole.
+  EXPECT_EQ(*std::max_element(heights.begin(), heights.end()), h);
   const int middle = heights[static_cast<std::size_t>(w / 2)];
   EXPECT_GE(middle, h * 8 / 10);
   EXPECT_LT(heights[static_cast<std::size_t>(w / 10)], middle);
@@ -118,6 +121,23 @@ TEST(Pluton, DrawnThroughItsMaskReplacesExactlyThePixelsInsideTheShape) {
     for (int x = 0; x < granit.Width(); ++x) {
       const Colour expected = mask.Pixel(x, y) == kWhite ? granit.Pixel(x, y) : before.Pixel(x, y);
       ASSERT_EQ(section.Pixels(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+// However few rows the section leaves it, a pluton shows: its top row holds granite.
+TEST(Pluton, DrawsSomethingForEveryRiseOfOneRowOrMore) {
+  const Bitmap granit = MakeGranit();
+  const Bitmap mask = MakeGranit0();
+  const int top_row =
+      static_cast<int>(std::count(granit.Row(0), granit.Row(0) + granit.Width(), kWhite));
+  EXPECT_LT(top_row, granit.Width()) << "granite in the top row of Granit.bmp";
+  const Bitmap water(kSectionWidth, 369, kBackground);
+  for (const int decalage : {0, kGranitWidth / 2}) {
+    for (int rise = 1; rise <= water.Height(); ++rise) {
+      Canvas section = testing::SectionCanvas(water);
+      PousseGranite(section, water.Height() - rise, granit, mask, decalage);
+      ASSERT_NE(section.Picture(), water) << "rise " << rise << ", offset " << decalage;
     }
   }
 }
@@ -301,6 +321,29 @@ TEST(Help, ExplainsEveryButtonMenuAndEvent) {
       "superposition", "anticlinal", "synclinal", "faille normale", "discordance",
       "surface d'érosion", "granite", "magma", "recoupement", "datation relative"};
   for (const char* text : needed) EXPECT_NE(html.find(text), std::string::npos) << text;
+}
+
+TEST(Help, HasASectionOnTheExerciseMenuAndTheStepViewWithThePrinciplesTheWindowStates) {
+  const std::string html = MakeHelpHtml();
+  const std::size_t section = html.find("<a name=\"exercice\"></a>");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_NE(html.find("href=\"#exercice\""), std::string::npos);
+  // After the model view it is about, before the geology.
+  EXPECT_GT(section, html.find("<a name=\"modele\"></a>"));
+  EXPECT_LT(section, html.find("<a name=\"evenements\"></a>"));
+  const std::string text = html.substr(section);
+  for (const char* needed :
+       {"Nouvel exercice...", "Comparer au modèle", "Voir la solution", "facile", "difficile",
+        "numéro de l'exercice", "--graine", "ressemblance", "Identique au modèle !", "rouge",
+        "Double-cliquez", "Entrée", "Étape 3 sur 7 : Compression", "Échap"}) {
+    EXPECT_NE(text.find(needed), std::string::npos) << needed;
+  }
+  for (const EventKind kind :
+       {EventKind::kSedimentation, EventKind::kErosion, EventKind::kCompression,
+        EventKind::kDistension, EventKind::kGranite}) {
+    EXPECT_NE(text.find(PrincipleOf(kind).statement), std::string::npos)
+        << PrincipleOf(kind).statement;
+  }
 }
 
 int CountColours(const Bitmap& b) {

@@ -1,8 +1,13 @@
-#include "assets/png.h"
+// The PNG writer of the builds that have no libpng (Debian has none for WebAssembly): the same
+// pictures, in stored deflate blocks, which every PNG reader takes.
+#include "platform/png.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
+
+#include "platform/error.h"
+#include "platform/file_io.h"
 
 namespace terravel {
 namespace {
@@ -38,6 +43,7 @@ void Chunk(std::vector<std::uint8_t>& out, std::string_view type,
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
+  if (picture.Empty()) throw Error("Une image vide ne peut être écrite en PNG.");
   const auto w = static_cast<std::uint32_t>(picture.Width());
   const auto h = static_cast<std::uint32_t>(picture.Height());
   // The filtered scanlines: filter type 0, then red, green, blue.
@@ -83,6 +89,10 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
   Chunk(png, "IDAT", zlib);
   Chunk(png, "IEND", {});
   return png;
+}
+
+void WritePngFile(const std::filesystem::path& path, const Bitmap& picture) {
+  WriteFileReplacing(path, EncodePng(picture));
 }
 
 }  // namespace terravel
