@@ -343,6 +343,7 @@ const Terravel = (() => {
                                     : Math.max(4, parseFloat(screen.style.width) - 564)) + 'px';
     panel.style.top = main.style.top;
     body.scrollTop = 0;
+    body.focus();
   }
 
   function helpLinks(event) {
@@ -476,6 +477,22 @@ const Terravel = (() => {
       if ((event.buttons & bit) === 0) release();
     });
     picture.addEventListener('contextmenu', (event) => event.preventDefault());
+    // The space bar held on the picture, when it has the keyboard focus, does as the left button.
+    let spaceHeld = false;
+    picture.addEventListener('keydown', (event) => {
+      if (event.key !== ' ' || event.ctrlKey || event.altKey || event.metaKey || event.shiftKey) return;
+      event.preventDefault();
+      if (running || ended || held !== null || spaceHeld) return;
+      spaceHeld = true;
+      show(true);
+    });
+    const spaceUp = () => {
+      if (!spaceHeld) return;
+      spaceHeld = false;
+      show(false);
+    };
+    picture.addEventListener('keyup', (event) => { if (event.key === ' ') spaceUp(); });
+    picture.addEventListener('blur', spaceUp);
   }
 
   // --- Menus: a table, so that a menu is one more entry. ---
@@ -596,6 +613,19 @@ const Terravel = (() => {
     document.addEventListener('pointerdown', wakeAudio, true);
     document.addEventListener('keydown', wakeAudio, true);
     window.addEventListener('resize', layout);
+    // F1 as in every desktop program; Escape or Ctrl+W closes the help.
+    document.addEventListener('keydown', (event) => {
+      if (event.key === 'F1') {
+        event.preventDefault();
+        if (!running && !ended) openHelp();
+      }
+    });
+    $('Aide').addEventListener('keydown', (event) => {
+      if (event.key === 'Escape' || (event.ctrlKey && event.key.toLowerCase() === 'w')) {
+        event.preventDefault();
+        $('Aide').hidden = true;
+      }
+    });
     wireModelView();
   }
 

@@ -360,6 +360,13 @@ class PageTest(unittest.TestCase):
         touch.perform()
         self.assertTrue(self.visible('Observe'))
 
+        # The space bar held on the picture, once it has the keyboard focus.
+        driver.execute_script("document.getElementById('Picture').focus()")
+        ActionChains(driver).key_down(' ').perform()
+        self.assertTrue(self.visible('Modele'))
+        ActionChains(driver).key_up(' ').perform()
+        self.assertTrue(self.visible('Observe'))
+
         # A file that is no picture: the error box, and the model held before stays.
         self.menu('Fichier1', 'Importermodle1')
         self.choose_file(listing)
@@ -386,6 +393,11 @@ class PageTest(unittest.TestCase):
             "return document.getElementById('AideText').shadowRoot.querySelector('h1').textContent")
         help_file = (pathlib.Path(DATA) / 'GEOLOGIE.HLP').read_text(encoding='utf-8')
         self.assertIn(f'<h1>{shown}</h1>', help_file)
+        # Escape closes it, F1 opens it again.
+        ActionChains(driver).send_keys('\ue00c').perform()
+        self.assertFalse(self.visible('Aide'))
+        ActionChains(driver).send_keys('\ue031').perform()
+        self.assertTrue(self.visible('Aide'))
 
     def test_page_makes_no_request_and_scales_by_whole_multiples(self):
         policy = driver.find_element(By.CSS_SELECTOR, 'meta[http-equiv="Content-Security-Policy"]')
