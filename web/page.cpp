@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/event_list.h"
 #include "files/picture_files.h"
+#include "grading/practice.h"
+#include "grading/principles.h"
 #include "platform/bitmap.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
@@ -30,6 +34,11 @@ constexpr char kDataFolder[] = "/terravel";
 struct Window {
   Section section{kDataFolder};
   WebOutside outside;
+  // The exercise last drawn in the window, and whether its solution has been shown.
+  std::optional<Exercise> exercise;
+  bool exercise_over = false;
+  // The last comparison with the model.
+  std::optional<Attempt> attempt;
   // What the page last read of a picture: RGBA bytes, opaque.
   std::vector<std::uint8_t> rgba;
   std::string text;
@@ -84,9 +93,29 @@ const std::uint8_t* ToRgba(const Bitmap& picture) {
   return rgba.data();
 }
 
+// The exercise whose model the window holds; none when another model was imported since.
+const Exercise* ModelExercise() {
+  const Window& w = TheWindow();
+  if (!w.exercise || w.section.Modele != w.exercise->Model()) return nullptr;
+  return &*w.exercise;
+}
+
 const Bitmap& Shown(int which) {
-  const Section& section = TheWindow().section;
-  return which == 0 ? section.Observe.Picture() : section.Modele;
+  const Window& w = TheWindow();
+  static const Bitmap kNone;
+  switch (which) {
+    case 0:
+      return w.section.Observe.Picture();
+    case 1:
+      return w.section.Modele;
+    default:
+      return w.attempt ? w.attempt->differences : kNone;
+  }
+}
+
+const char* Kept(std::string text) {
+  TheWindow().text = std::move(text);
+  return TheWindow().text.c_str();
 }
 
 }  // namespace
@@ -120,15 +149,103 @@ EMSCRIPTEN_KEEPALIVE int TerravelHistoryCount() {
 EMSCRIPTEN_KEEPALIVE const char* TerravelHistoryEntry(int index) {
   const std::vector<std::string>& history = TheWindow().section.history;
   if (index < 0 || static_cast<std::size_t>(index) >= history.size()) return "";
-  TheWindow().text = terravel::Cp1252ToUtf8(history[static_cast<std::size_t>(index)]);
-  return TheWindow().text.c_str();
+  return terravel::Kept(terravel::Cp1252ToUtf8(history[static_cast<std::size_t>(index)]));
+}
+
+// "Nouvel exercice...": level 0 facile, 1 moyen, 2 difficile; `seed` numbers the exercise, as
+// `terravel-lot exercice --graine` does. What "Retour début" does, then the exercise's model
+// as "Importer modèle" would set it.
+EMSCRIPTEN_KEEPALIVE void TerravelNewExercise(int level, int seed) {
+  using namespace terravel;
+  constexpr Level kLevels[] = {Level::kEasy, Level::kMedium, Level::kHard};
+  if (level < 0 || level > 2) return;
+  Window& w = TheWindow();
+  Guarded([&] { EffaceClick(w.section, w.outside); });
+  Guarded([&] {
+    Exercise exercise =
+        DrawExerciseFrom(w.section, static_cast<std::uint32_t>(seed), kLevels[level]);
+    w.section.Modele = exercise.Model();
+    w.exercise = std::move(exercise);
+    w.exercise_over = false;
+    w.outside.InformationBox("Exercice n° " + std::to_string(seed) + ", niveau " +
+                             LevelName(w.exercise->level) +
+                             ".\nGardez le bouton gauche enfoncé sur la coupe pour voir le "
+                             "modèle, puis refaites-le avec les boutons.");
+  });
+}
+
+// Whether "Voir la solution" has something to show.
+EMSCRIPTEN_KEEPALIVE int TerravelSolutionAvailable() {
+  return terravel::ModelExercise() != nullptr && !TheWindow().exercise_over ? 1 : 0;
+}
+
+// "Comparer au modèle": 0 with no model, 1 once compared; the parts then read below.
+EMSCRIPTEN_KEEPALIVE int TerravelCompare() {
+  using namespace terravel;
+  Window& w = TheWindow();
+  w.attempt.reset();
+  if (w.section.Modele.Empty()) return 0;
+  Guarded([&] { w.attempt = CompareWithModel(w.section, w.section.Modele, ModelExercise()); });
+  return w.attempt ? 1 : 0;
+}
+
+// 0 the exercise's line (empty when the model is no exercise's), 1 the ressemblance, 2 "1"
+// when identical, 3 the feedback by step (empty without an exercise).
+EMSCRIPTEN_KEEPALIVE const char* TerravelComparisonPart(int part) {
+  using namespace terravel;
+  const Exercise* exercise = ModelExercise();
+  const std::optional<Attempt>& attempt = TheWindow().attempt;
+  switch (part) {
+    case 0:
+      return Kept(exercise ? "Exercice n° " + std::to_string(exercise->seed) + ", niveau " +
+                                 LevelName(exercise->level)
+                           : "");
+    case 1:
+      return Kept(attempt ? "Ressemblance : " + FormatShare(attempt->comparison) : "");
+    case 2:
+      return attempt && attempt->comparison.Identical() ? "1" : "";
+    default:
+      return Kept(attempt && attempt->feedback ? attempt->feedback->text : "");
+  }
+}
+
+// "Voir la solution", once the pupil has said yes: the exercise ends, and its answer is shown,
+// entry by entry with the principle that dates it.
+EMSCRIPTEN_KEEPALIVE int TerravelSolutionCount() {
+  const terravel::Exercise* exercise = terravel::ModelExercise();
+  if (exercise == nullptr) return 0;
+  TheWindow().exercise_over = true;
+  return static_cast<int>(exercise->answer.size());
+}
+
+// 0 the heading, 1 the entry, 2 the principle's name, 3 its statement; UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* TerravelSolutionPart(int index, int part) {
+  using namespace terravel;
+  const Exercise* exercise = ModelExercise();
+  if (exercise == nullptr || index < 0 ||
+      static_cast<std::size_t>(index) >= exercise->answer.size()) {
+    return "";
+  }
+  const std::string& entry = exercise->answer[static_cast<std::size_t>(index)];
+  const Principle* principle = PrincipleOf(entry);
+  switch (part) {
+    case 0:
+      return Kept("Exercice n° " + std::to_string(exercise->seed) + ", niveau " +
+                  LevelName(exercise->level) + " : les événements du plus ancien au plus récent.");
+    case 1:
+      return Kept(Cp1252ToUtf8(entry));
+    case 2:
+      return principle ? principle->name : "";
+    default:
+      return principle ? principle->statement : "";
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE int TerravelUndoEnabled() {
   return TheWindow().section.annuler_enabled ? 1 : 0;
 }
 
-// 0: the working picture; 1: the model.
+// 0: the working picture; 1: the model; 2: the differences of the last comparison.
 EMSCRIPTEN_KEEPALIVE int TerravelPictureWidth(int which) {
   return terravel::Shown(which).Width();
 }

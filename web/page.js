@@ -495,6 +495,102 @@ const Terravel = (() => {
     picture.addEventListener('blur', spaceUp);
   }
 
+  // --- Practice: an exercise drawn in the page, the comparison with the model, the solution. ---
+
+  function askLevel() {
+    const box = $('NouvelExercice');
+    return new Promise((resolve) => {
+      const finish = (level) => {
+        hideModal(box);
+        resolve(level);
+      };
+      const accept = () => finish(Number(box.querySelector('input[name=NiveauGroup]:checked').value));
+      $('NiveauOK').onclick = accept;
+      $('NiveauAnnuler').onclick = () => finish(null);
+      showModal(box, () => finish(null));
+      box.onkeydown = (event) => {
+        if (event.key === 'Escape') { event.preventDefault(); finish(null); }
+        if (event.key === 'Enter') { event.preventDefault(); accept(); }
+      };
+      box.querySelector('input[name=NiveauGroup]:checked').focus();
+    });
+  }
+
+  async function newExercise() {
+    const level = await askLevel();
+    if (level === null) return;
+    // A number of five digits at most, easy to read out.
+    const seed = 1 + crypto.getRandomValues(new Uint32Array(1))[0] % 99999;
+    await module.ccall('TerravelNewExercise', null, ['number', 'number'], [level, seed], { async: true });
+    refresh(true);
+  }
+
+  function compareWithModel() {
+    const part = (i) => module.ccall('TerravelComparisonPart', 'string', ['number'], [i]);
+    const compared = module.ccall('TerravelCompare', 'number', [], []) !== 0;
+    const exercise = part(0);
+    $('ComparaisonExercice').hidden = exercise === '';
+    $('ComparaisonExercice').textContent = exercise;
+    for (const id of ['Ressemblance', 'Zone', 'Legende']) $(id).hidden = !compared;
+    $('SansModele').hidden = compared;
+    $('Identique').hidden = !compared || part(2) === '';
+    $('Ressemblance').textContent = compared ? part(1) : '';
+    const steps = compared ? part(3) : '';
+    $('ComparaisonEtapes').hidden = steps === '';
+    $('ComparaisonEtapes').textContent = steps;
+    if (compared) drawPicture($('Ecarts'), 2, false);
+    const panel = $('Comparaison');
+    panel.hidden = false;
+    centre(panel);
+    $('ComparaisonFermer').focus();
+  }
+
+  function askYesNo() {
+    const box = $('Question');
+    return new Promise((resolve) => {
+      const finish = (yes) => {
+        hideModal(box);
+        resolve(yes);
+      };
+      $('QuestionOui').onclick = () => finish(true);
+      $('QuestionNon').onclick = () => finish(false);
+      showModal(box, () => finish(false));
+      $('QuestionNon').focus();
+    });
+  }
+
+  async function showSolution() {
+    if (module.ccall('TerravelSolutionAvailable', 'number', [], []) === 0) return;
+    if (!await askYesNo()) return;
+    const count = module.ccall('TerravelSolutionCount', 'number', [], []);
+    const part = (i, p) => module.ccall('TerravelSolutionPart', 'string', ['number', 'number'], [i, p]);
+    $('SolutionTitre').textContent = part(0, 0);
+    const items = [];
+    for (let i = 0; i < count; ++i) {
+      const item = document.createElement('li');
+      item.append(Object.assign(document.createElement('b'), { textContent: part(i, 1) }));
+      // The first entry stands for the base layer the section starts from.
+      if (i === 0) item.append(' (les couches de base)');
+      if (part(i, 2) !== '') {
+        item.append(document.createElement('br'),
+                    Object.assign(document.createElement('i'), { textContent: part(i, 2) }),
+                    ' : ' + part(i, 3));
+      }
+      items.push(item);
+    }
+    $('SolutionListe').replaceChildren(...items);
+    const box = $('Solution');
+    await new Promise((resolve) => {
+      const done = () => {
+        hideModal(box);
+        resolve();
+      };
+      $('SolutionOK').onclick = done;
+      showModal(box, done);
+      $('SolutionOK').focus();
+    });
+  }
+
   // --- Menus: a table, so that a menu is one more entry. ---
 
   const menus = [
@@ -508,6 +604,12 @@ const Terravel = (() => {
     { name: 'Options1', caption: '&Options', items: [
       { name: 'Standard1', caption: '&Standard', checked: () => !dialogue, action: () => { dialogue = false; } },
       { name: 'Dialogue1', caption: '&Dialogue', checked: () => dialogue, action: () => { dialogue = true; } },
+    ] },
+    { name: 'Exercice1', caption: '&Exercice', items: [
+      { name: 'Nouvelexercice1', caption: '&Nouvel exercice...', action: () => run(newExercise) },
+      { name: 'Compareraumodle1', caption: '&Comparer au modèle', action: compareWithModel },
+      { name: 'Voirlasolution1', caption: '&Voir la solution', action: () => run(showSolution),
+        enabled: () => module.ccall('TerravelSolutionAvailable', 'number', [], []) !== 0 },
     ] },
     { name: 'N1', caption: '?', items: [
       { name: 'Aide1', caption: '&Aide', action: openHelp },
@@ -537,6 +639,7 @@ const Terravel = (() => {
     closeMenus();
     for (const item of entry.items) {
       item.element.querySelector('.check').textContent = item.checked?.() ? '✓' : '';
+      item.element.classList.toggle('disabled', item.enabled ? !item.enabled() : false);
     }
     entry.title.classList.add('open');
     entry.list.hidden = false;
@@ -571,7 +674,7 @@ const Terravel = (() => {
         }
         element.addEventListener('click', (event) => {
           event.stopPropagation();
-          if (running || ended) return;
+          if (running || ended || element.classList.contains('disabled')) return;
           closeMenus();
           item.action();
         });
@@ -607,6 +710,9 @@ const Terravel = (() => {
     });
     $('CloseBox').addEventListener('click', () => run(async () => end()));
     $('AideClose').addEventListener('click', () => { $('Aide').hidden = true; });
+    for (const id of ['ComparaisonClose', 'ComparaisonFermer']) {
+      $(id).addEventListener('click', () => { $('Comparaison').hidden = true; });
+    }
     $('AideText').addEventListener('click', helpLinks);
     // The icon's hint, once asked for, stays for the run.
     $('ProgramIcon').addEventListener('click', () => { $('ProgramIcon').title = 'Hello !'; });

@@ -373,6 +373,54 @@ class PageTest(unittest.TestCase):
         self.close_box('Erreur', 'Impossible de charger le fichier')
         self.assertEqual(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
 
+    def test_exercise_drawn_compared_and_solved(self):
+        self.menu('Exercice1', 'Nouvelexercice1')
+        self.assertTrue(self.visible('NouvelExercice'))
+        levels = self.element('NiveauGroup').find_elements(By.TAG_NAME, 'input')
+        self.assertTrue(levels[1].is_selected())
+        levels[2].click()
+        self.click('NiveauOK')
+        self.assertEqual(self.element('MessageCaption').text, 'Information')
+        text = self.element('MessageText').text
+        self.assertRegex(text, r'^Exercice n° \d+, niveau difficile\.\nGardez le bouton gauche')
+        seed = int(text.split('n° ')[1].split(',')[0])
+        self.click('MessageOK')
+        self.assertEqual(self.history(), ['Sédimentation'])
+        # The model is the batch tool's exercise of the same number.
+        listing, model = WORK / 'tire.lst', WORK / 'tire.bmp'
+        lot('exercice', '--graine', seed, '--niveau', 'difficile', '--dossier', DATA, listing, model)
+        self.assertEqual(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
+
+        self.menu('Exercice1', 'Compareraumodle1')
+        self.assertTrue(self.visible('Comparaison'))
+        self.assertEqual(self.element('ComparaisonExercice').text,
+                         f'Exercice n° {seed}, niveau difficile')
+        self.assertRegex(self.element('Ressemblance').text, r'^Ressemblance : \d+,\d\d %$')
+        self.assertFalse(self.visible('Identique'))
+        self.click('ComparaisonFermer')
+
+        # The answer loaded: identical, every step followed.
+        self.menu('Fichier1', 'Charger1')
+        self.choose_file(listing)
+        self.menu('Exercice1', 'Compareraumodle1')
+        self.assertEqual(self.element('Ressemblance').text, 'Ressemblance : 100,00 %')
+        self.assertTrue(self.visible('Identique'))
+        self.assertNotEqual(self.element('ComparaisonEtapes').text, '')
+        self.click('ComparaisonFermer')
+
+        self.menu('Exercice1', 'Voirlasolution1')
+        self.click('QuestionNon')
+        self.assertFalse(self.visible('Solution'))
+        self.menu('Exercice1', 'Voirlasolution1')
+        self.click('QuestionOui')
+        entries = [e.find_element(By.TAG_NAME, 'b').text
+                   for e in self.element('SolutionListe').find_elements(By.TAG_NAME, 'li')]
+        self.assertEqual(entries, listing.read_bytes().decode('cp1252').splitlines())
+        self.click('SolutionOK')
+        # The exercise is over: no solution to show any more.
+        self.click('Exercice1')
+        self.assertIn('disabled', self.element('Voirlasolution1').get_attribute('class'))
+
     def test_about_box_and_help(self):
         self.menu('N1', 'Apropos1')
         self.assertTrue(self.visible('AboutBox'))
