@@ -39,6 +39,8 @@ struct Window {
   bool exercise_over = false;
   // The last comparison with the model.
   std::optional<Attempt> attempt;
+  // The section right after the step of the history last asked for.
+  Bitmap step;
   // What the page last read of a picture: RGBA bytes, opaque.
   std::vector<std::uint8_t> rgba;
   std::string text;
@@ -108,8 +110,10 @@ const Bitmap& Shown(int which) {
       return w.section.Observe.Picture();
     case 1:
       return w.section.Modele;
-    default:
+    case 2:
       return w.attempt ? w.attempt->differences : kNone;
+    default:
+      return w.step;
   }
 }
 
@@ -172,6 +176,30 @@ EMSCRIPTEN_KEEPALIVE void TerravelNewExercise(int level, int seed) {
                              ".\nGardez le bouton gauche enfoncé sur la coupe pour voir le "
                              "modèle, puis refaites-le avec les boutons.");
   });
+}
+
+// A step of the history: the section right after entry `index`, replayed from the textures in
+// memory; nothing else changes. 0 when there is no such entry.
+EMSCRIPTEN_KEEPALIVE int TerravelStep(int index) {
+  using namespace terravel;
+  Window& w = TheWindow();
+  if (index < 0 || static_cast<std::size_t>(index) >= w.section.history.size()) return 0;
+  bool shown = false;
+  Guarded([&] {
+    w.step = PictureAfter(w.section, static_cast<std::size_t>(index) + 1);
+    shown = true;
+  });
+  return shown ? 1 : 0;
+}
+
+// Of entry `index`: 0 the principle's name, 1 its statement; empty when the line names no event.
+EMSCRIPTEN_KEEPALIVE const char* TerravelPrinciplePart(int index, int part) {
+  using namespace terravel;
+  const std::vector<std::string>& history = TheWindow().section.history;
+  if (index < 0 || static_cast<std::size_t>(index) >= history.size()) return "";
+  const Principle* principle = PrincipleOf(history[static_cast<std::size_t>(index)]);
+  if (principle == nullptr) return "";
+  return part == 0 ? principle->name : principle->statement;
 }
 
 // Whether "Voir la solution" has something to show.
@@ -245,7 +273,8 @@ EMSCRIPTEN_KEEPALIVE int TerravelUndoEnabled() {
   return TheWindow().section.annuler_enabled ? 1 : 0;
 }
 
-// 0: the working picture; 1: the model; 2: the differences of the last comparison.
+// 0: the working picture; 1: the model; 2: the differences of the last comparison; 3: the step
+// of the history last asked for.
 EMSCRIPTEN_KEEPALIVE int TerravelPictureWidth(int which) {
   return terravel::Shown(which).Width();
 }

@@ -411,7 +411,7 @@ const Terravel = (() => {
     $('Annuler').disabled = module.ccall('TerravelUndoEnabled', 'number', [], []) === 0;
 
     const observe = $('Observe');
-    drawPicture(observe, 0, false);
+    if (!stepShown) drawPicture(observe, 0, false);
     // The model's control keeps the picture's size, whatever the model's.
     const model = $('Modele');
     if (model.width !== observe.width || model.height !== observe.height) {
@@ -434,11 +434,47 @@ const Terravel = (() => {
     }
   }
 
+  // --- A step of the history shown in place of the section; nothing else changes. ---
+
+  let stepShown = false;
+  function showStep(index) {
+    return run(async () => {
+      // Asynchronous: a failure of the replay is shown in the error box.
+      if (await module.ccall('TerravelStep', 'number', ['number'], [index], { async: true }) === 0) return;
+      drawStep(index);
+    });
+  }
+
+  function drawStep(index) {
+    drawPicture($('Observe'), 3, false);
+    const list = $('ListBox1');
+    const caption = $('EtapeLegende');
+    const title = document.createElement('b');
+    title.textContent = `Étape ${index + 1} sur ${list.children.length} : ${list.children[index].textContent}`;
+    const name = module.ccall('TerravelPrinciplePart', 'string', ['number', 'number'], [index, 0]);
+    const statement = module.ccall('TerravelPrinciplePart', 'string', ['number', 'number'], [index, 1]);
+    caption.replaceChildren(title, document.createElement('br'), ...(name === ''
+      ? ['Cette ligne ne nomme aucun événement : elle ne change pas la coupe.']
+      : [Object.assign(document.createElement('i'), { textContent: name }), ' : ' + statement]));
+    caption.hidden = false;
+    stepShown = true;
+  }
+
+  function leaveStep() {
+    if (!stepShown) return;
+    stepShown = false;
+    $('EtapeLegende').hidden = true;
+    drawPicture($('Observe'), 0, false);
+  }
+
   function command(name) {
+    leaveStep();
     return run(async () => {
       await module.ccall('TerravelCommand', null, ['number'], [kCommands[name]], { async: true });
       // Only an import changes the model; it is drawn then and only then.
       refresh(name === 'Importermodle');
+      // The comparison, while it is open, follows the section.
+      if (!$('Comparaison').hidden) await presentComparison();
     });
   }
 
@@ -460,6 +496,12 @@ const Terravel = (() => {
       show(false);
     };
     picture.addEventListener('pointerdown', (event) => {
+      // A click on a step of the history brings the current section back, and only that.
+      if (stepShown) {
+        event.preventDefault();
+        leaveStep();
+        return;
+      }
       if (running || ended || event.button !== 0 || held !== null) return;
       event.preventDefault();
       held = event.pointerId;
@@ -526,8 +568,19 @@ const Terravel = (() => {
   }
 
   function compareWithModel() {
+    return run(async () => {
+      await presentComparison();
+      const panel = $('Comparaison');
+      panel.hidden = false;
+      centre(panel);
+      $('ComparaisonFermer').focus();
+    });
+  }
+
+  async function presentComparison() {
     const part = (i) => module.ccall('TerravelComparisonPart', 'string', ['number'], [i]);
-    const compared = module.ccall('TerravelCompare', 'number', [], []) !== 0;
+    // Asynchronous: a failure is shown in the error box.
+    const compared = await module.ccall('TerravelCompare', 'number', [], [], { async: true }) !== 0;
     const exercise = part(0);
     $('ComparaisonExercice').hidden = exercise === '';
     $('ComparaisonExercice').textContent = exercise;
@@ -539,10 +592,6 @@ const Terravel = (() => {
     $('ComparaisonEtapes').hidden = steps === '';
     $('ComparaisonEtapes').textContent = steps;
     if (compared) drawPicture($('Ecarts'), 2, false);
-    const panel = $('Comparaison');
-    panel.hidden = false;
-    centre(panel);
-    $('ComparaisonFermer').focus();
   }
 
   function askYesNo() {
@@ -704,15 +753,41 @@ const Terravel = (() => {
       $(name).addEventListener('click', () => command(name));
     }
     const list = $('ListBox1');
+    const select = (item) => {
+      for (const other of list.children) other.classList.toggle('selected', other === item);
+      item?.scrollIntoView({ block: 'nearest' });
+    };
+    const selected = () => [...list.children].findIndex((item) => item.classList.contains('selected'));
     list.addEventListener('click', (event) => {
-      if (event.target.parentElement !== list) return;
-      for (const item of list.children) item.classList.toggle('selected', item === event.target);
+      if (event.target.parentElement === list) select(event.target);
+    });
+    // A double-click or Enter on an entry shows the section right after it.
+    list.addEventListener('dblclick', (event) => {
+      if (event.target.parentElement === list) showStep([...list.children].indexOf(event.target));
+    });
+    list.addEventListener('keydown', (event) => {
+      const at = selected();
+      if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+        event.preventDefault();
+        const next = Math.max(0, Math.min(list.children.length - 1,
+                                          at + (event.key === 'ArrowDown' ? 1 : at < 0 ? 0 : -1)));
+        select(list.children[next]);
+      } else if (event.key === 'Enter' && at >= 0) {
+        event.preventDefault();
+        showStep(at);
+      }
+    });
+    document.addEventListener('keydown', (event) => {
+      if (event.key === 'Escape' && stepShown) leaveStep();
     });
     $('CloseBox').addEventListener('click', () => run(async () => end()));
     $('AideClose').addEventListener('click', () => { $('Aide').hidden = true; });
     for (const id of ['ComparaisonClose', 'ComparaisonFermer']) {
       $(id).addEventListener('click', () => { $('Comparaison').hidden = true; });
     }
+    $('Comparaison').addEventListener('keydown', (event) => {
+      if (event.key === 'Escape') $('Comparaison').hidden = true;
+    });
     $('AideText').addEventListener('click', helpLinks);
     // The icon's hint, once asked for, stays for the run.
     $('ProgramIcon').addEventListener('click', () => { $('ProgramIcon').title = 'Hello !'; });

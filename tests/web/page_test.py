@@ -421,6 +421,30 @@ class PageTest(unittest.TestCase):
         self.click('Exercice1')
         self.assertIn('disabled', self.element('Voirlasolution1').get_attribute('class'))
 
+    def test_history_step_by_step(self):
+        for button in ['Sedim', 'Plissa', 'Casse']:
+            self.click(button)
+        current = self.canvas()
+        entries = self.element('ListBox1').find_elements(By.TAG_NAME, 'div')
+        ActionChains(driver).double_click(entries[1]).perform()
+        self.idle()
+        self.assertEqual(self.canvas(), decode_bmp24(self.rendered(self.history()[:2])))
+        caption = self.element('EtapeLegende').text
+        self.assertTrue(caption.startswith('Étape 2 sur 4 : Sédimentation\nPrincipe de superposition'),
+                        caption)
+        # Enter on the entry chosen with the arrows.
+        self.element('ListBox1').send_keys('\ue015')
+        self.element('ListBox1').send_keys('\ue007')
+        self.idle()
+        self.assertEqual(self.canvas(), decode_bmp24(self.rendered(self.history()[:3])))
+        self.assertTrue(self.element('EtapeLegende').text.startswith('Étape 3 sur 4 : Compression'))
+        # Nothing else changed; a click on the picture brings the section back, and only that.
+        self.assertEqual(len(self.history()), 4)
+        ActionChains(driver).click(self.element('Observe')).perform()
+        self.assertFalse(self.visible('EtapeLegende'))
+        self.assertEqual(self.canvas(), current)
+        self.assertTrue(self.visible('Observe'))
+
     def test_about_box_and_help(self):
         self.menu('N1', 'Apropos1')
         self.assertTrue(self.visible('AboutBox'))
