@@ -561,6 +561,7 @@ const Terravel = (() => {
   async function newExercise() {
     const level = await askLevel();
     if (level === null) return;
+    leaveStep();
     // A number of five digits at most, easy to read out.
     const seed = 1 + crypto.getRandomValues(new Uint32Array(1))[0] % 99999;
     await module.ccall('TerravelNewExercise', null, ['number', 'number'], [level, seed], { async: true });
