@@ -4,6 +4,11 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -152,6 +157,30 @@ void DecodeRle(const Reader& in, std::size_t at, const Header& h,
   // Data that stops without its end-of-picture mark leaves the rest as it was.
 }
 
+// The first pixels of a row of 24-bit pixels, blue, green, red each, into colours; gives how
+// many. Four at a time with one byte shuffle where the processor has SSSE3, none elsewhere. A
+// step loads 16 bytes for its 12: it stops while the row still has 4 bytes after them.
+#if defined(__x86_64__)
+[[gnu::target("ssse3")]] int BgrRowStartSsse3(const std::uint8_t* src, Colour* dest, int w) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
+  int x = 0;
+  for (; x + 6 <= w; x += 4) {
+    const __m128i bgr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + x), _mm_shuffle_epi8(bgr, order));
+  }
+  return x;
+}
+
+int BgrRowStart(const std::uint8_t* src, Colour* dest, int w) {
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  return ssse3 ? BgrRowStartSsse3(src, dest, w) : 0;
+}
+#else
+int BgrRowStart(const std::uint8_t*, Colour*, int) {
+  return 0;
+}
+#endif
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
@@ -192,8 +221,11 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
   return out;
 }
 
-Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
-  if (data.empty()) return Bitmap();
+void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& out) {
+  if (data.empty()) {
+    out = Bitmap();
+    return;
+  }
   const Reader in(data);
   if (data.size() < 18 || data[0] != 'B' || data[1] != 'M') {
     Refuse("Ce fichier n'est pas une image BMP.");
@@ -221,7 +253,10 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
   const std::int64_t height = top_down ? -h.height : h.height;
   if (width < 0) Refuse("Les dimensions de l'image sont invalides.");
   // What the writer makes of an empty picture reads back as one.
-  if (width == 0 || height == 0) return Bitmap();
+  if (width == 0 || height == 0) {
+    out = Bitmap();
+    return;
+  }
   if (width > kMaxBmpSide || height > kMaxBmpSide || width * height > kMaxBmpPixels) {
     Refuse("L'image est trop grande : au plus 32 767 pixels de côté et 33 554 432 pixels en tout.");
   }
@@ -250,15 +285,19 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
   const int w = static_cast<int>(width);
   const int rows = static_cast<int>(height);
   if (rle) {
-    Bitmap out(w, rows, FromPalette(palette, 0));
+    // Compressed data can turn out damaged halfway: it is decoded aside.
+    Bitmap decoded(w, rows, FromPalette(palette, 0));
     if (!in.Has(pixels_at, 0)) Refuse(kTruncated);
-    DecodeRle(in, pixels_at, h, palette, out);
-    return out;
+    DecodeRle(in, pixels_at, h, palette, decoded);
+    out = std::move(decoded);
+    return;
   }
 
+  // Every byte the rows need is there: from here on nothing is refused, and the rows are
+  // decoded straight into the picture, its memory kept when the size is the same.
   const std::size_t row_size = ((static_cast<std::size_t>(w) * bits + 31) / 32) * 4;
   const std::uint8_t* pixels = in.At(pixels_at, row_size * static_cast<std::size_t>(rows));
-  Bitmap out(w, rows);
+  if (out.Width() != w || out.Height() != rows) out = Bitmap(w, rows);
   const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
   for (int r = 0; r < rows; ++r) {
     const std::uint8_t* src = pixels + row_size * static_cast<std::size_t>(r);
@@ -284,7 +323,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
       case 24: {
         // Blue, green, red and the next byte, read at once and swapped into $00BBGGRR; the
         // last pixel of a row byte by byte, since the file may end right after it.
-        int x = 0;
+        int x = BgrRowStart(src, dest, w);
         for (; x + 1 < w; ++x) {
           std::uint32_t bgrx;
           std::memcpy(&bgrx, src + 3 * x, 4);
@@ -303,6 +342,11 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
         break;
     }
   }
+}
+
+Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
+  Bitmap out;
+  DecodeBmpInto(data, out);
   return out;
 }
 

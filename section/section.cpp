@@ -1,7 +1,9 @@
 #include "section/section.h"
 
+#include <cstdint>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "platform/bmp.h"
 #include "platform/error.h"
@@ -68,12 +70,14 @@ void AnnulerClick(Section& section, Outside& outside) {
   // 1.
   section.annuler_enabled = false;
   // 2. Read the snapshot, then drop the last history entry. The picture changes only once the
-  //    whole file has been decoded and an entry is there to drop; running out of memory on the
-  //    way is one more failure of the step.
+  //    whole file has been read, an entry is there to drop and the decoder has accepted the
+  //    file, which it does before it writes a pixel; running out of memory on the way is one
+  //    more failure of the step. The snapshot is decoded into the picture's own memory.
   try {
-    Bitmap snapshot = ReadBmpFile(FindFile(section.Folder(), kSnapshotName));
+    const std::vector<std::uint8_t> file =
+        ReadFile(FindFile(section.Folder(), kSnapshotName), kMaxBmpFileBytes);
     if (section.history.empty()) throw Error(kUndoImpossible);
-    section.Observe.Picture() = std::move(snapshot);
+    DecodeBmpInto(file, section.Observe.Picture());
     section.history.pop_back();
   } catch (const Error&) {
     // 3.
