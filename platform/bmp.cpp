@@ -158,12 +158,12 @@ void DecodeRle(const Reader& in, std::size_t at, const Header& h,
 }
 
 // The first pixels of a row of 24-bit pixels, blue, green, red each, into colours; gives how
-// many. Four at a time with one byte shuffle where the processor has SSSE3, none elsewhere. A
-// step loads 16 bytes for its 12: it stops while the row still has 4 bytes after them.
+// many. With one byte shuffle for four pixels where the processor has SSSE3, for eight where
+// it has AVX2; none elsewhere. A step loads 4 or 8 bytes beyond its pixels: it stops while the
+// row still holds them.
 #if defined(__x86_64__)
-[[gnu::target("ssse3")]] int BgrRowStartSsse3(const std::uint8_t* src, Colour* dest, int w) {
+[[gnu::target("ssse3")]] int BgrRowStartSsse3(const std::uint8_t* src, Colour* dest, int w, int x) {
   const __m128i order = _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
-  int x = 0;
   for (; x + 6 <= w; x += 4) {
     const __m128i bgr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + x), _mm_shuffle_epi8(bgr, order));
@@ -171,9 +171,25 @@ void DecodeRle(const Reader& in, std::size_t at, const Header& h,
   return x;
 }
 
+[[gnu::target("avx2")]] int BgrRowStartAvx2(const std::uint8_t* src, Colour* dest, int w) {
+  // Bytes 0 to 11 to the low half, 12 to 23 to the high half, then the shuffle of each half.
+  const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+  const __m256i order =
+      _mm256_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128, 2, 1, 0, -128,
+                       5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
+  int x = 0;
+  for (; x + 11 <= w; x += 8) {
+    const __m256i bgr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 3 * x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + x),
+                        _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(bgr, halves), order));
+  }
+  return BgrRowStartSsse3(src, dest, w, x);
+}
+
 int BgrRowStart(const std::uint8_t* src, Colour* dest, int w) {
-  static const bool ssse3 = __builtin_cpu_supports("ssse3");
-  return ssse3 ? BgrRowStartSsse3(src, dest, w) : 0;
+  static const int level = __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3");
+  if (level == 2) return BgrRowStartAvx2(src, dest, w);
+  return level == 1 ? BgrRowStartSsse3(src, dest, w, 0) : 0;
 }
 #else
 int BgrRowStart(const std::uint8_t*, Colour*, int) {

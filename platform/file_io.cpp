@@ -111,7 +111,8 @@ void ReadFileChunks(const std::filesystem::path& path,
   }
 }
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_t max_bytes) {
+void ReadFileInto(const std::filesystem::path& path, std::size_t max_bytes,
+                  std::vector<std::uint8_t>& bytes) {
   auto too_large = [&] {
     throw Error("Le fichier « " + path.filename().string() + " » est trop volumineux.");
   };
@@ -120,13 +121,13 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_
   if (size > max_bytes) too_large();
   // Read straight into a buffer of the file's size. The size is only a hint: the file is read
   // to its end whatever it holds by then.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  bytes.resize(static_cast<std::size_t>(size));
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) {
       std::uint8_t more[1 << 12];
       const std::size_t got = ReadSome(fd, path, more, sizeof more);
-      if (got == 0) return bytes;
+      if (got == 0) return;
       if (bytes.size() + got > max_bytes) too_large();
       bytes.insert(bytes.end(), more, more + got);
       filled = bytes.size();
@@ -135,10 +136,16 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_
     const std::size_t got = ReadSome(fd, path, bytes.data() + filled, bytes.size() - filled);
     if (got == 0) {
       bytes.resize(filled);
-      return bytes;
+      return;
     }
     filled += got;
   }
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_t max_bytes) {
+  std::vector<std::uint8_t> bytes;
+  ReadFileInto(path, max_bytes, bytes);
+  return bytes;
 }
 
 void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {

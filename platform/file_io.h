@@ -23,6 +23,10 @@ void ReadFileChunks(const std::filesystem::path& path,
 // Reads a whole file. Throws Error, in French, when it cannot be opened or read, or when it
 // holds more than `max_bytes`.
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_t max_bytes);
+// The same into `bytes`, whose memory serves again when the file has not grown. On a failure
+// `bytes` holds whatever was read.
+void ReadFileInto(const std::filesystem::path& path, std::size_t max_bytes,
+                  std::vector<std::uint8_t>& bytes);
 
 // Replaces the content of `path` by `bytes`: they go to a temporary file in the same folder,
 // renamed over `path` only once complete, so a failed write leaves the previous file whole.

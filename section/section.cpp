@@ -62,6 +62,11 @@ void Section::SauveTempo() {
   annuler_enabled = true;
 }
 
+const std::vector<std::uint8_t>& Section::ReadSnapshot() {
+  ReadFileInto(FindFile(folder_, kSnapshotName), kMaxBmpFileBytes, snapshot_bytes_);
+  return snapshot_bytes_;
+}
+
 void EffaceClick(Section& section, Outside& outside) {
   section.Debut(outside);
 }
@@ -74,8 +79,7 @@ void AnnulerClick(Section& section, Outside& outside) {
   //    file, which it does before it writes a pixel; running out of memory on the way is one
   //    more failure of the step. The snapshot is decoded into the picture's own memory.
   try {
-    const std::vector<std::uint8_t> file =
-        ReadFile(FindFile(section.Folder(), kSnapshotName), kMaxBmpFileBytes);
+    const std::vector<std::uint8_t>& file = section.ReadSnapshot();
     if (section.history.empty()) throw Error(kUndoImpossible);
     DecodeBmpInto(file, section.Observe.Picture());
     section.history.pop_back();

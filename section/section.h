@@ -51,9 +51,13 @@ class Section {
   // The snapshot: the picture written to "Dernier.Bmp", then undo enabled. Throws Error when the
   // file cannot be written, leaving the undo state and the previous snapshot as they were.
   void SauveTempo();
+  // The snapshot file read whole, into a buffer kept from one undo to the next. Throws Error
+  // when it cannot be read.
+  const std::vector<std::uint8_t>& ReadSnapshot();
 
  private:
   std::filesystem::path folder_;
+  std::vector<std::uint8_t> snapshot_bytes_;
 };
 
 // "Retour début".
