@@ -1,10 +1,14 @@
 #include "files/picture_files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "platform/bmp.h"
 #include "platform/error.h"
+#include "platform/png.h"
 
 namespace terravel {
 
@@ -28,6 +32,17 @@ void Importermodle1Click(Section& section, Outside& outside) {
     outside.ErrorBox(kImportFailed);
   } catch (const std::bad_alloc&) {
     outside.ErrorBox(kImportFailed);
+  }
+}
+
+void WritePictureFile(const std::filesystem::path& path, const Bitmap& picture) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".png") {
+    WritePngFile(path, picture);
+  } else {
+    WriteBmpFile(path, picture);
   }
 }
 
