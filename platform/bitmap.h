@@ -7,7 +7,8 @@
 
 namespace terravel {
 
-// A width, a height and the pixels, row-major from the top-left corner.
+// A width, a height and the pixels, row-major from the top-left corner. Either side may be 0
+// while the other is not: the picture then has no pixel but keeps its other side.
 class Bitmap {
  public:
   Bitmap() = default;
