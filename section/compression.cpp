@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,12 +42,12 @@ const std::vector<int>& ColumnShifts(int w, int amplitude) {
   return table.shifts;
 }
 
-// A group of columns side by side moves as one vector of pixels. Their shifts change at most
-// by one from a column to the next, so the rows a group row takes its pixels from are a few
-// neighbouring rows: y - smax to y - smin. Those rows are kept in a window of vectors that
-// slides up one row per row written, so each row of the group costs one load and one store,
-// its pixels picked from the window by the mask of each shift.
-// Group is a vector of pixels; Unaligned, the same in memory at any pixel's address.
+// A group of columns side by side moves as one vector of pixels. Across a section's folds the
+// shift changes by at most one from a column to the next, so the rows a group row takes its
+// pixels from are a few neighbouring rows: y - smax to y - smin. Those rows are kept in a window of
+// vectors that slides up one row per row written, so each row of the group costs one load and one
+// store, its pixels picked from the window by the mask of each shift. Group is a vector of pixels;
+// UnalignedGroup the same, read or written at any pixel's address.
 template <int kLanes>
 struct GroupOf;
 template <>
