@@ -66,10 +66,16 @@ class OuterMove {
     };
     auto copy = [&](int shift) {
       return [&, shift](int x0, int x1) {
-        if (x0 < x1 && (to != from || shift != 0)) {
-          std::memmove(to + x0, from + x0 + shift,
-                       sizeof(Colour) * static_cast<std::size_t>(x1 - x0));
+        if (x0 >= x1 || (to == from && shift == 0)) return;
+        // The pieces cut at the ends of the central range are often a few pixels long: a call
+        // costs more than they do. The loop reads ahead of what it writes, so not for a move to
+        // the right over its own source.
+        if (x1 - x0 <= kShortPiece && (to != from || shift > 0)) {
+          for (int x = x0; x < x1; ++x) to[x] = from[x + shift];
+          return;
         }
+        std::memmove(to + x0, from + x0 + shift,
+                     sizeof(Colour) * static_cast<std::size_t>(x1 - x0));
       };
     };
     auto fill = [&](int x0, int x1) {
@@ -92,6 +98,7 @@ class OuterMove {
     int hi = 0;
   };
   static constexpr int kWholeRow = 1 << 30;
+  static constexpr int kShortPiece = 32;
 
   int shift_ = 0;
   Piece left_copy_;
