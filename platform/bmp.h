@@ -35,7 +35,7 @@ void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& picture);
 
 // The whole file, read then decoded; throws Error in French.
 Bitmap ReadBmpFile(const std::filesystem::path& path);
-// Writes the picture file through a temporary file renamed over `path` once complete.
+// Writes the picture file by the replacing writer (platform/file_io.h), synced to the disk.
 void WriteBmpFile(const std::filesystem::path& path, const Bitmap& picture);
 
 }  // namespace terravel

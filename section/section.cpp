@@ -1,7 +1,9 @@
 #include "section/section.h"
 
 #include <cstdint>
+#include <functional>
 #include <new>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,20 @@
 #include "section/labels.h"
 
 namespace terravel {
+namespace {
+
+std::size_t Digest(std::span<const std::uint8_t> bytes) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The undo's refusal of another window's snapshot.
+class SnapshotReplaced : public Error {
+ public:
+  using Error::Error;
+};
+
+}  // namespace
 
 Section::Section(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
@@ -75,13 +91,22 @@ Section Section::ResetCopy() const {
 }
 
 void Section::SauveTempo() {
-  WriteBmpFile(FindFile(folder_, kSnapshotName), Observe.Picture());
+  // 1. Not synced to the disk: it is written before every event, and a power cut costs at most
+  //    the undo of the last one.
+  const std::vector<std::uint8_t> bytes = EncodeBmp(Observe.Picture());
+  WriteFileReplacing(FindFile(folder_, kSnapshotName), bytes, Sync::kNo);
+  snapshot_digest_ = Digest(bytes);
+  // 2.
   annuler_enabled = true;
 }
 
 const std::vector<std::uint8_t>& Section::ReadSnapshot() {
   ReadFileInto(FindFile(folder_, kSnapshotName), kMaxBmpFileBytes, snapshot_bytes_);
   return snapshot_bytes_;
+}
+
+bool Section::IsOwnSnapshot(std::span<const std::uint8_t> snapshot) const {
+  return snapshot_digest_ == Digest(snapshot);
 }
 
 void EffaceClick(Section& section, Outside& outside) {
@@ -95,13 +120,18 @@ void AnnulerClick(Section& section, Outside& outside) {
   //    whole file has been read, an entry is there to drop and the decoder has accepted the
   //    file, which it does before it writes a pixel; running out of memory on the way is one
   //    more failure of the step. The snapshot is decoded into the picture's own memory.
+  //    A snapshot that is not the one this window wrote last belongs to another window of the
+  //    same folder: taking it would give this window that window's picture.
   try {
     const std::vector<std::uint8_t>& file = section.ReadSnapshot();
+    if (!section.IsOwnSnapshot(file)) throw SnapshotReplaced(kSnapshotReplaced);
     if (section.history.empty()) throw Error(kUndoImpossible);
     DecodeBmpInto(file, section.Observe.Picture());
     section.history.pop_back();
+  } catch (const SnapshotReplaced& error) {
+    // 3. The box says why, for the user who wonders where the undo went.
+    outside.PlainBox(error.what());
   } catch (const Error&) {
-    // 3.
     outside.PlainBox(kUndoImpossible);
   } catch (const std::bad_alloc&) {
     outside.PlainBox(kUndoImpossible);
