@@ -1,9 +1,8 @@
 #include "section/section.h"
 
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <new>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,11 +13,6 @@
 
 namespace terravel {
 namespace {
-
-std::size_t Digest(std::span<const std::uint8_t> bytes) {
-  return std::hash<std::string_view>{}(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
 
 // The undo's refusal of another window's snapshot.
 class SnapshotReplaced : public Error {
@@ -93,9 +87,9 @@ Section Section::ResetCopy() const {
 void Section::SauveTempo() {
   // 1. Not synced to the disk: it is written before every event, and a power cut costs at most
   //    the undo of the last one.
-  const std::vector<std::uint8_t> bytes = EncodeBmp(Observe.Picture());
+  std::vector<std::uint8_t> bytes = EncodeBmp(Observe.Picture());
   WriteFileReplacing(FindFile(folder_, kSnapshotName), bytes, Sync::kNo);
-  snapshot_digest_ = Digest(bytes);
+  snapshot_written_ = std::move(bytes);
   // 2.
   annuler_enabled = true;
 }
@@ -106,7 +100,9 @@ const std::vector<std::uint8_t>& Section::ReadSnapshot() {
 }
 
 bool Section::IsOwnSnapshot(std::span<const std::uint8_t> snapshot) const {
-  return snapshot_digest_ == Digest(snapshot);
+  // The bytes themselves: one comparison costs a fifth of a digest of them, and cannot collide.
+  return snapshot_written_ && snapshot.size() == snapshot_written_->size() &&
+         std::memcmp(snapshot.data(), snapshot_written_->data(), snapshot.size()) == 0;
 }
 
 void EffaceClick(Section& section, Outside& outside) {

@@ -75,8 +75,8 @@ class Section {
 
  private:
   std::filesystem::path folder_;
-  // A digest of the last snapshot written; none before the first.
-  std::optional<std::size_t> snapshot_digest_;
+  // The bytes of the last snapshot written; none before the first.
+  std::optional<std::vector<std::uint8_t>> snapshot_written_;
   std::vector<std::uint8_t> snapshot_bytes_;
 };
 
