@@ -29,6 +29,9 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture);
 // 1, 4, 8, 16, 24 and 32 bits per pixel, rows bottom-up or top-down, RLE8, RLE4 and bit fields.
 // Every refusal throws Error with a French message; nothing is read past `data`.
 Bitmap DecodeBmp(std::span<const std::uint8_t> data);
+// The same, into `picture`, whose memory is kept when the file's picture has its size. A file
+// that is refused leaves `picture` as it was.
+void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& picture);
 
 // The whole file, read then decoded; throws Error in French.
 Bitmap ReadBmpFile(const std::filesystem::path& path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -139,6 +140,36 @@ TEST_F(OnAnXServer, ProgramOpensOnTheResetSectionAndTheModelViewEndsWhereverTheB
   Xdotool({"mouseup", "1"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(PictureTop(picture), top) << "the later left release changes nothing";
+  EXPECT_FALSE(program->Exited());
+}
+
+// Whether the running program has the sound library in its memory.
+bool SoundLoaded(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libQt6Multimedia") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(OnAnXServer, ProgramLoadsTheSoundSystemAtTheFirstSoundOnly) {
+  const std::filesystem::path run = std::filesystem::path(TERRAVEL_PROGRAM).parent_path();
+  testing::WriteTextures(folder.Path());
+  std::filesystem::copy_file(run / "Sedime.Wav", folder.Path() / "Sedime.Wav");
+  const Bitmap picture = ResetPicture(folder.Path());
+  Start();
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  std::optional<int> top;
+  ASSERT_TRUE(Eventually([&] { return (top = PictureTop(picture)).has_value(); }));
+  EXPECT_FALSE(SoundLoaded(program->Pid()));
+
+  // "Sédimentation", 10 pixels below the top of the window's client area, 26 above the picture.
+  const int client_top = *top - 26;
+  Xdotool({"mousemove", std::to_string(192 + 456 + 84), std::to_string(client_top + 10 + 16),
+           "click", "1"});
+  EXPECT_TRUE(Eventually([&] { return PictureTop(picture) != top; })) << "the new layer";
+  EXPECT_TRUE(Eventually([&] { return SoundLoaded(program->Pid()); }));
   EXPECT_FALSE(program->Exited());
 }
 
@@ -389,6 +420,7 @@ TEST_F(OnAnXServer, InstalledProgramPreparesTheUsersFolderAndFindsItsDataThere) 
   for (const char* file : {"bin/terravel",
                            "bin/terravel-lot",
                            "libexec/terravel/terravel",
+                           "libexec/terravel/libterravel_sound.so",
                            "share/terravel/Couche1.bmp",
                            "share/terravel/Couche2.bmp",
                            "share/terravel/Couche3.bmp",
@@ -430,7 +462,8 @@ TEST_F(OnAnXServer, InstalledProgramPreparesTheUsersFolderAndFindsItsDataThere) 
   // A pupil's list, named from where the pupil stands, as a double click in the file manager
   // or a command line gives it; the launcher then moves to the working folder.
   std::ofstream(folder.Path() / "essai.lst", std::ios::binary)
-      << "S\xE9" "dimentation\r\nCompression\r\nDistension\r\n";
+      << "S\xE9"
+         "dimentation\r\nCompression\r\nDistension\r\n";
   Start((p / "bin/terravel").string(), {"HOME=" + home.Path().string(), "XDG_DATA_HOME="},
         {"essai.lst"});
   ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
