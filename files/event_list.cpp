@@ -96,9 +96,9 @@ void Rejouer(Section& section) {
 }
 
 void Sauver1Click(Section& section, Outside& outside) {
-  // 1.
+  // 1. Nothing to save without a history.
   if (section.history.empty()) return;
-  // 2.
+  // 2. Save dialog.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kSaveDialog2);
   if (!choice) return;
   // 3. Through a temporary file, so that a failed save leaves the list already there whole.
@@ -106,12 +106,12 @@ void Sauver1Click(Section& section, Outside& outside) {
 }
 
 void Charger1Click(Section& section, Outside& outside) {
-  // 1.
+  // 1. Open dialog.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kOpenDialog1);
   if (!choice) return;
-  // 2.
+  // 2. A name of another extension, or a file opened read-only, loads nothing.
   if (choice->extension_differs || choice->read_only) return;
-  // 3.
+  // 3. Reset.
   section.Debut(outside);
   // 4. A load that gives no line, failed or empty, keeps the reset's "Sédimentation": with an
   //    empty history the next event would become entry 0, which no replay runs.
@@ -123,12 +123,12 @@ void Charger1Click(Section& section, Outside& outside) {
   } catch (const std::bad_alloc&) {
     outside.InformationBox(kChargementImpossible);
   }
-  // 5.
+  // 5. Busy cursor.
   outside.BusyCursor();
   const NormalCursorOnFailure normal_cursor_on_failure(outside);
-  // 6.
+  // 6. Replay.
   Rejouer(section);
-  // 7.
+  // 7. Normal cursor.
   outside.NormalCursor();
 }
 

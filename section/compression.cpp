@@ -44,11 +44,11 @@ const std::vector<int>& ColumnShifts(int w, int amplitude) {
 }  // namespace
 
 int ColumnShift(int x, int w, int amplitude) {
-  // 1.
+  // 1. The column's place across the width.
   const long double q = static_cast<long double>(x) / static_cast<long double>(w);
-  // 2.
+  // 2. Three periods across it.
   const long double a = q * kSixPi;
-  // 3.
+  // 3. The sine, from 0 to 2.
   const long double v = std::sin(a) + 1.0L;
   // 4. The default rounding mode sends halves to the even neighbour. Unlike nearbyint, rint
   //    does not save and restore the floating-point environment around the rounding.
@@ -105,7 +105,7 @@ void Plissage(Canvas& observe, int amplitude) {
 }
 
 void PlissaClick(Section& section, Outside& outside) {
-  // 1.
+  // 1. Default amplitude.
   section.AmplitudePlissage = 30;
   std::string suffix;
   // 2. Ask.

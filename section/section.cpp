@@ -48,9 +48,9 @@ void Section::Debut(Outside& outside) {
   const int w1 = ImSedim1.Width();
   const int h1 = ImSedim1.Height();
   Observe.CopyRect({0, kSectionHeight - h1, w, kSectionHeight}, ImSedim1, {0, 0, w1, h1});
-  // 7.
+  // 7. Undo disabled.
   annuler_enabled = false;
-  // 8.
+  // 8. The history holds the base layer alone.
   history.clear();
   history.emplace_back(kSedimentation);
 }
@@ -65,7 +65,7 @@ void EffaceClick(Section& section, Outside& outside) {
 }
 
 void AnnulerClick(Section& section, Outside& outside) {
-  // 1.
+  // 1. Undo disabled.
   section.annuler_enabled = false;
   // 2. Read the snapshot, then drop the last history entry. The picture changes only once the
   //    whole file has been decoded and an entry is there to drop; running out of memory on the
@@ -76,7 +76,7 @@ void AnnulerClick(Section& section, Outside& outside) {
     section.Observe.Picture() = std::move(snapshot);
     section.history.pop_back();
   } catch (const Error&) {
-    // 3.
+    // 3. The message box.
     outside.PlainBox(kUndoImpossible);
   } catch (const std::bad_alloc&) {
     outside.PlainBox(kUndoImpossible);

@@ -51,7 +51,7 @@ SurfacePair CoteMaxMin(const Bitmap& picture) {
   // 1. Column 1 from row 0; a read below the picture is rock, so the walk ends at H at the latest.
   int y = 0;
   while (background(1, y)) ++y;
-  // 2.
+  // 2. Both levels start on column 1's surface.
   SurfacePair pair{y, y};
   // 3. Columns 2 to W - 1, each starting from the row the previous one left.
   for (int x = 2; x <= w - 1; ++x) {
@@ -63,7 +63,7 @@ SurfacePair CoteMaxMin(const Bitmap& picture) {
       if (y < pair.CoteMin) pair.CoteMin = y;
     }
   }
-  // 4.
+  // 4. Both levels one row lower.
   ++pair.CoteMax;
   ++pair.CoteMin;
   return pair;
@@ -120,55 +120,55 @@ bool NivelPossible(SurfacePair pair, int h) {
 
 void Nivelage(Canvas& observe, SurfacePair pair) {
   const int w = observe.Picture().Width();
-  // 1.
+  // 1. Erosion level.
   const int level = ErosionLevel(pair);
-  // 2.
+  // 2. Everything above it planed off.
   observe.FillRect({0, 0, w, level});
-  // 3.
+  // 3. The new surface line on its last row.
   observe.Polyline({0, level - 1}, {w, level - 1});
 }
 
 void SedimClick(Section& section, Outside& outside) {
-  // 1.
+  // 1. Stop sound.
   outside.StopSound();
-  // 2.
+  // 2. Busy cursor.
   outside.BusyCursor();
   const NormalCursorOnFailure cursor_on_failure(outside);
-  // 3.
+  // 3. Feasibility test.
   const SurfacePair pair = CoteMaxMin(section.Observe.Picture());
   if (SedimPossible(pair, section.ImSedim2.Height())) {
-    // 4.
+    // 4. Sound cue.
     outside.PlayWave("Sedime.Wav");
-    // 5.
+    // 5. Snapshot.
     section.SauveTempo();
-    // 6.
+    // 6. Apply.
     Sedimentation(section.Observe, pair, section.ImSedim2, section.ImSedim3);
-    // 7.
+    // 7. Record event.
     section.history.emplace_back(kSedimentation);
   }
-  // 8.
+  // 8. Normal cursor.
   outside.NormalCursor();
 }
 
 void NiveleClick(Section& section, Outside& outside) {
-  // 1.
+  // 1. Busy cursor.
   outside.BusyCursor();
   const NormalCursorOnFailure cursor_on_failure(outside);
-  // 2.
+  // 2. Stop sound.
   outside.StopSound();
-  // 3.
+  // 3. Feasibility test.
   const SurfacePair pair = CoteMaxMin(section.Observe.Picture());
   if (NivelPossible(pair, section.Observe.Picture().Height())) {
-    // 4.
+    // 4. Sound cue.
     outside.PlayWave("Erode.Wav");
-    // 5.
+    // 5. Snapshot.
     section.SauveTempo();
-    // 6.
+    // 6. Apply.
     Nivelage(section.Observe, pair);
-    // 7.
+    // 7. Record event.
     section.history.emplace_back(kErosion);
   }
-  // 8.
+  // 8. Normal cursor.
   outside.NormalCursor();
 }
 
