@@ -1,7 +1,6 @@
 #include "files/event_list.h"
 
 #include <cstdint>
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -119,8 +118,6 @@ void Charger1Click(Section& section, Outside& outside) {
     std::vector<std::string> lines = ReadLineListFile(choice->name);
     if (!lines.empty()) section.history = std::move(lines);
   } catch (const Error&) {
-    outside.InformationBox(kChargementImpossible);
-  } catch (const std::bad_alloc&) {
     outside.InformationBox(kChargementImpossible);
   }
   // 5. Busy cursor.

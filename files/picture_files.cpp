@@ -1,6 +1,5 @@
 #include "files/picture_files.h"
 
-#include <new>
 #include <optional>
 
 #include "platform/bmp.h"
@@ -25,8 +24,6 @@ void Importermodle1Click(Section& section, Outside& outside) {
     section.Modele = ReadBmpFile(choice->name);
   } catch (const Error&) {
     // 3. The error box.
-    outside.ErrorBox(kImportFailed);
-  } catch (const std::bad_alloc&) {
     outside.ErrorBox(kImportFailed);
   }
 }

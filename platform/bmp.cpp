@@ -307,7 +307,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
 }
 
 Bitmap ReadBmpFile(const std::filesystem::path& path) {
-  return DecodeBmp(ReadFile(path, kMaxBmpFileBytes));
+  return ReadWithinMemory([&] { return DecodeBmp(ReadFile(path, kMaxBmpFileBytes)); });
 }
 
 void WriteBmpFile(const std::filesystem::path& path, const Bitmap& picture) {

@@ -30,7 +30,8 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture);
 // Every refusal throws Error with a French message; nothing is read past `data`.
 Bitmap DecodeBmp(std::span<const std::uint8_t> data);
 
-// The whole file, read then decoded; throws Error in French.
+// The whole file, read then decoded; throws Error in French, also when the memory left cannot
+// hold the file or its picture.
 Bitmap ReadBmpFile(const std::filesystem::path& path);
 // Writes the picture file through a temporary file renamed over `path` once complete.
 void WriteBmpFile(const std::filesystem::path& path, const Bitmap& picture);

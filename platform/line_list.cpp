@@ -72,19 +72,21 @@ std::vector<std::string> ReadLineList(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::string> ReadLineListFile(const std::filesystem::path& path) {
-  LineListReader reader;
-  std::size_t left = kLineListMaxBytes;
-  ReadFileChunks(path, [&](std::span<const std::uint8_t> chunk) {
-    // The reader sees no byte past the limit: a text that ends before it still reads.
-    const std::size_t taken = std::min(chunk.size(), left);
-    left -= taken;
-    if (!reader.Read(chunk.first(taken))) return false;
-    if (taken < chunk.size()) {
-      throw Error("La liste dépasse " + std::to_string(kLineListMaxBytes) + " octets.");
-    }
-    return true;
+  return ReadWithinMemory([&] {
+    LineListReader reader;
+    std::size_t left = kLineListMaxBytes;
+    ReadFileChunks(path, [&](std::span<const std::uint8_t> chunk) {
+      // The reader sees no byte past the limit: a text that ends before it still reads.
+      const std::size_t taken = std::min(chunk.size(), left);
+      left -= taken;
+      if (!reader.Read(chunk.first(taken))) return false;
+      if (taken < chunk.size()) {
+        throw Error("La liste dépasse " + std::to_string(kLineListMaxBytes) + " octets.");
+      }
+      return true;
+    });
+    return reader.Finish();
   });
-  return reader.Finish();
 }
 
 std::vector<std::uint8_t> EncodeLineList(const std::vector<std::string>& lines) {

@@ -1,6 +1,5 @@
 #include "section/section.h"
 
-#include <new>
 #include <utility>
 
 #include "platform/bmp.h"
@@ -25,9 +24,6 @@ void Section::Debut(Outside& outside) {
     try {
       *holder = ReadBmpFile(FindFile(folder_, name));
     } catch (const Error&) {
-      failed = true;
-      break;
-    } catch (const std::bad_alloc&) {
       failed = true;
       break;
     }
@@ -77,8 +73,6 @@ void AnnulerClick(Section& section, Outside& outside) {
     section.history.pop_back();
   } catch (const Error&) {
     // 3. The message box.
-    outside.PlainBox(kUndoImpossible);
-  } catch (const std::bad_alloc&) {
     outside.PlainBox(kUndoImpossible);
   }
 }

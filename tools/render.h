@@ -11,7 +11,8 @@
 namespace terravel {
 
 // The lines of an event list read from a stream, part after part, by the rules of the list
-// files. Throws Error, in French, when the stream cannot be read or the list is too long.
+// files. Throws Error, in French, when the stream cannot be read, the list is too long or the
+// memory left cannot hold it.
 std::vector<std::string> ReadLineListStream(std::istream& in);
 
 // What "Charger" does before the picture is exported: the section reset from the textures of its
