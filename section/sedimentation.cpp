@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/assert.h"
 #include "section/command.h"
 #include "section/labels.h"
 
@@ -101,6 +102,9 @@ void Sedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim2, cons
   const int deepest_fill =
       fill_end.empty() ? top : *std::max_element(fill_end.begin(), fill_end.end());
   const int y_end = std::min({picture.Height(), top + sedim3.Height(), deepest_fill});
+  // Every row read and written lies inside its picture, every column in both.
+  TERRAVEL_ASSERT(y_end <= picture.Height() && y_end - top <= sedim3.Height());
+  TERRAVEL_ASSERT(x_end <= rock.size() && x_end <= static_cast<std::size_t>(sedim3.Width()));
   for (int y = std::max(top, 0); y < y_end; ++y) {
     Colour* to = picture.Row(y);
     const Colour* from = sedim3.Row(y - top);

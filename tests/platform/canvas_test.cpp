@@ -84,13 +84,15 @@ TEST(CanvasCopyRect, StretchesNearestNeighbour) {
   Canvas canvas(Bitmap(5, 1));
   canvas.CopyRect({0, 0, 5, 1}, source, {0, 0, 2, 1});
   const std::vector<Colour> widened{10, 10, 10, 20, 20};  // (x * 2) div 5
-  EXPECT_EQ(canvas.Picture().Pixels(), widened);
+  EXPECT_EQ(std::vector<Colour>(canvas.Picture().Pixels().begin(), canvas.Picture().Pixels().end()),
+            widened);
 
   Bitmap wide(4, 1);
   for (int x = 0; x < 4; ++x) wide.SetPixel(x, 0, static_cast<Colour>(x + 1));
   Canvas narrow(Bitmap(2, 1));
   narrow.CopyRect({0, 0, 2, 1}, wide, {0, 0, 4, 1});
-  EXPECT_EQ(narrow.Picture().Pixels(), (std::vector<Colour>{1, 3}));
+  EXPECT_EQ(std::vector<Colour>(narrow.Picture().Pixels().begin(), narrow.Picture().Pixels().end()),
+            (std::vector<Colour>{1, 3}));
 }
 
 TEST(CanvasCopyRect, CombinesByTheCopyMode) {
