@@ -6,34 +6,13 @@
 #include <vector>
 
 #include "tests/support/fixtures.h"
+#include "tests/support/literal.h"
 
 namespace terravel {
 namespace {
 
+using testing::LiteralCopy;
 using testing::Patterned;
-
-// The copy rule written pixel by pixel, against which the row-wise code is checked.
-Bitmap LiteralCopy(Bitmap dest, CopyMode mode, Rect d, const Bitmap& source, Rect s) {
-  if (d.Empty() || s.Empty()) return dest;
-  const Bitmap before = dest;
-  for (int y = d.top; y < d.bottom; ++y) {
-    for (int x = d.left; x < d.right; ++x) {
-      if (!dest.Contains(x, y)) continue;
-      const long long sx =
-          s.left + (static_cast<long long>(x) - d.left) * (s.right - s.left) / (d.right - d.left);
-      const long long sy =
-          s.top + (static_cast<long long>(y) - d.top) * (s.bottom - s.top) / (d.bottom - d.top);
-      if (!source.Contains(static_cast<int>(sx), static_cast<int>(sy))) continue;
-      const Colour src = source.Pixel(static_cast<int>(sx), static_cast<int>(sy));
-      const Colour old = before.Pixel(x, y);
-      dest.SetPixel(x, y,
-                    mode == CopyMode::kSrcPaint ? (old | src)
-                    : mode == CopyMode::kSrcAnd ? (old & src)
-                                                : src);
-    }
-  }
-  return dest;
-}
 
 Rect RandomRect(std::mt19937& rng, int w, int h) {
   std::uniform_int_distribution<int> xs(-4, w + 4), ys(-4, h + 4);
