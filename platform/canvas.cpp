@@ -75,6 +75,8 @@ void Canvas::CopyRect(Rect dest, const Bitmap& source, Rect source_rect) {
     const int y1 = moved.bottom;
     // Every row segment read and written lies inside its bitmap.
     TERRAVEL_ASSERT(x0 >= 0 && x1 <= bitmap_.Width() && x0 + dx >= 0 && x1 + dx <= source.Width());
+    TERRAVEL_ASSERT(y0 >= 0 && y1 <= bitmap_.Height() && y0 + dy >= 0 &&
+                    y1 + dy <= source.Height());
     const std::size_t count = static_cast<std::size_t>(x1 - x0);
 
     if (&source == &bitmap_) {
