@@ -226,6 +226,31 @@ TEST(Cassure, MovesEveryPixelAsThePixelByPixelDefinitionAtEveryWidth) {
   }
 }
 
+// The literal version is what the replay fuzz target holds every distension to, on textures of
+// any width: narrower than the central block, cut through a wedge. Pictures at least twice the
+// throw high: on lower ones the middle of the central block (150 - d to 219 + d) reaches beyond
+// the columns the wedges leave it (149 - k to 221 + k), and the operation drops it whole.
+TEST(Cassure, EqualsTheLiteralVersionAtEveryWidth) {
+  unsigned seed = 40;
+  for (int w : {1, 2, 30, 131, 149, 150, 151, 221, 223, 300}) {
+    for (int h : {kH, 200, 90}) {
+      for (int a : {15, 30, 45}) {
+        for (int surface : {0, 47, h - 3}) {
+          SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " throw " + std::to_string(a) +
+                       " surface " + std::to_string(surface));
+          Bitmap before = Patterned(w, h, ++seed);
+          for (int y = 0; y < std::min(surface, h); ++y) std::fill_n(before.Row(y), w, kBackground);
+          Canvas fast = SectionCanvas(before);
+          Canvas literal = SectionCanvas(before);
+          Cassure(fast, a);
+          testing::LiteralCassure(literal, a);
+          ASSERT_EQ(fast.Picture(), literal.Picture());
+        }
+      }
+    }
+  }
+}
+
 TEST(Cassure, StaysInsideNarrowAndSmallPictures) {
   struct Size {
     int w;
