@@ -2,11 +2,11 @@
 
 #include "assets/help.h"
 #include "assets/icon.h"
-#include "assets/png.h"
 #include "assets/sounds.h"
 #include "assets/textures.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
+#include "platform/png.h"
 
 namespace terravel {
 

@@ -1,5 +1,7 @@
 #include "assets/help.h"
 
+#include "assets/help_exercise.h"
+
 #include <array>
 #include <string_view>
 
@@ -36,6 +38,7 @@ s'est formée, et l'on peut s'entraîner à reproduire une coupe modèle.</p>
 <li><a href="#historique">L'historique</a></li>
 <li><a href="#menus">Les menus</a></li>
 <li><a href="#modele">Voir le modèle</a></li>
+<li><a href="#exercice">S'entraîner : le menu Exercice et l'historique pas à pas</a></li>
 <li><a href="#evenements">Les événements géologiques</a></li>
 <li><a href="#datation">Dater les événements</a></li>
 <li><a href="#essais">Quelques essais</a></li>
@@ -242,7 +245,11 @@ affleure.</li>
 
 std::string MakeHelpHtml() {
   std::string html;
-  for (std::string_view piece : kPieces) html += piece;
+  for (std::string_view piece : kPieces) {
+    html += piece;
+    // The practice comes right after the model it is about.
+    if (piece.find("name=\"modele\"") != std::string_view::npos) html += ExerciseHelpHtml();
+  }
   return html;
 }
 

@@ -1,5 +1,6 @@
 #include "files/event_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -80,18 +81,54 @@ void Run(const Word& word, Section& section) {
   }
 }
 
+const Word* Find(std::string_view entry) {
+  for (const Word& word : Vocabulary()) {
+    if (entry == word.label) return &word;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void Rejouer(Section& section) {
   const std::size_t n = section.history.size();
-  for (std::size_t i = 1; i < n; ++i) {
-    for (const Word& word : Vocabulary()) {
-      if (section.history[i] == word.label) {
-        Run(word, section);
-        break;
-      }
-    }
+  for (std::size_t i = 1; i < n; ++i) ReplayEntry(section, section.history[i]);
+}
+
+bool IsEventLabel(std::string_view entry) {
+  return Find(entry) != nullptr;
+}
+
+void ReplayEntry(Section& section, std::string_view entry) {
+  if (const Word* word = Find(entry)) Run(*word, section);
+}
+
+std::optional<EventKind> KindOf(std::string_view entry) {
+  const Word* word = Find(entry);
+  if (word == nullptr) return std::nullopt;
+  switch (word->event) {
+    case Event::kSedimentation:
+      return EventKind::kSedimentation;
+    case Event::kErosion:
+      return EventKind::kErosion;
+    case Event::kGranite:
+    case Event::kGraniteCentre:
+      return EventKind::kGranite;
+    case Event::kCompression:
+      return EventKind::kCompression;
+    case Event::kDistension:
+      break;
   }
+  return EventKind::kDistension;
+}
+
+Bitmap PictureAfter(const Section& section, std::size_t count) {
+  Section replay = section.ResetCopy();
+  const auto first = section.history.begin();
+  replay.history.assign(
+      first, first + static_cast<std::ptrdiff_t>(std::min(count, section.history.size())));
+  Rejouer(replay);
+  return std::move(replay.Observe.Picture());
 }
 
 void Sauver1Click(Section& section, Outside& outside) {

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/bitmap.h"
 #include "section/outside.h"
 #include "section/section.h"
 
@@ -14,6 +20,22 @@ constexpr char kChargementImpossible[] = "Chargement impossible";
 // base layer already there. Unknown labels and refused events are passed over. An operation's
 // failure ends the replay at that entry.
 void Rejouer(Section& section);
+
+// Whether `entry` is one of the labels the replay recognises, byte for byte.
+bool IsEventLabel(std::string_view entry);
+// One entry of the replay on the section as it stands, for those who follow the replay step by
+// step: a recognised label runs its operation when its test passes; anything else does nothing.
+void ReplayEntry(Section& section, std::string_view entry);
+
+// The five kinds of event that the labels name, options aside.
+enum class EventKind { kSedimentation, kErosion, kCompression, kDistension, kGranite };
+// The kind of event that a history entry names; nothing for an entry the replay passes over.
+std::optional<EventKind> KindOf(std::string_view entry);
+
+// The picture that a list of the first `count` entries of the history rebuilds, replayed from
+// the textures `section` holds: nothing is read or written, no sound, no question, and
+// `section` itself is left as it is.
+Bitmap PictureAfter(const Section& section, std::size_t count);
 
 // "Sauver sous ...": the history written to the list chosen in the save dialog.
 void Sauver1Click(Section& section, Outside& outside);

@@ -1,9 +1,13 @@
 #include "files/picture_files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
+#include <string>
 
 #include "platform/bmp.h"
 #include "platform/error.h"
+#include "platform/png.h"
 
 namespace terravel {
 
@@ -25,6 +29,17 @@ void Importermodle1Click(Section& section, Outside& outside) {
   } catch (const Error&) {
     // 3. The error box.
     outside.ErrorBox(kImportFailed);
+  }
+}
+
+void WritePictureFile(const std::filesystem::path& path, const Bitmap& picture) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".png") {
+    WritePngFile(path, picture);
+  } else {
+    WriteBmpFile(path, picture);
   }
 }
 

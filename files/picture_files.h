@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+
+#include "platform/bitmap.h"
 #include "section/outside.h"
 #include "section/section.h"
 
@@ -15,5 +18,9 @@ void ExporterImage1Click(Section& section, Outside& outside);
 // so that a file the view could not draw is refused at once. Every failure shows the error box
 // and keeps the previous model.
 void Importermodle1Click(Section& section, Outside& outside);
+
+// The batch tool's pictures: PNG when the name ends in ".png", in any letter case, BMP
+// otherwise. Throws Error, in French; a failed write leaves the file as it was.
+void WritePictureFile(const std::filesystem::path& path, const Bitmap& picture);
 
 }  // namespace terravel

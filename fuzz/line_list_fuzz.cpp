@@ -1,5 +1,6 @@
 // The line-list reader against a plain byte-by-byte reading of the list rules, whole and fed in
-// parts of every size; whatever lines it gives, the writer writes them back unchanged.
+// parts of every size; whatever lines it gives, the writer writes them back unchanged unless
+// what it writes reads as UTF-8.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp1252.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
 
@@ -19,17 +21,61 @@ constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kSub = 0x1A;
 
+// Whether `text` is UTF-8 by the code points its sequences decode to: no overlong form, no
+// surrogate, nothing beyond U+10FFFF, no sequence cut.
+bool ValidUtf8(std::span<const std::uint8_t> text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::uint8_t lead = text[i];
+    const std::size_t length = lead < 0x80             ? 1
+                               : (lead & 0xE0) == 0xC0 ? 2
+                               : (lead & 0xF0) == 0xE0 ? 3
+                               : (lead & 0xF8) == 0xF0 ? 4
+                                                       : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((text[i + k] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (text[i + k] & 0x3F);
+    }
+    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The text up to its end (0x1A or the last byte).
+std::span<const std::uint8_t> Text(std::span<const std::uint8_t> bytes) {
+  const auto end = std::find(bytes.begin(), bytes.end(), kSub);
+  return bytes.first(static_cast<std::size_t>(end - bytes.begin()));
+}
+
+bool TakenAsUtf8(std::span<const std::uint8_t> bytes) {
+  const std::span<const std::uint8_t> text = Text(bytes);
+  const bool mark = text.size() >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF;
+  const bool above_127 = std::any_of(text.begin(), text.end(), [](auto b) { return b > 127; });
+  return mark || (above_127 && ValidUtf8(text));
+}
+
 // The rules one byte at a time, with none of the reader's shortcuts; nothing when the list
 // holds more lines than the capacity.
-std::optional<Lines> Plain(std::span<const std::uint8_t> text) {
+std::optional<Lines> Plain(std::span<const std::uint8_t> bytes) {
+  const bool utf8 = TakenAsUtf8(bytes);
+  const bool mark =
+      utf8 && bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+  const std::span<const std::uint8_t> text = bytes.subspan(mark ? 3 : 0);
   Lines lines;
   std::size_t i = 0;
   while (i < text.size()) {
     std::string line;
     while (i < text.size() && text[i] != kCr && text[i] != kLf && text[i] != kSub) {
-      if (line.size() < terravel::kLineListWidth) line.push_back(static_cast<char>(text[i]));
+      line.push_back(static_cast<char>(text[i]));
       ++i;
     }
+    if (utf8) line = terravel::Utf8ToCp1252(line);
+    if (line.size() > terravel::kLineListWidth) line.resize(terravel::kLineListWidth);
     const bool last = i == text.size() || text[i] == kSub;
     if (last && line.empty()) break;
     if (lines.size() == terravel::kLineListCapacity) return std::nullopt;
@@ -81,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (lines != Plain(text) || lines != InParts(text)) std::abort();
   if (!lines) return 0;
   if (!std::all_of(lines->begin(), lines->end(), WellFormed)) std::abort();
-  if (terravel::ReadLineList(terravel::EncodeLineList(*lines)) != *lines) std::abort();
+  const std::vector<std::uint8_t> written = terravel::EncodeLineList(*lines);
+  if (!TakenAsUtf8(written) && terravel::ReadLineList(written) != *lines) std::abort();
   return 0;
 }

@@ -68,6 +68,10 @@ std::string Utf8ToCp1252(std::string_view text) {
       if ((cont & 0xC0) != 0x80) valid = false;
       c = (c << 6) | (cont & 0x3F);
     }
+    // Overlong forms and surrogates are no characters: read leniently, "C0 8D" would give a CR
+    // inside a line.
+    constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) valid = false;
     if (!valid) {
       out.push_back('?');
       ++i;

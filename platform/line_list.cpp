@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/cp1252.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
 
@@ -12,6 +13,10 @@ namespace {
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCr = 0x0D;
 constexpr std::uint8_t kSub = 0x1A;
+
+constexpr std::uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+// The bytes one character takes at most in UTF-8.
+constexpr std::size_t kUtf8Width = 4;
 
 bool EndsLineOrText(std::uint8_t byte) {
   return byte <= kSub && (byte == kLf || byte == kCr || byte == kSub);
@@ -25,16 +30,24 @@ bool LineListReader::Read(std::span<const std::uint8_t> bytes) {
     if (after_cr_) {
       after_cr_ = false;
       if (*next == kLf) {
+        Check({next, 1});
         ++next;
         continue;
       }
     }
     const auto stop = std::find_if(next, bytes.end(), EndsLineOrText);
-    const std::size_t room = kLineListWidth - line_.size();
+    Check({next, stop});
+    const std::size_t room = Room() > line_.size() ? Room() - line_.size() : 0;
     line_.append(next, next + static_cast<std::ptrdiff_t>(
                                   std::min(room, static_cast<std::size_t>(stop - next))));
+    // The mark, the first bytes of the text, is no character of the first line.
+    if (Marked() && !mark_dropped_) {
+      line_.erase(0, mark_);
+      mark_dropped_ = true;
+    }
     next = stop;
     if (next == bytes.end()) break;
+    Check({next, 1});
     switch (*next++) {
       case kCr:
         EndLine();
@@ -54,7 +67,56 @@ bool LineListReader::Read(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::string> LineListReader::Finish() {
   if (!line_.empty()) EndLine();
+  const bool utf8 = Marked() || (valid_utf8_ && continuation_ == 0 && above_127_);
+  for (std::string& line : lines_) {
+    if (utf8) line = Utf8ToCp1252(line);
+    if (line.size() > kLineListWidth) line.resize(kLineListWidth);
+  }
   return std::move(lines_);
+}
+
+void LineListReader::Check(std::span<const std::uint8_t> bytes) {
+  for (const std::uint8_t byte : bytes) {
+    if (seen_ < std::size(kByteOrderMark) && mark_ == seen_ && byte == kByteOrderMark[seen_]) {
+      ++mark_;
+    }
+    ++seen_;
+    if (byte < 0x80 && continuation_ == 0) continue;
+    above_127_ = above_127_ || byte >= 0x80;
+    if (!valid_utf8_) continue;
+    if (continuation_ > 0) {
+      valid_utf8_ = byte >= low_ && byte <= high_;
+      --continuation_;
+      low_ = 0x80;
+      high_ = 0xBF;
+      continue;
+    }
+    // A lead byte: how many continuation bytes follow, and the range of the first of them.
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      continuation_ = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      continuation_ = 2;
+      if (byte == 0xE0) low_ = 0xA0;
+      if (byte == 0xED) high_ = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      continuation_ = 3;
+      if (byte == 0xF0) low_ = 0x90;
+      if (byte == 0xF4) high_ = 0x8F;
+    } else {
+      valid_utf8_ = false;
+    }
+  }
+}
+
+bool LineListReader::Marked() const {
+  return mark_ == std::size(kByteOrderMark);
+}
+
+std::size_t LineListReader::Room() const {
+  // Once the text cannot be UTF-8, a line keeps its first 255 bytes, as it finally will. The
+  // mark sits in the first line until that line's first part is in.
+  if (!Marked() && !valid_utf8_) return kLineListWidth;
+  return kUtf8Width * kLineListWidth + std::size(kByteOrderMark);
 }
 
 void LineListReader::EndLine() {

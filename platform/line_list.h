@@ -22,23 +22,48 @@ constexpr std::size_t kLineListMaxBytes = kLineListCapacity * 4096;
 // Reads a text into lines, one part after the other, so that a file of any length reads in
 // bounded memory. CR LF, LF alone and CR alone end a line; 0x1A ends the text, the characters of
 // its line before it still forming a last line; every other byte, NUL and TAB included, is a
-// character of its line, kept as it is.
+// character of its line.
+//
+// The text is code page 1252, as the writer writes it, unless it is a list typed in an editor
+// that saves UTF-8: a text that starts with a UTF-8 byte-order mark, or that is valid UTF-8 and
+// holds at least one byte above 127, is read as UTF-8 and its lines converted to code page 1252
+// (characters the code page lacks become '?'), the mark dropped. A list the writer wrote holds
+// the labels, whose only letter above 127 is "é" (0xE9), each time followed by an ASCII byte:
+// in UTF-8 0xE9 starts a sequence of three bytes that must be above 127, so such a list is never
+// taken for UTF-8.
 class LineListReader {
  public:
   // Takes the next part of the text; false once the text has ended, when nothing more need be
   // read. Throws Error when a line would go beyond kLineListCapacity.
   bool Read(std::span<const std::uint8_t> bytes);
-  // The lines, with the last one when it has no terminator. A terminator at the very end adds no
-  // empty line.
+  // The lines, code page 1252, with the last one when it has no terminator. A terminator at the
+  // very end adds no empty line.
   std::vector<std::string> Finish();
 
  private:
   void EndLine();
+  // Follows the text's bytes, in order, to tell whether it is valid UTF-8.
+  void Check(std::span<const std::uint8_t> bytes);
+  // Whether the text starts with the UTF-8 byte-order mark.
+  bool Marked() const;
+  // The bytes a line keeps while reading: 255 characters of UTF-8 take up to four times as many.
+  std::size_t Room() const;
 
   std::vector<std::string> lines_;
   std::string line_;
   bool after_cr_ = false;
   bool ended_ = false;
+
+  std::uint64_t seen_ = 0;  // bytes of the text so far
+  std::size_t mark_ = 0;    // how many of the first bytes are those of the byte-order mark
+  bool mark_dropped_ = false;
+  bool above_127_ = false;
+  bool valid_utf8_ = true;
+  // The continuation bytes the current UTF-8 sequence still needs, and the range the next one
+  // must fall in (narrower after some lead bytes, which rules out overlong forms and surrogates).
+  int continuation_ = 0;
+  std::uint8_t low_ = 0x80;
+  std::uint8_t high_ = 0xBF;
 };
 
 // The lines of a whole text; throws Error beyond kLineListCapacity lines.

@@ -33,6 +33,16 @@ void Section::Debut(Outside& outside) {
     outside.ErrorBox(kTexturesMissing);
     outside.Terminate();
   }
+  // 3-6. The picture with its base layer.
+  LayBaseLayer();
+  // 7. Undo disabled.
+  annuler_enabled = false;
+  // 8. The history holds the base layer alone.
+  history.clear();
+  history.emplace_back(kSedimentation);
+}
+
+void Section::LayBaseLayer() {
   // 3-4. The picture, W x 369, with its drawing state.
   const int w = ImSedim1.Width();
   Observe.Picture() = Bitmap(w, kSectionHeight);
@@ -44,11 +54,18 @@ void Section::Debut(Outside& outside) {
   const int w1 = ImSedim1.Width();
   const int h1 = ImSedim1.Height();
   Observe.CopyRect({0, kSectionHeight - h1, w, kSectionHeight}, ImSedim1, {0, 0, w1, h1});
-  // 7. Undo disabled.
-  annuler_enabled = false;
-  // 8. The history holds the base layer alone.
-  history.clear();
-  history.emplace_back(kSedimentation);
+}
+
+Section Section::ResetCopy() const {
+  Section reset(folder_);
+  reset.ImSedim1 = ImSedim1;
+  reset.ImSedim2 = ImSedim2;
+  reset.ImSedim3 = ImSedim3;
+  reset.ImGranit = ImGranit;
+  reset.ImGranit0 = ImGranit0;
+  reset.LayBaseLayer();
+  reset.history.emplace_back(kSedimentation);
+  return reset;
 }
 
 void Section::SauveTempo() {

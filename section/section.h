@@ -48,6 +48,14 @@ class Section {
   // end of the application is asked for, and the reset goes on with what it has.
   void Debut(Outside& outside);
 
+  // Steps 3 to 6 of the reset, from the textures held: the picture W x 369, its brush and pen,
+  // all background, then the base layer on the bottom rows. Neither reads nor writes a file.
+  void LayBaseLayer();
+
+  // A section reset from the textures this one holds, in the same folder: the base layer, the
+  // history ["Sédimentation"], undo disabled, no model. For a replay from memory: no file is read.
+  Section ResetCopy() const;
+
   // The snapshot: the picture written to "Dernier.Bmp", then undo enabled. Throws Error when the
   // file cannot be written, leaving the undo state and the previous snapshot as they were.
   void SauveTempo();

@@ -6,10 +6,12 @@
 #include <QKeySequence>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <exception>
 #include <new>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -24,9 +26,13 @@
 #include "section/sedimentation.h"
 #include "shell/Geo1.h"
 #include "shell/Geo2.h"
+#include "shell/comparison_window.h"
+#include "shell/exercise_dialog.h"
 #include "shell/help_viewer.h"
 #include "shell/picture_view.h"
 #include "shell/placement.h"
+#include "shell/solution_dialog.h"
+#include "shell/step_view.h"
 
 namespace terravel {
 namespace {
@@ -140,6 +146,11 @@ void TGEOLOGIE::BuildForm() {
   Annuler = button("Annuler", 352);
   Efface = button("Retour début", 392);
 
+  Etapes = new StepView(section_, *Observe, *this);
+  Etapes->Watch(*ListBox1);
+  connect(Etapes, &StepView::Asked, this,
+          [this](int index) { Guarded([this, index] { Etapes->Show(index); }); });
+
   setTabOrder(Efface, Sedim);
   setTabOrder(Sedim, Plissa);
   setTabOrder(Plissa, Casse);
@@ -173,6 +184,15 @@ void TGEOLOGIE::BuildMenu() {
   Dialogue1->setCheckable(true);
   Standard1->setChecked(true);
 
+  Exercice1 = menuBar()->addMenu("&Exercice");
+  Nouvelexercice1 = Exercice1->addAction("&Nouvel exercice...");
+  Compareraumodle1 = Exercice1->addAction("&Comparer au modèle");
+  Voirlasolution1 = Exercice1->addAction("&Voir la solution");
+  // Until an exercise is drawn in the window.
+  Voirlasolution1->setEnabled(false);
+  NouvelExercice = new ExerciseDialog(this);
+  Comparaison = new ComparisonWindow(this);
+
   N1 = menuBar()->addMenu("?");
   Aide1 = N1->addAction("&Aide");
   Apropos1 = N1->addAction("A &propos...");
@@ -185,6 +205,12 @@ void TGEOLOGIE::BuildMenu() {
     // Only an import changes the model; it is converted for display then and only then.
     Modele->SetPicture(section_.Modele);
   });
+  connect(Nouvelexercice1, &QAction::triggered, this,
+          [this] { Guarded([this] { Nouvelexercice1Click(); }); });
+  connect(Compareraumodle1, &QAction::triggered, this,
+          [this] { Guarded([this] { Compareraumodle1Click(); }); });
+  connect(Voirlasolution1, &QAction::triggered, this,
+          [this] { Guarded([this] { Voirlasolution1Click(); }); });
   connect(Quitter1, &QAction::triggered, this, [this] { Guarded([this] { Quitter1Click(); }); });
   connect(Standard1, &QAction::triggered, this, [this] { Guarded([this] { Standard1Click(); }); });
   connect(Dialogue1, &QAction::triggered, this, [this] { Guarded([this] { Dialogue1Click(); }); });
@@ -272,7 +298,61 @@ void TGEOLOGIE::Dialogue1Click() {
   Dialogue1->setChecked(true);
 }
 
+// An exercise numbered so that a pupil can tell it: the same number gives the same exercise in
+// `terravel-lot exercice --graine`.
+void TGEOLOGIE::Nouvelexercice1Click() {
+  constexpr Level kLevels[] = {Level::kEasy, Level::kMedium, Level::kHard};
+  const std::optional<int> niveau = NouvelExercice->DemandeNiveau();
+  if (!niveau || *niveau < 0 || *niveau > 2) return;
+  // A number of five digits at most, easy to read out.
+  std::random_device device;
+  const std::uint32_t seed = std::uniform_int_distribution<std::uint32_t>(1, 99999)(device);
+  // What "Retour début" does, then the model, as "Importer modèle" would set it.
+  Command(EffaceClick);
+  Exercise exercise = DrawExerciseFrom(section_, seed, kLevels[*niveau]);
+  section_.Modele = exercise.Model();
+  Modele->SetPicture(section_.Modele);
+  exercise_ = std::move(exercise);
+  exercise_over_ = false;
+  Refresh();
+  outside_.InformationBox("Exercice n° " + std::to_string(seed) + ", niveau " +
+                          LevelName(exercise_->level) +
+                          ".\nGardez le bouton gauche enfoncé sur la coupe pour voir le modèle, "
+                          "puis refaites-le avec les boutons.");
+}
+
+void TGEOLOGIE::Compareraumodle1Click() {
+  Comparaison->Present(section_, section_.Modele, ModelExercise());
+  Comparaison->show();
+  Comparaison->raise();
+  Comparaison->activateWindow();
+}
+
+void TGEOLOGIE::Voirlasolution1Click() {
+  if (ModelExercise() == nullptr || exercise_over_) return;
+  QMessageBox question(QMessageBox::Question, "Voir la solution",
+                       "Voir la solution ? L'exercice sera terminé.", QMessageBox::NoButton, this);
+  QPushButton* oui = question.addButton("Oui", QMessageBox::YesRole);
+  question.setDefaultButton(question.addButton("Non", QMessageBox::NoRole));
+  question.exec();
+  if (question.clickedButton() != oui) return;
+  exercise_over_ = true;
+  Refresh();
+  SolutionDialog(*exercise_, this).exec();
+}
+
+const Exercise* TGEOLOGIE::ModelExercise() const {
+  // Another model imported since, and the exercise is no longer the one to follow.
+  if (!exercise_ || section_.Modele != exercise_->Model()) return nullptr;
+  return &*exercise_;
+}
+
 void TGEOLOGIE::ObserveMouseDown(Qt::MouseButton button) {
+  // A click on a step of the history brings the current section back, and only that.
+  if (Etapes->Active()) {
+    Etapes->Leave();
+    return;
+  }
   if (button != Qt::LeftButton) return;
   Observe->hide();
   Modele->show();
@@ -288,6 +368,7 @@ void TGEOLOGIE::ObserveMouseUp() {
 }
 
 void TGEOLOGIE::Command(void (*handler)(Section&, Outside&)) {
+  Etapes->Leave();
   Guarded([this, handler] { handler(section_, outside_); });
   Refresh();
 }
@@ -313,6 +394,11 @@ void TGEOLOGIE::Refresh() {
   Observe->resize(picture_size);
   Modele->resize(picture_size);
   Observe->SetPicture(section_.Observe.Picture());
+
+  Voirlasolution1->setEnabled(ModelExercise() != nullptr && !exercise_over_);
+  if (Comparaison->isVisible()) {
+    Guarded([this] { Comparaison->Present(section_, section_.Modele, ModelExercise()); });
+  }
 }
 
 }  // namespace terravel

@@ -2,7 +2,9 @@
 
 #include <QMainWindow>
 #include <filesystem>
+#include <optional>
 
+#include "grading/practice.h"
 #include "section/outside.h"
 #include "section/section.h"
 #include "shell/qt_outside.h"
@@ -15,8 +17,11 @@ class QPushButton;
 
 namespace terravel {
 
+class ComparisonWindow;
+class ExerciseDialog;
 class HelpViewer;
 class PictureView;
+class StepView;
 class TAboutBox;
 class TGeologie1;
 
@@ -35,6 +40,8 @@ class TGEOLOGIE : public QMainWindow {
 
   const Section& Model() const { return section_; }
   QtOutside& OutsideWorld() { return outside_; }
+  // The exercise last drawn in the window, while it is the model; none otherwise.
+  const Exercise* ModelExercise() const;
 
   QFrame* Bevel1;
   PictureView* Observe;
@@ -57,9 +64,19 @@ class TGEOLOGIE : public QMainWindow {
   QMenu* Options1;
   QAction* Standard1;
   QAction* Dialogue1;
+  QMenu* Exercice1;
+  QAction* Nouvelexercice1;
+  QAction* Compareraumodle1;
+  QAction* Voirlasolution1;
   QMenu* N1;
   QAction* Aide1;
   QAction* Apropos1;
+
+  // The history step by step, shown in `Observe`.
+  StepView* Etapes;
+  // The dialog of "Nouvel exercice..." and the window of "Comparer au modèle".
+  ExerciseDialog* NouvelExercice;
+  ComparisonWindow* Comparaison;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -77,6 +94,9 @@ class TGEOLOGIE : public QMainWindow {
   void Apropos1Click();
   void Standard1Click();
   void Dialogue1Click();
+  void Nouvelexercice1Click();
+  void Compareraumodle1Click();
+  void Voirlasolution1Click();
   void ObserveMouseDown(Qt::MouseButton button);
   void ObserveMouseUp();
 
@@ -94,6 +114,9 @@ class TGEOLOGIE : public QMainWindow {
   HelpViewer& help_;
   TAboutBox* AboutBox_ = nullptr;
   bool placed_with_frame_ = false;
+  std::optional<Exercise> exercise_;
+  // Once its solution has been seen.
+  bool exercise_over_ = false;
 };
 
 }  // namespace terravel

@@ -13,13 +13,20 @@
 #include <utility>
 #include <vector>
 
+#include "files/picture_files.h"
+#include "grading/class_report.h"
+#include "grading/comparison.h"
+#include "grading/exercise.h"
+#include "grading/feedback.h"
+#include "grading/grade.h"
+#include "grading/practice.h"
+#include "grading/worksheet.h"
 #include "platform/bmp.h"
 #include "platform/error.h"
+#include "platform/file_io.h"
 #include "platform/line_list.h"
 #include "section/section.h"
 #include "tools/batch_outside.h"
-#include "tools/compare.h"
-#include "tools/exercise.h"
 #include "tools/render.h"
 
 namespace terravel {
@@ -31,7 +38,7 @@ constexpr char kHelp[] =
     R"(Usage : terravel-lot COMMANDE [OPTIONS] FICHIERS...
 
 Terravel sans fenêtre : rendre une liste d'événements en image, comparer deux
-images, préparer un exercice.
+images, préparer un exercice et sa fiche, corriger les listes d'une classe.
 
 Commandes :
   rendre LISTE.lst IMAGE.bmp [--dossier DOSSIER]
@@ -42,12 +49,23 @@ Commandes :
            [--dossier DOSSIER] LISTE.lst IMAGE.bmp
       tire une histoire géologique et écrit sa liste (le corrigé) et son image
       (le modèle à distribuer)
+  fiche --graine N [--niveau facile|moyen|difficile] [--dossier DOSSIER]
+        FICHE.html
+      écrit la fiche à imprimer de cet exercice, avec son corrigé
+  corriger CORRIGE.lst COPIE.lst... --rapport RAPPORT.html [--csv NOTES.csv]
+           [--dossier DOSSIER]
+      compare la liste de chaque élève au corrigé et écrit le rapport de la
+      classe (et le tableau des notes)
+
+Les images écrites sont au format PNG quand leur nom finit par .png, au format
+BMP sinon.
 
 « terravel-lot COMMANDE --help » donne l'aide d'une commande.
 
 Codes de sortie : 0 réussite ; 1 échec du travail (liste illisible, texture
-absente, fichier impossible à écrire ; pour comparer : images différentes) ;
-2 erreur d'utilisation (pour comparer : aussi une image illisible).
+absente, fichier impossible à écrire ; pour comparer : images différentes ;
+pour corriger : une copie illisible) ; 2 erreur d'utilisation (pour comparer :
+aussi une image illisible).
 )";
 
 constexpr char kRendreHelp[] =
@@ -56,7 +74,12 @@ constexpr char kRendreHelp[] =
 Fait ce que font « Charger » puis « Exporter image » dans Terravel : la coupe
 repart de zéro avec les cinq textures (Couche1.bmp, Couche2.bmp, Couche3.bmp,
 Granit.bmp, Granit0.bmp) du DOSSIER, la liste d'événements est chargée et
-rejouée à partir de sa deuxième ligne, et l'image est écrite au format BMP.
+rejouée à partir de sa deuxième ligne, et l'image est écrite au format BMP
+(PNG si son nom finit par .png). Chaque ligne qui n'est pas un événement connu
+est signalée sur la sortie d'erreur, avec son numéro ; le rejeu la passe.
+
+La liste peut être tapée dans n'importe quel éditeur : en UTF-8 ou en Windows
+(code page 1252), comme Terravel l'écrit.
 
   LISTE.lst           la liste d'événements ; « - » la lit sur l'entrée standard
   IMAGE.bmp           l'image à écrire (remplacée si elle existe)
@@ -71,15 +94,20 @@ constexpr char kComparerHelp[] =
 
 Compare deux images posées l'une sur l'autre par leur coin supérieur gauche et
 affiche :
-  ressemblance : la part des pixels identiques parmi ceux d'au moins une des
-                 deux images (100,00 % seulement si elles sont identiques) ;
-  pixels différents : leur nombre, sur le nombre de pixels comptés ;
+  ressemblance : la part des pixels identiques parmi les pixels de roche
+                 (ceux qui ne sont pas de l'eau dans l'une au moins des deux
+                 images, et ceux qu'une seule des deux couvre) : l'eau que
+                 les deux partagent ne compte pas ; 100,00 % seulement si les
+                 images sont identiques, 0 % pour une image sans roche contre
+                 une image avec de la roche ;
+  pixels différents : leur nombre, sur le nombre de pixels de roche ;
   zone des écarts : le plus petit rectangle qui contient tous les pixels
                     différents (bornes comprises).
 
-  --ecarts ECARTS.bmp   écrit aussi l'image des écarts : A en gris clair, les
-                        pixels différents en rouge vif, en blanc ce qu'aucune
-                        des deux images ne couvre
+  --ecarts ECARTS.bmp   écrit aussi l'image des écarts (PNG si son nom finit
+                        par .png) : A en gris clair, les pixels différents en
+                        rouge vif, en blanc ce qu'aucune des deux images ne
+                        couvre
 
 Codes de sortie (comme cmp) : 0 images identiques ; 1 images différentes ;
 2 erreur d'utilisation, image illisible ou image des écarts impossible à écrire.
@@ -93,12 +121,17 @@ constexpr char kExerciceHelp[] =
 Tire au hasard une histoire géologique : la couche de base « Sédimentation »
 puis K événements, chacun choisi parmi ceux qui changent la coupe à ce moment.
 Écrit la liste (le corrigé, à garder) et l'image de la coupe (le modèle, à
-distribuer). La même graine donne le même exercice, sur toute machine, avec les
-mêmes textures.
+distribuer ; PNG si son nom finit par .png, mais « Importer modèle » ne lit que
+le BMP). La même graine donne le même exercice, sur toute machine, avec les
+mêmes textures. Un tirage n'est gardé que s'il donne un exercice utile : la
+roche couvre au moins un tiers de l'image, chaque événement s'y voit encore (le
+retirer changerait l'image finale) et, aux niveaux moyen et difficile, il y a
+un pluton.
 
   --graine N        nombre entier de 0 à 4294967295 (obligatoire)
   --evenements K    nombre d'événements tirés, de 1 à 99 (par défaut selon le
-                    niveau : facile 4, moyen 6, difficile 9)
+                    niveau : facile 4, moyen 6, difficile 9) ; avec trop peu
+                    d'événements, aucun tirage n'est utile et rien n'est écrit
   --niveau NIVEAU   facile : sédimentation, érosion, compression, distension ;
                     moyen (par défaut) : s'y ajoute le pluton granitique ;
                     difficile : avec toutes les options (faible, forte, centré)
@@ -106,6 +139,51 @@ mêmes textures.
 
 Codes de sortie : 0 liste et image écrites ; 1 texture absente ou fichier
 impossible à écrire ; 2 erreur d'utilisation.
+)";
+
+constexpr char kFicheHelp[] =
+    R"(Usage : terravel-lot fiche --graine N [--niveau facile|moyen|difficile]
+           [--dossier DOSSIER] FICHE.html
+
+Écrit la fiche d'exercice à imprimer (A4) de l'exercice que « exercice » tire
+avec la même graine et le même niveau : le modèle de la coupe avec la légende
+des figurés, la consigne, un tableau numéroté d'une ligne vide par événement
+et, sur une deuxième page, le corrigé avec le principe de datation de chaque
+événement. Un seul fichier HTML, images comprises : il s'ouvre et s'imprime
+dans tout navigateur, sans rien d'autre.
+
+  --graine N        nombre entier de 0 à 4294967295 (obligatoire)
+  --niveau NIVEAU   facile, moyen (par défaut) ou difficile, comme pour exercice
+  --dossier DOSSIER où sont les textures (par défaut : le dossier courant)
+
+Codes de sortie : 0 fiche écrite ; 1 texture absente ou fichier impossible à
+écrire ; 2 erreur d'utilisation.
+)";
+
+constexpr char kCorrigerHelp[] =
+    R"(Usage : terravel-lot corriger CORRIGE.lst COPIE.lst... --rapport RAPPORT.html
+           [--csv NOTES.csv] [--dossier DOSSIER]
+
+Rejoue le corrigé et la liste de chaque élève sur la coupe de départ, et écrit
+un rapport : un seul fichier HTML, images comprises, lisible sans connexion et
+imprimable, une page par élève. Pour chaque élève (nommé par le nom de sa
+liste) : sa coupe à côté du modèle, l'image des écarts, la ressemblance (comme
+« comparer »), si l'image est identique, l'avis étape par étape (« Les 4
+premiers événements suivent le modèle ; le 5e (« Erosion ») s'en écarte. »)
+et les lignes non reconnues, qui sont aussi signalées sur la sortie d'erreur.
+
+  CORRIGE.lst        la liste du corrigé (écrite par exercice, par exemple)
+  COPIE.lst...       les listes des élèves
+  --rapport FICHIER  le rapport HTML à écrire (obligatoire)
+  --csv FICHIER      écrit aussi le tableau des notes, une ligne par élève,
+                     pour un tableur français (point-virgule, virgule
+                     décimale, UTF-8)
+  --dossier DOSSIER  où sont les textures (par défaut : le dossier courant)
+
+Une copie illisible a sa ligne dans le rapport avec la raison, et les autres
+sont corrigées. Codes de sortie : 0 toutes les copies corrigées ; 1 une copie
+illisible (le rapport est écrit), corrigé illisible, texture absente ou
+fichier impossible à écrire ; 2 erreur d'utilisation.
 )";
 
 class UsageError : public std::runtime_error {
@@ -218,6 +296,13 @@ void Diagnose(std::ostream& err, const std::string& text) {
   err << kToolPrefix << text << '\n';
 }
 
+// The lines the replay passed over, so that a list typed by hand is not graded on a typo
+// without a word.
+void ReportIgnoredLines(std::ostream& err, const std::vector<std::string>& lines) {
+  for (const IgnoredLine& ignored : IgnoredLines(lines))
+    Diagnose(err, DescribeIgnoredLine(ignored));
+}
+
 int RendreCommand(const Words& words, std::istream& in, std::ostream&, std::ostream& err) {
   ExpectFiles(words, 2, "une liste et une image");
   const std::string& list = words.positional[0];
@@ -230,7 +315,8 @@ int RendreCommand(const Words& words, std::istream& in, std::ostream&, std::ostr
     return list == "-" ? ReadLineListStream(in) : ReadLineListFile(list);
   });
   if (!rendered) return kExitFailure;
-  WriteBmpFile(image, section.Observe.Picture());
+  ReportIgnoredLines(err, section.history);
+  WritePictureFile(image, section.Observe.Picture());
   return kExitSuccess;
 }
 
@@ -250,9 +336,32 @@ int ComparerCommand(const Words& words, std::istream&, std::ostream& out, std::o
     }
   }
   const Comparison comparison = Compare(pictures[0], pictures[1]);
+  // Drawn before the report, so that a refused picture of the differences prints no figures.
+  std::optional<Bitmap> difference_picture;
+  if (differences) difference_picture = DifferencePicture(pictures[0], pictures[1]);
   out << Report(comparison);
-  if (differences) WriteBmpFile(*differences, DifferencePicture(pictures[0], pictures[1]));
+  if (differences) WritePictureFile(*differences, *difference_picture);
   return comparison.Identical() ? kExitSuccess : kExitFailure;
+}
+
+// The exercise that --graine and --niveau name, for `exercice` and `fiche` alike.
+struct ExerciseChoice {
+  std::uint32_t seed = 0;
+  Level level = Level::kMedium;
+};
+ExerciseChoice ParseExerciseChoice(const Words& words) {
+  ExerciseChoice choice;
+  const std::optional<std::string> seed_text = words.Option("--graine");
+  if (!seed_text) throw UsageError("la graine est obligatoire : --graine N");
+  choice.seed = ParseNumber<std::uint32_t>(*seed_text, 0, UINT32_MAX, "la graine");
+  if (const std::optional<std::string> name = words.Option("--niveau")) {
+    const std::optional<Level> parsed = ParseLevel(*name);
+    if (!parsed) {
+      throw UsageError("niveau inconnu : « " + *name + " » (facile, moyen ou difficile)");
+    }
+    choice.level = *parsed;
+  }
+  return choice;
 }
 
 int ExerciceCommand(const Words& words, std::istream&, std::ostream&, std::ostream& err) {
@@ -262,17 +371,7 @@ int ExerciceCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   CheckOutput(list, {});
   CheckOutput(image, {&list, 1});
 
-  const std::optional<std::string> seed_text = words.Option("--graine");
-  if (!seed_text) throw UsageError("la graine est obligatoire : --graine N");
-  const auto seed = ParseNumber<std::uint32_t>(*seed_text, 0, UINT32_MAX, "la graine");
-  Level level = Level::kMedium;
-  if (const std::optional<std::string> name = words.Option("--niveau")) {
-    const std::optional<Level> parsed = ParseLevel(*name);
-    if (!parsed) {
-      throw UsageError("niveau inconnu : « " + *name + " » (facile, moyen ou difficile)");
-    }
-    level = *parsed;
-  }
+  const auto [seed, level] = ParseExerciseChoice(words);
   int count = DefaultEventCount(level);
   if (const std::optional<std::string> text = words.Option("--evenements")) {
     count = ParseNumber<int>(*text, 1, kMaxEventCount, "le nombre d'événements");
@@ -284,7 +383,104 @@ int ExerciceCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   if (outside.TerminateAsked()) return kExitFailure;
   const std::vector<std::string> answer = DrawExercise(section, seed, level, count);
   WriteLineListFile(list, answer);
-  WriteBmpFile(image, section.Observe.Picture());
+  WritePictureFile(image, section.Observe.Picture());
+  return kExitSuccess;
+}
+
+void WriteText(const std::string& name, const std::string& text) {
+  WriteFileReplacing(name,
+                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// Reads a list for `corriger`, or gives the reason it cannot be read.
+std::optional<std::string> ReadListOrReason(const std::string& name,
+                                            std::vector<std::string>& lines) {
+  try {
+    lines = ReadLineListFile(name);
+    return std::nullopt;
+  } catch (const Error& error) {
+    return error.what();
+  } catch (const std::bad_alloc&) {
+    return "mémoire insuffisante";
+  }
+}
+
+int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostream& err) {
+  if (words.positional.size() < 2) {
+    throw UsageError("il faut le corrigé puis au moins une copie");
+  }
+  const std::optional<std::string> report = words.Option("--rapport");
+  if (!report) throw UsageError("le rapport est obligatoire : --rapport RAPPORT.html");
+  const std::optional<std::string> csv = words.Option("--csv");
+  CheckOutput(*report, words.positional);
+  if (csv) {
+    CheckOutput(*csv, words.positional);
+    if (SameFile(*csv, *report)) throw UsageError("le rapport et les notes ont le même nom");
+  }
+  for (const std::string& list : words.positional) {
+    if (list == "-") throw UsageError("« corriger » lit des fichiers, pas l'entrée standard");
+  }
+
+  // 1. The reset section, copied for each list rather than read again from the textures.
+  Section reset(words.Option("--dossier").value_or("."));
+  BatchOutside outside(err);
+  reset.Debut(outside);
+  if (outside.TerminateAsked()) return kExitFailure;
+
+  // 2. The answer, which every copy is graded against.
+  const std::string& answer_name = words.positional[0];
+  std::vector<std::string> answer_lines;
+  if (const std::optional<std::string> reason = ReadListOrReason(answer_name, answer_lines)) {
+    Diagnose(err, "« " + answer_name + " » : " + *reason);
+    return kExitFailure;
+  }
+  Section section = reset;
+  const ReplayedList answer = ReplayList(section, std::move(answer_lines));
+  ClassReport class_report(fs::path(answer_name).filename().string(), answer.Final());
+
+  // 3. Each copy in turn; one that cannot be read gets its row, and the others go on.
+  const std::span<const std::string> copies(words.positional.begin() + 1, words.positional.end());
+  const bool progress = copies.size() > 5;
+  bool all_graded = true;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const std::string name = fs::path(copies[i]).filename().string();
+    if (progress) {
+      Diagnose(err, "copie " + std::to_string(i + 1) + " sur " + std::to_string(copies.size()) +
+                        " : " + name);
+    }
+    std::vector<std::string> lines;
+    if (const std::optional<std::string> reason = ReadListOrReason(copies[i], lines)) {
+      Diagnose(err, "« " + copies[i] + " » : " + *reason);
+      class_report.AddFailed(name, *reason);
+      all_graded = false;
+      continue;
+    }
+    for (const IgnoredLine& ignored : IgnoredLines(lines)) {
+      Diagnose(err, "« " + copies[i] + " » : " + DescribeIgnoredLine(ignored));
+    }
+    section = reset;
+    const ReplayedList pupil = ReplayList(section, std::move(lines));
+    class_report.AddGraded(name, pupil.Final(), GradeList(answer, pupil));
+  }
+
+  // 4. The report, then the table.
+  WriteText(*report, class_report.Html());
+  if (csv) WriteText(*csv, class_report.Csv());
+  return all_graded ? kExitSuccess : kExitFailure;
+}
+
+int FicheCommand(const Words& words, std::istream&, std::ostream&, std::ostream& err) {
+  ExpectFiles(words, 1, "une fiche");
+  const std::string& sheet = words.positional[0];
+  CheckOutput(sheet, {});
+  const auto [seed, level] = ParseExerciseChoice(words);
+
+  Section section(words.Option("--dossier").value_or("."));
+  BatchOutside outside(err);
+  section.Debut(outside);
+  if (outside.TerminateAsked()) return kExitFailure;
+  const std::string html = WorksheetHtml(DrawExerciseFrom(section, seed, level));
+  WriteText(sheet, html);
   return kExitSuccess;
 }
 
@@ -301,11 +497,15 @@ constexpr std::string_view kRendreOptions[] = {"--dossier"};
 constexpr std::string_view kComparerOptions[] = {"--ecarts"};
 constexpr std::string_view kExerciceOptions[] = {"--graine", "--evenements", "--niveau",
                                                  "--dossier"};
+constexpr std::string_view kFicheOptions[] = {"--graine", "--niveau", "--dossier"};
+constexpr std::string_view kCorrigerOptions[] = {"--rapport", "--csv", "--dossier"};
 
 constexpr Command kCommands[] = {
     {"rendre", kRendreOptions, kRendreHelp, kExitFailure, RendreCommand},
     {"comparer", kComparerOptions, kComparerHelp, kExitUsage, ComparerCommand},
     {"exercice", kExerciceOptions, kExerciceHelp, kExitFailure, ExerciceCommand},
+    {"corriger", kCorrigerOptions, kCorrigerHelp, kExitFailure, CorrigerCommand},
+    {"fiche", kFicheOptions, kFicheHelp, kExitFailure, FicheCommand},
 };
 
 int Usage(std::ostream& err, const std::string& text, std::string_view command) {

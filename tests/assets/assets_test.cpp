@@ -13,6 +13,7 @@
 #include "assets/icon.h"
 #include "assets/sounds.h"
 #include "assets/textures.h"
+#include "grading/principles.h"
 #include "platform/bmp.h"
 #include "platform/canvas.h"
 #include "platform/colour.h"
@@ -301,6 +302,29 @@ TEST(Help, ExplainsEveryButtonMenuAndEvent) {
       "superposition", "anticlinal", "synclinal", "faille normale", "discordance",
       "surface d'érosion", "granite", "magma", "recoupement", "datation relative"};
   for (const char* text : needed) EXPECT_NE(html.find(text), std::string::npos) << text;
+}
+
+TEST(Help, HasASectionOnTheExerciseMenuAndTheStepViewWithThePrinciplesTheWindowStates) {
+  const std::string html = MakeHelpHtml();
+  const std::size_t section = html.find("<a name=\"exercice\"></a>");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_NE(html.find("href=\"#exercice\""), std::string::npos);
+  // After the model view it is about, before the geology.
+  EXPECT_GT(section, html.find("<a name=\"modele\"></a>"));
+  EXPECT_LT(section, html.find("<a name=\"evenements\"></a>"));
+  const std::string text = html.substr(section);
+  for (const char* needed :
+       {"Nouvel exercice...", "Comparer au modèle", "Voir la solution", "facile", "difficile",
+        "numéro de l'exercice", "--graine", "ressemblance", "Identique au modèle !", "rouge",
+        "Double-cliquez", "Entrée", "Étape 3 sur 7 : Compression", "Échap"}) {
+    EXPECT_NE(text.find(needed), std::string::npos) << needed;
+  }
+  for (const EventKind kind :
+       {EventKind::kSedimentation, EventKind::kErosion, EventKind::kCompression,
+        EventKind::kDistension, EventKind::kGranite}) {
+    EXPECT_NE(text.find(PrincipleOf(kind).statement), std::string::npos)
+        << PrincipleOf(kind).statement;
+  }
 }
 
 int CountColours(const Bitmap& b) {

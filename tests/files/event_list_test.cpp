@@ -246,6 +246,22 @@ TEST_F(EventListTest, UnknownEntriesArePassedOverAndTheReplayGoesOn) {
   EXPECT_EQ(section_.history.size(), 6u);
 }
 
+TEST_F(EventListTest, AListTypedInUtf8LoadsAsTheSameListInCodePage1252) {
+  const std::string cp1252 =
+      kSedim + "\r\nCompression forte\r\n" + kSedim + "\r\nGranite centr\xE9\r\n";
+  Load(WriteList("ansi.lst", cp1252));
+  const Bitmap expected = section_.Observe.Picture();
+  const Lines history = section_.history;
+  ASSERT_NE(expected, reset_picture_);
+  // As a Linux editor saves it, with LF alone, and as some Windows editors do, with a mark.
+  const std::string utf8 = "Sédimentation\nCompression forte\nSédimentation\nGranite centré\n";
+  for (const std::string& text : {utf8, "\xEF\xBB\xBF" + utf8}) {
+    Load(WriteList("utf8.lst", text));
+    EXPECT_EQ(section_.history, history);
+    EXPECT_EQ(section_.Observe.Picture(), expected);
+  }
+}
+
 TEST_F(EventListTest, AFailedLoadTellsAndLeavesTheResetSection) {
   ASSERT_EQ(::mkfifo(Path("fifo.lst").c_str(), 0644), 0);
   fs::create_directory(Path("folder.lst"));
@@ -347,6 +363,85 @@ TEST_F(EventListTest, TheCentredPlutonSetsItsOffsetFromTheGranitePicture) {
   EXPECT_EQ(section_.DecalageGranite, section_.ImGranit.Width() / 2);
   Load(WriteList("list.lst", kSedim + "\r\nGranite centr\xE9\r\nGranite\r\n"));
   EXPECT_EQ(section_.DecalageGranite, 0);
+}
+
+// The step view: the picture after the first entries, from the textures in memory.
+
+TEST_F(EventListTest, PictureAfterTheFirstEntriesIsWhatTheirListRebuildsAndTouchesNothing) {
+  outside_.dialogue_mode = true;
+  SedimClick(section_, outside_);
+  outside_.amplitude_choice = 2;
+  PlissaClick(section_, outside_);
+  outside_.amplitude_choice = 0;
+  CasseClick(section_, outside_);
+  outside_.position_choice = 0;
+  GraniteClick(section_, outside_);
+  NiveleClick(section_, outside_);
+  SedimClick(section_, outside_);
+  ASSERT_EQ(section_.history.size(), 7u);
+  // An entry that names no event, as a loaded list may hold; it changes no picture.
+  section_.history.insert(section_.history.begin() + 3, "Compression tres forte");
+  const Section before = section_;
+  const std::vector<std::uint8_t> snapshot = ReadFile(Path(kSnapshotName), 1 << 20);
+  const std::set<fs::path> listing = Listing();
+  // Every texture moved away from the folder: the step pictures come from memory.
+  const char* const textures[] = {"Couche1.bmp", "Couche2.bmp", "Couche3.bmp", "Granit.bmp",
+                                  "Granit0.bmp"};
+  TempFolder away;
+  for (const char* name : textures) fs::rename(Path(name), away.Path() / name);
+  std::vector<Bitmap> steps;
+  for (std::size_t count = 1; count <= before.history.size(); ++count) {
+    steps.push_back(PictureAfter(section_, count));
+  }
+  EXPECT_EQ(PictureAfter(section_, 100), section_.Observe.Picture());
+  EXPECT_EQ(Listing().size(), listing.size() - std::size(textures));
+  for (const char* name : textures) fs::rename(away.Path() / name, Path(name));
+
+  for (std::size_t count = 1; count <= before.history.size(); ++count) {
+    SCOPED_TRACE(count);
+    // What "Charger" of a list of these entries rebuilds.
+    Section loaded(folder_.Path());
+    RecordingOutside quiet;
+    loaded.Debut(quiet);
+    loaded.history.assign(before.history.begin(),
+                          before.history.begin() + static_cast<std::ptrdiff_t>(count));
+    Rejouer(loaded);
+    EXPECT_EQ(steps[count - 1], loaded.Observe.Picture());
+    // Each event changes the picture; the unknown entry, fourth, does not.
+    if (count > 1 && count != 4) {
+      EXPECT_NE(steps[count - 1], steps[count - 2]);
+    }
+  }
+  EXPECT_EQ(steps.front(), reset_picture_);
+  EXPECT_EQ(steps.back(), before.Observe.Picture());
+
+  EXPECT_EQ(section_.history, before.history);
+  EXPECT_EQ(section_.Observe.Picture(), before.Observe.Picture());
+  EXPECT_TRUE(section_.annuler_enabled);
+  EXPECT_EQ(section_.AmplitudePlissage, before.AmplitudePlissage);
+  EXPECT_EQ(section_.AmplitudeCassure, before.AmplitudeCassure);
+  EXPECT_EQ(section_.DecalageGranite, before.DecalageGranite);
+  EXPECT_EQ(ReadFile(Path(kSnapshotName), 1 << 20), snapshot);
+  EXPECT_EQ(Listing(), listing);
+}
+
+TEST_F(EventListTest, KindOfNamesTheEventOfEveryLabelTheReplayRuns) {
+  const std::pair<std::string, EventKind> known[] = {
+      {kSedim, EventKind::kSedimentation},
+      {"Erosion", EventKind::kErosion},
+      {"Compression faible", EventKind::kCompression},
+      {"Compression", EventKind::kCompression},
+      {"Compression forte", EventKind::kCompression},
+      {"Distension faible", EventKind::kDistension},
+      {"Distension", EventKind::kDistension},
+      {"Distension forte", EventKind::kDistension},
+      {"Granite", EventKind::kGranite},
+      {"Granite centr\xE9", EventKind::kGranite},
+  };
+  for (const auto& [label, kind] : known) EXPECT_EQ(KindOf(label), kind) << label;
+  for (const char* unknown : {"", "Granite centre", "compression", "Erosion ", "Sedimentation"}) {
+    EXPECT_EQ(KindOf(unknown), std::nullopt) << unknown;
+  }
 }
 
 // A base layer so thin that no pluton fits under it.

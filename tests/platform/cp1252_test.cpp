@@ -42,6 +42,10 @@ TEST(Cp1252, MarksWhatItCannotHoldWithAQuestionMark) {
   EXPECT_EQ(Utf8ToCp1252("π≠\xF0\x9F\x98\x80"), "???");
   EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?");       // cut short
   EXPECT_EQ(Utf8ToCp1252("\xE9t\xE9"), "?t?");  // not UTF-8 at all
+  // Forms that are no characters, each byte a mark: no CR may come out of "C0 8D".
+  EXPECT_EQ(Utf8ToCp1252("a\xC0\x8D"), "a??");          // overlong
+  EXPECT_EQ(Utf8ToCp1252("\xED\xA0\x80"), "???");       // surrogate
+  EXPECT_EQ(Utf8ToCp1252("\xF4\x90\x80\x80"), "????");  // beyond U+10FFFF
 }
 
 }  // namespace

@@ -130,6 +130,61 @@ TEST(LineListCapacityTest, OneLineMoreFails) {
   EXPECT_THROW(ReadLineList(Bytes(RepeatedLines(kLineListCapacity) + "y\032")), Error);
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i) repeated += text;
+  return repeated;
+}
+
+TEST(ReadLineListTest, ReadsAUtf8TextIntoCodePage1252AndAnyOtherAsIs) {
+  const std::string kMark = "\xEF\xBB\xBF";
+  const ReadCase kCases[] = {
+      {"UTF-8", "Sédimentation\nGranite centré\n", {kSedim, "Granite centr\xE9"}},
+      {"UTF-8 with its mark", kMark + "Sédimentation\r\n", {kSedim}},
+      {"the mark alone", kMark, {}},
+      {"the mark then code page 1252: its invalid bytes become '?'",
+       kMark + kSedim,
+       {"S?dimentation"}},
+      {"the euro sign", "€\r\n", {"\x80"}},
+      {"the mark then an overlong CR, which splits no line",
+       kMark + "a\xC0\x8D"
+               "b",
+       {"a??b"}},
+      {"one invalid byte makes all the text code page 1252", "€\r\n\x80", {"\xE2\x82\xAC", "\x80"}},
+      {"a character the code page lacks", "→ Erosion", {"? Erosion"}},
+      {"a long line cut at 255 characters, not bytes",
+       Repeated("é", 300) + "\nErosion",
+       {std::string(kLineListWidth, '\xE9'), "Erosion"}},
+      // The labels written in code page 1252: "é" (0xE9) would start a sequence of three bytes,
+      // but an ASCII letter or the line's end follows it in every label.
+      {"code page 1252 as the writer writes it",
+       kExample,
+       {kSedim, "Compression forte", "Erosion"}},
+      {"ASCII alone", "Erosion\r\n", {"Erosion"}},
+      // Not UTF-8: an overlong form, a surrogate, a sequence cut by the line's end or the text's.
+      {"overlong", "\xC0\xAF", {"\xC0\xAF"}},
+      {"surrogate", "\xED\xA0\x80", {"\xED\xA0\x80"}},
+      {"cut by a line's end", "\xC3\r\n\xA9", {"\xC3", "\xA9"}},
+      {"cut by the text's end", "Erosion\n\xE2\x82", {"Erosion", "\xE2\x82"}},
+      {"cut by 0x1A", "\xC3\x1A\xA9", {"\xC3"}},
+      // A code page 1252 text that is valid UTF-8 by accident is read as UTF-8: "Ã©" becomes
+      // "é". No list of labels can be such a text (see above), and the replay ignores the line
+      // either way.
+      {"code page 1252 valid as UTF-8 by accident",
+       "Erosion\r\n\xC3\xA9t\xC3\xA9\r\n",
+       {"Erosion", "\xE9t\xE9"}},
+  };
+  for (const ReadCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadLineList(Bytes(c.text)), c.lines);
+    // Byte by byte, the text is read the same: the sequences may straddle the parts.
+    LineListReader reader;
+    for (std::size_t i = 0; i < c.text.size() && reader.Read(Bytes(c.text.substr(i, 1))); ++i) {
+    }
+    EXPECT_EQ(reader.Finish(), c.lines);
+  }
+}
+
 TEST(EncodeLineListTest, EndsEveryLineWithCrLfAndAddsNothingElse) {
   EXPECT_EQ(EncodeLineList({kSedim, "Compression forte", "Erosion"}), ByteVector(kExample));
   EXPECT_EQ(kExample.size(), 43u);

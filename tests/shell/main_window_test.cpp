@@ -136,6 +136,7 @@ TEST(MainWindow, MenuTreeHasItsCaptionsMnemonicsAndShortCut) {
       {"&Fichier",
        {"&Charger", "&Sauver sous ...", "&Exporter image", "&Importer modèle", "&Quitter"}},
       {"&Options", {"&Standard", "&Dialogue"}},
+      {"&Exercice", {"&Nouvel exercice...", "&Comparer au modèle", "&Voir la solution"}},
       {"?", {"&Aide", "A &propos..."}},
   };
   const QList<QAction*> menus = window.menuBar()->actions();

@@ -1,14 +1,11 @@
-#include "tools/compare.h"
-
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "grading/comparison.h"
 #include "platform/bmp.h"
 #include "tests/support/fixtures.h"
 #include "tests/tools/lot_runner.h"
@@ -16,19 +13,11 @@
 namespace terravel {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::Patterned;
 using testing::RunLot;
 using testing::TempFolder;
 
-// The top-left `width` x `height` of `picture`, or as much of it as there is.
-Bitmap Crop(const Bitmap& picture, int width, int height) {
-  Bitmap part(std::min(width, picture.Width()), std::min(height, picture.Height()));
-  for (int y = 0; y < part.Height(); ++y) {
-    for (int x = 0; x < part.Width(); ++x) part.SetPixel(x, y, picture.Pixel(x, y));
-  }
-  return part;
-}
+const Bitmap kPicture = Patterned(5, 4, 3);
 
 // `picture` with the colour of each listed pixel changed.
 Bitmap Changed(Bitmap picture, const std::vector<Point>& pixels) {
@@ -36,153 +25,13 @@ Bitmap Changed(Bitmap picture, const std::vector<Point>& pixels) {
   return picture;
 }
 
-// Every pixel of `picture` changed.
-Bitmap AllChanged(const Bitmap& picture) {
-  std::vector<Point> pixels;
-  for (int y = 0; y < picture.Height(); ++y) {
-    for (int x = 0; x < picture.Width(); ++x) pixels.push_back({x, y});
+// The top `height` rows of `picture`.
+Bitmap Top(const Bitmap& picture, int height) {
+  Bitmap part(picture.Width(), height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < part.Width(); ++x) part.SetPixel(x, y, picture.Pixel(x, y));
   }
-  return Changed(picture, pixels);
-}
-
-const Bitmap kPicture = Patterned(5, 4, 3);
-
-TEST(Compare, CountsOverTheUnionOfBothAreasAndBoundsTheDifferences) {
-  struct Case {
-    const char* name;
-    Bitmap a;
-    Bitmap b;
-    std::int64_t union_pixels;
-    std::int64_t differing;
-    std::optional<Rect> bounds;
-  };
-  const Case kCases[] = {
-      {"identical", kPicture, kPicture, 20, 0, std::nullopt},
-      {"no pixel alike", kPicture, AllChanged(kPicture), 20, 20, Rect{0, 0, 5, 4}},
-      {"one pixel", kPicture, Changed(kPicture, {{2, 1}}), 20, 1, Rect{2, 1, 3, 2}},
-      {"two far apart", kPicture, Changed(kPicture, {{3, 0}, {1, 3}}), 20, 2, Rect{1, 0, 4, 4}},
-      {"the second narrower", kPicture, Crop(kPicture, 3, 4), 20, 8, Rect{3, 0, 5, 4}},
-      {"the second lower", kPicture, Crop(kPicture, 5, 2), 20, 10, Rect{0, 2, 5, 4}},
-      // 5 x 4 and 3 x 6 overlap on 3 x 4: 20 + 18 - 12 pixels, none alike.
-      {"crossed", kPicture, Patterned(3, 6, 4), 26, 26, Rect{0, 0, 5, 6}},
-      {"crossed, alike where they overlap", kPicture,
-       [] {
-         Bitmap tall = Patterned(3, 6, 4);
-         for (int y = 0; y < 4; ++y) {
-           for (int x = 0; x < 3; ++x) tall.SetPixel(x, y, kPicture.Pixel(x, y));
-         }
-         return tall;
-       }(),
-       26, 14, Rect{0, 0, 5, 6}},
-      {"an empty picture", Bitmap(), kPicture, 20, 20, Rect{0, 0, 5, 4}},
-      {"two empty pictures", Bitmap(), Bitmap(), 0, 0, std::nullopt},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    for (const bool swapped : {false, true}) {
-      const Comparison result = swapped ? Compare(c.b, c.a) : Compare(c.a, c.b);
-      EXPECT_EQ(result.union_pixels, c.union_pixels);
-      EXPECT_EQ(result.differing_pixels, c.differing);
-      EXPECT_EQ(result.Identical(), c.differing == 0);
-      ASSERT_EQ(result.bounds.has_value(), c.bounds.has_value());
-      if (c.bounds) {
-        EXPECT_EQ(result.bounds->left, c.bounds->left);
-        EXPECT_EQ(result.bounds->top, c.bounds->top);
-        EXPECT_EQ(result.bounds->right, c.bounds->right);
-        EXPECT_EQ(result.bounds->bottom, c.bounds->bottom);
-      }
-    }
-  }
-}
-
-TEST(FormatShare, RoundsToHundredthsButKeepsTheEndsForExactAnswers) {
-  struct Case {
-    std::int64_t union_pixels;
-    std::int64_t differing;
-    const char* text;
-    const char* why;
-  };
-  const Case kCases[] = {
-      {15, 6, "60,00 %", "exact"},
-      {3, 1, "66,67 %", "rounded up"},
-      {3, 2, "33,33 %", "rounded down"},
-      {7, 3, "57,14 %", "a long fraction"},
-      {200, 1, "99,50 %", "a zero last"},
-      {1000, 991, "0,90 %", "nothing before the comma"},
-      {10000, 9995, "0,05 %", "a zero first in the hundredths"},
-      {20200, 1, "99,99 %", "99,995 would round to 100"},
-      {1000000, 1, "99,99 %", "99,9999 would round to 100"},
-      {20200, 20199, "0,01 %", "0,005 would round to 0"},
-      {1000000, 999999, "0,01 %", "0,0001 would round to 0"},
-      {8, 8, "0,00 %", "nothing alike"},
-      {8, 0, "100,00 %", "identical"},
-      {0, 0, "100,00 %", "two empty pictures"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.why);
-    Comparison comparison;
-    comparison.union_pixels = c.union_pixels;
-    comparison.differing_pixels = c.differing;
-    EXPECT_EQ(FormatShare(comparison), c.text);
-  }
-}
-
-TEST(Report, GivesTheShareTheCountAndTheZoneWithItsBoundsIncluded) {
-  Comparison different;
-  different.union_pixels = 26;
-  different.differing_pixels = 14;
-  different.bounds = Rect{2, 1, 5, 6};
-  EXPECT_EQ(Report(different),
-            "ressemblance : 46,15 %\n"
-            "pixels différents : 14 sur 26\n"
-            "zone des écarts : x de 2 à 4, y de 1 à 5\n");
-
-  Comparison identical;
-  identical.union_pixels = 26;
-  EXPECT_EQ(Report(identical),
-            "ressemblance : 100,00 %\n"
-            "pixels différents : 0 sur 26\n"
-            "zone des écarts : aucune\n");
-}
-
-bool IsGrey(Colour c) {
-  return Red(c) == Green(c) && Green(c) == Blue(c);
-}
-
-TEST(DifferencePicture, GreysTheFirstPictureAndMarksEveryDifference) {
-  // 4 x 2 against 2 x 3: alike on the overlap but for (1, 0); black and white side by side.
-  Bitmap a = Patterned(4, 2, 8);
-  a.SetPixel(0, 1, kBlack);
-  a.SetPixel(1, 1, kWhite);
-  Bitmap b = Crop(a, 2, 2);
-  b = Changed(b, {{1, 0}});
-  Bitmap tall(2, 3, kBackground);
-  for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 2; ++x) tall.SetPixel(x, y, b.Pixel(x, y));
-  }
-
-  const Bitmap picture = DifferencePicture(a, tall);
-
-  ASSERT_EQ(picture.Width(), 4);
-  ASSERT_EQ(picture.Height(), 3);
-  for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 4; ++x) {
-      SCOPED_TRACE(::testing::Message() << "(" << x << ", " << y << ")");
-      const bool in_a = a.Contains(x, y);
-      const bool in_b = tall.Contains(x, y);
-      const Colour c = picture.Pixel(x, y);
-      if (!in_a && !in_b) {
-        EXPECT_EQ(c, kOutsideBoth);
-      } else if (in_a && in_b && a.Pixel(x, y) == tall.Pixel(x, y)) {
-        EXPECT_TRUE(IsGrey(c)) << std::hex << c;
-      } else {
-        EXPECT_EQ(c, kDifferenceColour);
-      }
-    }
-  }
-  EXPECT_FALSE(IsGrey(kDifferenceColour));
-  // Dark rock stays darker than light rock, so the section can still be read.
-  EXPECT_LT(Red(picture.Pixel(0, 1)), Red(picture.Pixel(1, 1)));
+  return part;
 }
 
 // Pictures written into a folder of their own, compared by the command.
@@ -207,7 +56,7 @@ TEST_F(ComparerTest, ExitsLikeCmpAndPrintsTheReport) {
   const Case kCases[] = {
       {"identical", kPicture, 0},
       {"one pixel apart", Changed(kPicture, {{4, 3}}), 1},
-      {"of another size", Crop(kPicture, 5, 3), 1},
+      {"of another size", Top(kPicture, 3), 1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -250,6 +99,21 @@ TEST_F(ComparerTest, APictureThatCannotBeReadOrWrittenExitsWithTwo) {
     EXPECT_TRUE(run.err.starts_with("terravel-lot : ")) << run.err;
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
   }
+}
+
+TEST_F(ComparerTest, RefusesAPictureOfTheDifferencesBeyondTheLimitsAndPrintsNothing) {
+  // Each picture within the limits, the rectangle that holds both beyond 2^25 pixels.
+  const std::string wide = Write("large.bmp", Bitmap(kMaxBmpSide, 1));
+  const std::string high = Write("haute.bmp", Bitmap(1, 1025));
+  const testing::LotRun run = RunLot({"comparer", wide, high, "--ecarts", Path("ecarts.bmp")});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "terravel-lot : L'image des écarts aurait 32767 × 1025 pixels : une image ne peut "
+            "dépasser 32767 pixels de côté ni 33554432 pixels en tout.\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("ecarts.bmp")));
+  // Without the picture of the differences, the two compare.
+  EXPECT_EQ(RunLot({"comparer", wide, high}).code, 1);
 }
 
 }  // namespace

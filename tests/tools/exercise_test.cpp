@@ -1,4 +1,4 @@
-#include "tools/exercise.h"
+#include "grading/exercise.h"
 
 #include <filesystem>
 #include <set>
@@ -160,7 +160,7 @@ TEST_F(ExerciseTest, DrawsAsManyEventsAsAskedAfterTheBaseLayer) {
       {{"--graine", "5"}, 6 + 1},  // moyen by default
       {{"--graine", "5", "--niveau", "facile"}, 4 + 1},
       {{"--graine", "5", "--niveau", "difficile"}, 9 + 1},
-      {{"--graine", "5", "--evenements", "1"}, 1 + 1},
+      {{"--graine", "5", "--evenements", "3"}, 3 + 1},
       {{"--graine", "5", "--niveau", "facile", "--evenements", "12"}, 12 + 1},
       {{"--graine=5", "--evenements=3"}, 3 + 1},
   };
@@ -192,17 +192,6 @@ TEST_F(ExerciseTest, AMissingTextureWritesNothing) {
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.err, "terravel-lot : Un ou plusieurs fichiers d'images sont absents\n");
   EXPECT_EQ(Entries(Folder()), before);
-}
-
-TEST(DrawExercise, LeavesTheSectionWithTheAnswerAsItsHistory) {
-  TempFolder folder;
-  testing::WriteTextures(folder.Path());
-  Section section(folder.Path());
-  RecordingOutside outside;
-  section.Debut(outside);
-  const Lines answer = DrawExercise(section, 77, Level::kHard, 5);
-  EXPECT_EQ(section.history, answer);
-  EXPECT_EQ(answer.size(), 6u);
 }
 
 }  // namespace

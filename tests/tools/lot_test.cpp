@@ -24,13 +24,16 @@ TEST(Lot, HelpGoesToStandardOutputAndNamesEveryOptionOfItsCommand) {
     std::vector<const char*> options;
   };
   const Case kCases[] = {
-      {{"--help"}, "Usage : terravel-lot COMMANDE", {"rendre", "comparer", "exercice"}},
-      {{"-h"}, "Usage : terravel-lot COMMANDE", {"rendre", "comparer", "exercice"}},
+      {{"--help"}, "Usage : terravel-lot COMMANDE", {"rendre", "comparer", "exercice", "corriger"}},
+      {{"-h"}, "Usage : terravel-lot COMMANDE", {"rendre", "comparer", "exercice", "corriger"}},
       {{"rendre", "--help"}, "Usage : terravel-lot rendre", {"--dossier"}},
       {{"comparer", "-h"}, "Usage : terravel-lot comparer", {"--ecarts"}},
       {{"exercice", "--help"},
        "Usage : terravel-lot exercice",
        {"--graine", "--evenements", "--niveau", "--dossier", "facile", "moyen", "difficile"}},
+      {{"corriger", "--help"},
+       "Usage : terravel-lot corriger",
+       {"--rapport", "--csv", "--dossier"}},
       // Help wins over the mistakes around it.
       {{"rendre", "--inconnue", "--help", "a"}, "Usage : terravel-lot rendre", {"--dossier"}},
   };

@@ -15,6 +15,7 @@
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/line_list.h"
+#include "platform/png.h"
 #include "section/compression.h"
 #include "section/distension.h"
 #include "section/granite.h"
@@ -158,6 +159,49 @@ TEST_F(RenderTest, ListsThatReplayNothingGiveTheResetPicture) {
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(ReadBmpFile(Path("coupe.bmp")), reset_picture_);
   }
+}
+
+TEST_F(RenderTest, ReportsEachIgnoredLineShownSafelyAndStillReplaysTheRest) {
+  const std::string known = kSedim + "\r\nCompression\r\n" + kSedim + "\r\n";
+  ASSERT_EQ(Rendre(WriteText("juste.lst", known), Path("juste.bmp")).code, 0);
+  const std::string typed =
+      "Compression\r\nCompression\r\nSedimentation\r\n" + kSedim + "\r\nErosion\x1B[2J\r\n";
+  const testing::LotRun run = Rendre(WriteText("tapee.lst", typed), Path("tapee.bmp"));
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "terravel-lot : ligne 3 ignorée : \"Sedimentation\" (ce n'est pas un événement connu)\n"
+            "terravel-lot : ligne 5 ignorée : \"Erosion\\x1B[2J\" (ce n'est pas un événement "
+            "connu)\n");
+  EXPECT_EQ(ReadBmpFile(Path("tapee.bmp")), ReadBmpFile(Path("juste.bmp")));
+}
+
+TEST_F(RenderTest, ReadsAListTypedInUtf8FromAFileOrStandardInput) {
+  const std::string cp1252 = kSedim + "\r\nCompression\r\n" + kSedim + "\r\nGranite centr\xE9\r\n";
+  ASSERT_EQ(Rendre(WriteText("ansi.lst", cp1252), Path("ansi.bmp")).code, 0);
+  const std::string utf8 = "Sédimentation\nCompression\nSédimentation\nGranite centré\n";
+  for (const bool piped : {false, true}) {
+    SCOPED_TRACE(piped ? "standard input" : "file");
+    const testing::LotRun run = piped ? Rendre("-", Path("utf8.bmp"), utf8)
+                                      : Rendre(WriteText("utf8.lst", utf8), Path("utf8.bmp"));
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBmpFile(Path("utf8.bmp")), ReadBmpFile(Path("ansi.bmp")));
+  }
+}
+
+TEST_F(RenderTest, WritesPngWhenTheNameEndsInPngInAnyCase) {
+  const std::string list = WriteText("coupe.lst", kSedim + "\r\nDistension\r\n");
+  ASSERT_EQ(Rendre(list, Path("coupe.bmp")).code, 0);
+  const Bitmap picture = ReadBmpFile(Path("coupe.bmp"));
+  for (const char* name : {"coupe.png", "COUPE.PNG", "coupe.Png"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Rendre(list, Path(name)).code, 0);
+    EXPECT_EQ(ReadFile(Path(name), 1 << 21), EncodePng(picture));
+  }
+  // Any other name gets BMP, as before.
+  ASSERT_EQ(Rendre(list, Path("coupe.png.bak")).code, 0);
+  EXPECT_EQ(ReadFile(Path("coupe.png.bak"), 1 << 21), EncodeBmp(picture));
 }
 
 TEST_F(RenderTest, AListOfTheHistorysCapacityLoadsAndOneLineMoreDoesNot) {

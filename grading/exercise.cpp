@@ -1,5 +1,7 @@
-#include "tools/exercise.h"
+#include "grading/exercise.h"
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <span>
 #include <utility>
@@ -79,13 +81,21 @@ int DefaultEventCount(Level level) {
   return 9;
 }
 
-std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Level level,
-                                      int count) {
-  std::mt19937 random(seed);
-  std::vector<std::string> answer{kSedim};
-  // Each event is tried by the replay's own code, its feasibility test first: a history of the
-  // base entry and one label replays that event alone. The trial section keeps the textures, so
-  // that only pictures are copied.
+namespace {
+
+// A history drawn: its labels, and the picture with its drawing state before each event and
+// after the last.
+struct Drawing {
+  std::vector<std::string> answer;
+  std::vector<Canvas> steps;
+};
+
+// Draws `count` events after the base layer on the section as it stands. Nothing when, some
+// time, no event can change the section any more.
+std::optional<Drawing> DrawHistory(Section& section, std::mt19937& random, Level level, int count) {
+  Drawing drawing{{kSedim}, {section.Observe}};
+  // Each event is tried by the replay's own code, its feasibility test first. The trial section
+  // keeps the textures, so that only pictures are copied.
   Section trial = section;
   for (int i = 0; i < count; ++i) {
     // A refused event leaves the picture as it is, and so does the rare one that would redraw
@@ -94,16 +104,12 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
     std::uint32_t total = 0;
     for (const Candidate& candidate : Pool(level)) {
       trial.Observe = section.Observe;
-      trial.history = {kSedim, candidate.label};
-      Rejouer(trial);
+      ReplayEntry(trial, candidate.label);
       if (trial.Observe.Picture() == section.Observe.Picture()) continue;
       total += candidate.weight;
       possible.emplace_back(&candidate, std::move(trial.Observe));
     }
-    if (possible.empty()) {
-      throw Error("Aucun événement ne peut plus changer la coupe après " + std::to_string(i) +
-                  " événements tirés.");
-    }
+    if (possible.empty()) return std::nullopt;
     std::uint32_t pick = Below(random, total);
     auto chosen = possible.begin();
     while (pick >= chosen->first->weight) {
@@ -111,10 +117,59 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
       ++chosen;
     }
     section.Observe = std::move(chosen->second);
-    answer.push_back(chosen->first->label);
+    drawing.answer.push_back(chosen->first->label);
+    drawing.steps.push_back(section.Observe);
   }
-  section.history = answer;
-  return answer;
+  return drawing;
+}
+
+bool HasPluton(const std::vector<std::string>& answer) {
+  return std::any_of(answer.begin(), answer.end(),
+                     [](const std::string& label) { return label.starts_with(kGranite); });
+}
+
+bool RockCoversAThird(const Bitmap& picture) {
+  const auto rock = std::count_if(picture.Pixels().begin(), picture.Pixels().end(),
+                                  [](Colour c) { return c != kBackground; });
+  return 3 * static_cast<std::size_t>(rock) >= picture.Pixels().size();
+}
+
+// Whether leaving out any one event of the answer would change the final picture: a later
+// event may hide an earlier one (an erosion planes away the layer just laid). Without event i,
+// the replay runs as drawn up to the picture before it.
+bool EveryEventShows(const Section& section, const Drawing& drawing) {
+  Section trial = section;
+  const Bitmap& final_picture = drawing.steps.back().Picture();
+  for (std::size_t left_out = 1; left_out < drawing.answer.size(); ++left_out) {
+    trial.Observe = drawing.steps[left_out - 1];
+    for (std::size_t i = left_out + 1; i < drawing.answer.size(); ++i) {
+      ReplayEntry(trial, drawing.answer[i]);
+    }
+    if (trial.Observe.Picture() == final_picture) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Level level,
+                                      int count) {
+  std::mt19937 random(seed);
+  const Canvas reset = section.Observe;
+  // Draws follow one another from the one generator, so the same seed keeps the same exercise.
+  for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
+    section.Observe = reset;
+    const std::optional<Drawing> drawing = DrawHistory(section, random, level, count);
+    if (!drawing || !RockCoversAThird(section.Observe.Picture())) continue;
+    if (level != Level::kEasy && !HasPluton(drawing->answer)) continue;
+    if (!EveryEventShows(section, *drawing)) continue;
+    section.history = drawing->answer;
+    return drawing->answer;
+  }
+  section.Observe = reset;
+  throw Error("Aucun exercice utile n'a pu être tiré en " + std::to_string(kMaxDraws) +
+              " essais avec " + std::to_string(count) +
+              " événements : essayez un autre nombre d'événements ou une autre graine.");
 }
 
 }  // namespace terravel

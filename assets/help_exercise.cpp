@@ -1,0 +1,68 @@
+#include "assets/help_exercise.h"
+
+#include "files/event_list.h"
+#include "grading/html.h"
+#include "grading/principles.h"
+
+namespace terravel {
+namespace {
+
+constexpr char kMenu[] = R"(
+<h2><a name="exercice"></a>S'entraîner : le menu Exercice et l'historique pas à pas</h2>
+
+<h3>Menu Exercice</h3>
+<ul>
+<li><b>Nouvel exercice...</b> : choisissez le niveau (facile, moyen ou difficile), puis OK.
+Terravel tire au hasard une histoire géologique, repart de la coupe de départ (comme
+<b>Retour début</b>) et fait de l'image de cette histoire le <b>modèle</b> : gardez le bouton
+gauche enfoncé sur la coupe pour le voir. Un message donne le <b>numéro de l'exercice</b> :
+notez-le, il permet au professeur de retrouver le même exercice (avec
+<code>terravel-lot exercice --graine</code> et ce numéro).</li>
+<li><b>Comparer au modèle</b> : une fenêtre donne la <b>ressemblance</b> de votre coupe avec le
+modèle, calculée sur les roches (l'eau commune aux deux ne compte pas), et montre les écarts :
+votre coupe en gris clair, ce qui diffère du modèle en rouge. À 100 %, elle annonce
+« Identique au modèle ! ». Pour un exercice tiré avec Nouvel exercice, elle dit aussi jusqu'où
+votre historique suit l'histoire du modèle et quel événement s'en écarte. Elle reste ouverte
+pendant que vous travaillez et se met à jour à chaque événement ; Échap ou Fermer la ferme.
+Sans modèle, elle rappelle qu'il faut d'abord importer un modèle ou tirer un exercice.</li>
+<li><b>Voir la solution</b> (seulement pour un exercice tiré dans la fenêtre) : après
+confirmation, donne les événements de l'exercice du plus ancien au plus récent, chacun avec le
+principe qui permet de le dater. L'exercice est alors terminé : la solution ne se redemande
+pas, mais la comparaison reste possible.</li>
+</ul>
+
+<h3>Revoir l'historique pas à pas</h3>
+<p>Double-cliquez sur une ligne de l'historique, ou choisissez-la avec les flèches du clavier
+et appuyez sur Entrée : la coupe montre l'état où elle était juste après cet événement, avec en
+haut « Étape 3 sur 7 : Compression » (par exemple) et le principe qui date cet événement. Rien
+n'est changé pour autant : ni l'historique, ni Annuler. Échap, un clic sur la coupe ou
+n'importe quel bouton d'événement ramène la coupe actuelle (le bouton fait alors son événement,
+comme d'habitude).</p>
+
+<h3>Le principe qui date chaque événement</h3>
+<table border="1" cellspacing="0">
+<tr><th>Événement</th><th>Principe</th></tr>
+)";
+
+}  // namespace
+
+std::string ExerciseHelpHtml() {
+  const struct {
+    const char* name;
+    EventKind kind;
+  } events[] = {{"Sédimentation", EventKind::kSedimentation},
+                {"Compression", EventKind::kCompression},
+                {"Distension", EventKind::kDistension},
+                {"Erosion", EventKind::kErosion},
+                {"Pluton granitique", EventKind::kGranite}};
+  std::string html = kMenu;
+  for (const auto& event : events) {
+    const Principle& principle = PrincipleOf(event.kind);
+    html += "<tr><td><b>" + std::string(event.name) + "</b></td><td><i>" +
+            HtmlEscaped(principle.name) + "</i> : " + HtmlEscaped(principle.statement) +
+            "</td></tr>\n";
+  }
+  return html + "</table>\n";
+}
+
+}  // namespace terravel

@@ -1,0 +1,99 @@
+#include "grading/worksheet.h"
+
+#include "grading/html.h"
+#include "grading/principles.h"
+#include "platform/cp1252.h"
+
+namespace terravel {
+namespace {
+
+constexpr char kInstruction[] =
+    "Reconstituez l'histoire géologique de cette coupe : classez les événements du plus ancien "
+    "au plus récent et nommez le principe qui permet de dater chacun.";
+
+constexpr char kStyle[] = R"(<style>
+@page { size: A4 portrait; margin: 15mm; }
+body { font-family: sans-serif; color: #000; margin: 0; }
+h1 { font-size: 16pt; margin: 0 0 4mm 0; }
+h2 { font-size: 14pt; margin: 0 0 4mm 0; }
+.eleve { margin: 0 0 4mm 0; }
+.coupe { display: flex; gap: 6mm; align-items: flex-start; }
+.coupe img { width: 110mm; image-rendering: pixelated; border: 1px solid #000; }
+.legende { font-size: 9pt; border-collapse: collapse; }
+.legende td { padding: 1mm; vertical-align: middle; }
+.consigne { font-weight: bold; margin: 5mm 0 3mm 0; }
+table.reponses { border-collapse: collapse; width: 100%; }
+table.reponses th, table.reponses td { border: 1px solid #000; padding: 1.5mm; text-align: left; }
+table.reponses td { height: 9mm; }
+table.reponses .numero { width: 10mm; text-align: center; }
+table.reponses .evenement { width: 50mm; }
+.corrige { break-before: page; page-break-before: always; }
+@media screen { .corrige { margin-top: 12mm; border-top: 2px dashed #888; padding-top: 6mm; } }
+.corrige td { height: auto; }
+</style>
+)";
+
+// The symbols the textures draw their rocks with, each as a small picture of its own.
+constexpr char kLegend[] = R"svg(<table class="legende">
+<tr><td><svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="points" width="6" height="6" patternUnits="userSpaceOnUse"><rect width="6" height="6" fill="#ecc870"/><circle cx="2" cy="2" r="1" fill="#8a5a20"/></pattern></defs><rect width="44" height="22" fill="url(#points)" stroke="#000"/></svg></td><td>petits points : grès</td></tr>
+<tr><td><svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="briques" width="12" height="8" patternUnits="userSpaceOnUse"><rect width="12" height="8" fill="#ded6b8"/><path d="M0 0.5H12M0 4.5H12M3 0.5V4.5M9 4.5V8" stroke="#8a7a60" fill="none"/></pattern></defs><rect width="44" height="22" fill="url(#briques)" stroke="#000"/></svg></td><td>briques : calcaire</td></tr>
+<tr><td><svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="tirets" width="10" height="6" patternUnits="userSpaceOnUse"><rect width="10" height="6" fill="#aaba86"/><path d="M1 2.5H6" stroke="#4a5a30" fill="none"/></pattern></defs><rect width="44" height="22" fill="url(#tirets)" stroke="#000"/></svg></td><td>petits tirets : argile, marne ou schiste</td></tr>
+<tr><td><svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="croix" width="8" height="8" patternUnits="userSpaceOnUse"><rect width="8" height="8" fill="#e2a6a0"/><path d="M2 4H6M4 2V6" stroke="#98343e" fill="none"/></pattern></defs><rect width="44" height="22" fill="url(#croix)" stroke="#000"/></svg></td><td>petites croix : granite</td></tr>
+<tr><td><svg width="44" height="22" viewBox="0 0 44 22"><rect width="44" height="22" fill="#fff"/><path d="M2 11H42" stroke="#000" stroke-width="2"/></svg></td><td>trait noir : surface d'érosion ou de dépôt, faille</td></tr>
+<tr><td><svg width="44" height="22" viewBox="0 0 44 22"><rect width="44" height="22" fill="#0000ff" stroke="#000"/></svg></td><td>bleu : l'eau au-dessus des roches</td></tr>
+</table>
+)svg";
+
+std::string Number(const Exercise& exercise) {
+  return std::to_string(exercise.seed);
+}
+
+// An event of the answer as the key names it; the first stands for the base layer.
+std::string EventName(const Exercise& exercise, std::size_t i) {
+  std::string name = HtmlEscaped(Cp1252ToUtf8(exercise.answer[i]));
+  if (i == 0) name += " (les couches de base)";
+  return name;
+}
+
+}  // namespace
+
+std::string WorksheetHtml(const Exercise& exercise) {
+  const std::string title =
+      "Exercice de géologie n° " + Number(exercise) + ", niveau " + LevelName(exercise.level);
+  std::string html = "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n";
+  html += "<title>" + title + "</title>\n" + kStyle + "</head>\n<body>\n";
+
+  // The pupil's page.
+  html += "<h1>" + title + "</h1>\n";
+  html +=
+      "<p class=\"eleve\">Nom : ........................................ Classe : "
+      "............ Date : ............</p>\n";
+  html += "<div class=\"coupe\"><img alt=\"La coupe à reconstituer\" src=\"" +
+          PngDataUri(exercise.Model()) + "\">\n" + kLegend + "</div>\n";
+  html += "<p class=\"consigne\">" + std::string(kInstruction) + "</p>\n";
+  html +=
+      "<table class=\"reponses\">\n<tr><th class=\"numero\">N°</th><th "
+      "class=\"evenement\">Événement</th><th>Principe qui permet de le dater</th></tr>\n";
+  for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
+    html += "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td></td><td></td></tr>\n";
+  }
+  html += "</table>\n";
+
+  // The answer key, on a page of its own.
+  html += "<div class=\"corrige\">\n<h2>Corrigé — exercice n° " + Number(exercise) + "</h2>\n";
+  html +=
+      "<table class=\"reponses\">\n<tr><th class=\"numero\">N°</th><th "
+      "class=\"evenement\">Événement</th><th>Principe qui permet de le dater</th></tr>\n";
+  for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
+    html += "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td>" +
+            EventName(exercise, i) + "</td><td>";
+    if (const Principle* principle = PrincipleOf(exercise.answer[i])) {
+      html += "<b>" + HtmlEscaped(principle->name) + "</b> : " + HtmlEscaped(principle->statement);
+    }
+    html += "</td></tr>\n";
+  }
+  html += "</table>\n</div>\n</body>\n</html>\n";
+  return html;
+}
+
+}  // namespace terravel

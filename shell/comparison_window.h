@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+#include "grading/practice.h"
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace terravel {
+
+class PictureView;
+
+// "Comparer au modèle": how close the section is to the model, and where it departs from it.
+// Modeless; Escape or its button closes it. The main window gives it the section again after
+// every change while it is open.
+class ComparisonWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit ComparisonWindow(QWidget* parent);
+
+  // The section against `model`, with the feedback by step when `exercise` is the model's; an
+  // empty model says that one is needed first.
+  void Present(const Section& section, const Bitmap& model, const Exercise* exercise);
+
+  QLabel* Exercice;
+  QLabel* Ressemblance;
+  QLabel* Identique;
+  QScrollArea* Zone;
+  PictureView* Ecarts;
+  QLabel* Legende;
+  QLabel* Etapes;
+  QLabel* SansModele;
+  QPushButton* Fermer;
+};
+
+}  // namespace terravel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+#include <optional>
+
+class QPushButton;
+
+namespace terravel {
+
+class RadioGroup;
+
+// "Nouvel exercice...": asks for the level of the exercise. Made once and kept, so that the
+// level chosen is offered again the next time.
+class ExerciseDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit ExerciseDialog(QWidget* parent);
+
+  RadioGroup* NiveauGroup;
+  QPushButton* OKBtn;
+  QPushButton* AnnulerBtn;
+
+  // The level chosen, 0 facile, 1 moyen, 2 difficile; nothing when the dialog is cancelled or
+  // closed.
+  std::optional<int> DemandeNiveau();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace terravel

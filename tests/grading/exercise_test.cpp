@@ -1,0 +1,122 @@
+#include "grading/exercise.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "assets/textures.h"
+#include "files/event_list.h"
+#include "grading/comparison.h"
+#include "platform/bmp.h"
+#include "platform/error.h"
+#include "section/labels.h"
+#include "section/section.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recording_outside.h"
+
+namespace terravel {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::RecordingOutside;
+using testing::TempFolder;
+
+// The program's own textures, whose sections the teacher hands out.
+class DrawExerciseTest : public ::testing::Test {
+ protected:
+  DrawExerciseTest() {
+    WriteBmpFile(Folder() / "Couche1.bmp", MakeCouche1());
+    WriteBmpFile(Folder() / "Couche2.bmp", MakeCouche2());
+    WriteBmpFile(Folder() / "Couche3.bmp", MakeCouche3());
+    WriteBmpFile(Folder() / "Granit.bmp", MakeGranit());
+    WriteBmpFile(Folder() / "Granit0.bmp", MakeGranit0());
+  }
+
+  const std::filesystem::path& Folder() const { return folder_.Path(); }
+
+  Section Reset() const {
+    Section section(Folder());
+    RecordingOutside outside;
+    section.Debut(outside);
+    return section;
+  }
+
+  Bitmap Replayed(const Lines& lines) const {
+    Section section = Reset();
+    section.history = lines;
+    Rejouer(section);
+    return section.Observe.Picture();
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(DrawExerciseTest, KeepsOnlyExercisesWorthGiving) {
+  // Seed 2 at the hard level once drew three small bumps of rock under deep water.
+  for (const Level level : {Level::kEasy, Level::kMedium, Level::kHard}) {
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "level " << static_cast<int>(level) << ", seed " << seed);
+      Section section = Reset();
+      const Lines answer = DrawExercise(section, seed, level, DefaultEventCount(level));
+      const Bitmap& model = section.Observe.Picture();
+      ASSERT_EQ(Replayed(answer), model);
+
+      const auto rock = std::count_if(model.Pixels().begin(), model.Pixels().end(),
+                                      [](Colour c) { return c != kBackground; });
+      EXPECT_GE(3 * static_cast<std::size_t>(rock), model.Pixels().size());
+      const bool pluton = std::any_of(answer.begin(), answer.end(), [](const std::string& label) {
+        return label.starts_with(kGranite);
+      });
+      if (level != Level::kEasy) {
+        EXPECT_TRUE(pluton);
+      }
+      for (std::size_t left_out = 1; left_out < answer.size(); ++left_out) {
+        Lines without = answer;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(left_out));
+        EXPECT_NE(Replayed(without), model) << "event " << left_out << " does not show";
+      }
+    }
+  }
+}
+
+TEST_F(DrawExerciseTest, TheUntouchedSectionScoresUnderHalfAgainstAMediumExercise) {
+  // Taken over the whole picture, the water alone gave it about three quarters.
+  const Bitmap base = Reset().Observe.Picture();
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    Section section = Reset();
+    DrawExercise(section, seed, Level::kMedium, DefaultEventCount(Level::kMedium));
+    EXPECT_LT(ShareHundredths(Compare(section.Observe.Picture(), base)), 5000);
+  }
+}
+
+TEST_F(DrawExerciseTest, TheSameSeedDrawsTheSameExerciseAgain) {
+  for (const Level level : {Level::kEasy, Level::kMedium, Level::kHard}) {
+    Section first = Reset();
+    Section second = Reset();
+    EXPECT_EQ(DrawExercise(first, 2, level, DefaultEventCount(level)),
+              DrawExercise(second, 2, level, DefaultEventCount(level)));
+    EXPECT_EQ(first.Observe.Picture(), second.Observe.Picture());
+  }
+}
+
+TEST_F(DrawExerciseTest, RefusesWhenNoDrawIsWorthGivingAndLeavesTheResetPicture) {
+  // One event cannot raise the rock of the base layer to a third of the picture.
+  Section section = Reset();
+  const Bitmap reset = section.Observe.Picture();
+  EXPECT_THROW(DrawExercise(section, 5, Level::kMedium, 1), Error);
+  EXPECT_EQ(section.Observe.Picture(), reset);
+}
+
+TEST_F(DrawExerciseTest, LeavesTheSectionWithTheAnswerAsItsHistory) {
+  Section section = Reset();
+  const Lines answer = DrawExercise(section, 77, Level::kHard, 5);
+  EXPECT_EQ(section.history, answer);
+  EXPECT_EQ(answer.size(), 6u);
+}
+
+}  // namespace
+}  // namespace terravel

@@ -1,0 +1,97 @@
+#include "grading/practice.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "files/event_list.h"
+#include "section/compression.h"
+#include "section/labels.h"
+#include "section/sedimentation.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recording_outside.h"
+
+namespace terravel {
+namespace {
+
+// A section reset from textures of its own folder.
+class PracticeTest : public ::testing::Test {
+ protected:
+  PracticeTest() {
+    testing::WriteTextures(folder_.Path());
+    section_.Debut(outside_);
+  }
+
+  testing::TempFolder folder_;
+  Section section_{folder_.Path()};
+  testing::RecordingOutside outside_;
+};
+
+TEST_F(PracticeTest, ExerciseIsTheOneTheGeneratorDrawsOnAFreshResetAndLeavesTheSectionAlone) {
+  SedimClick(section_, outside_);
+  PlissaClick(section_, outside_);
+  const Section before = section_;
+  struct Case {
+    std::uint32_t seed;
+    Level level;
+  };
+  for (const Case c : {Case{7, Level::kEasy}, Case{7, Level::kMedium}, Case{99999, Level::kHard}}) {
+    SCOPED_TRACE(c.seed);
+    const Exercise exercise = DrawExerciseFrom(section_, c.seed, c.level);
+    Section drawn(folder_.Path());
+    drawn.Debut(outside_);
+    const std::vector<std::string> answer =
+        DrawExercise(drawn, c.seed, c.level, DefaultEventCount(c.level));
+    EXPECT_EQ(exercise.seed, c.seed);
+    EXPECT_EQ(exercise.level, c.level);
+    EXPECT_EQ(exercise.answer, answer);
+    EXPECT_EQ(exercise.Model(), drawn.Observe.Picture());
+    ASSERT_EQ(exercise.answer_steps.size(), answer.size());
+    EXPECT_EQ(exercise.answer_steps.front(), section_.ResetCopy().Observe.Picture());
+  }
+  EXPECT_EQ(section_.history, before.history);
+  EXPECT_EQ(section_.Observe.Picture(), before.Observe.Picture());
+  EXPECT_EQ(section_.annuler_enabled, before.annuler_enabled);
+}
+
+TEST_F(PracticeTest, AttemptMeasuresTheSectionAgainstTheModelAndFollowsTheAnswerStepByStep) {
+  const Exercise exercise = DrawExerciseFrom(section_, 2026, Level::kMedium);
+  ASSERT_GE(exercise.answer.size(), 4u);
+  // The pupil has done the first two events of the answer, then one of their own.
+  section_.history.assign(exercise.answer.begin(), exercise.answer.begin() + 3);
+  section_.history.emplace_back(kErosion);
+  Rejouer(section_);
+  const Bitmap& picture = section_.Observe.Picture();
+
+  const Attempt attempt = CompareWithModel(section_, exercise.Model(), &exercise);
+  const Comparison expected = Compare(exercise.Model(), picture);
+  EXPECT_EQ(attempt.comparison.counted_pixels, expected.counted_pixels);
+  EXPECT_EQ(attempt.comparison.differing_pixels, expected.differing_pixels);
+  // The pupil's section in pale grey, not the model.
+  EXPECT_EQ(attempt.differences, DifferencePicture(picture, exercise.Model()));
+  ASSERT_TRUE(attempt.feedback.has_value());
+  EXPECT_GE(attempt.feedback->following, 2u);
+  EXPECT_FALSE(attempt.feedback->finished);
+
+  // The same with an imported model: no answer, no feedback.
+  EXPECT_FALSE(CompareWithModel(section_, exercise.Model(), nullptr).feedback.has_value());
+
+  // The answer itself.
+  section_.history = exercise.answer;
+  section_.Observe = section_.ResetCopy().Observe;
+  Rejouer(section_);
+  const Attempt done = CompareWithModel(section_, exercise.Model(), &exercise);
+  EXPECT_TRUE(done.comparison.Identical());
+  EXPECT_TRUE(done.feedback->finished);
+  EXPECT_EQ(done.feedback->following, exercise.answer.size() - 1);
+}
+
+TEST(Levels, NamesAreTheWordsTheBatchToolTakes) {
+  for (const Level level : {Level::kEasy, Level::kMedium, Level::kHard}) {
+    EXPECT_EQ(ParseLevel(LevelName(level)), level);
+  }
+}
+
+}  // namespace
+}  // namespace terravel

@@ -1,0 +1,267 @@
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "files/event_list.h"
+#include "grading/comparison.h"
+#include "platform/file_io.h"
+#include "platform/line_list.h"
+#include "platform/png.h"
+#include "section/labels.h"
+#include "section/section.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recording_outside.h"
+#include "tests/tools/lot_runner.h"
+
+namespace terravel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Entries;
+using testing::RunLot;
+
+const std::string kSedim = kSedimentation;
+const std::string kAnswer = kSedim + "\r\nCompression\r\n" + kSedim + "\r\nErosion\r\n";
+
+// The bytes that `text` holds in base64; empty at the first character that is none of it.
+std::vector<std::uint8_t> FromBase64(const std::string& text) {
+  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    const std::size_t value = digits.find(c);
+    if (value == std::string::npos) return {};
+    bits = (bits << 6) | static_cast<std::uint32_t>(value);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes.push_back(static_cast<std::uint8_t>(bits >> count));
+    }
+  }
+  return bytes;
+}
+
+// Every picture inline in `html`, in order.
+std::vector<std::vector<std::uint8_t>> InlinePictures(const std::string& html) {
+  const std::string start = "src=\"data:image/png;base64,";
+  std::vector<std::vector<std::uint8_t>> pictures;
+  for (std::size_t at = html.find(start); at != std::string::npos; at = html.find(start, at)) {
+    at += start.size();
+    pictures.push_back(FromBase64(html.substr(at, html.find('"', at) - at)));
+  }
+  return pictures;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+class CorrigerTest : public ::testing::Test {
+ protected:
+  CorrigerTest() { testing::WriteTextures(Folder()); }
+
+  const fs::path& Folder() const { return folder_.Path(); }
+  std::string Path(const std::string& name) const { return (Folder() / name).string(); }
+
+  std::string WriteText(const std::string& name, const std::string& text) const {
+    std::ofstream(Path(name), std::ios::binary) << text;
+    return Path(name);
+  }
+  std::string Text(const std::string& name) const {
+    const std::vector<std::uint8_t> bytes = ReadFile(Path(name), 1 << 24);
+    return {bytes.begin(), bytes.end()};
+  }
+
+  testing::LotRun Corriger(std::vector<std::string> lists, bool csv = true) const {
+    std::vector<std::string> args{"corriger"};
+    args.insert(args.end(), lists.begin(), lists.end());
+    args.insert(args.end(), {"--rapport", Path("rapport.html"), "--dossier", Folder().string()});
+    if (csv) args.insert(args.end(), {"--csv", Path("notes.csv")});
+    return RunLot(args);
+  }
+
+  // The picture the replay of `text` gives.
+  Bitmap Rendered(const std::string& text) const {
+    Section section(Folder());
+    testing::RecordingOutside outside;
+    section.Debut(outside);
+    section.history =
+        ReadLineList(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    Rejouer(section);
+    return section.Observe.Picture();
+  }
+
+  testing::TempFolder folder_;
+};
+
+TEST_F(CorrigerTest, WritesOneSelfContainedReportAndOneRowAPupil) {
+  const std::string answer = WriteText("corrige.lst", kAnswer);
+  const std::string juste = WriteText("juste.lst", kAnswer);
+  // UTF-8, as a Linux editor saves it, with a typo and an event left out.
+  const std::string partiel =
+      WriteText("partiel.lst", "Sédimentation\nCompression\nSedimentation\nErosion\n");
+  const testing::LotRun run = Corriger({answer, juste, partiel});
+
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  // The unrecognised line is told on standard error too.
+  EXPECT_EQ(run.err, "terravel-lot : « " + partiel +
+                         " » : ligne 3 ignorée : \"Sedimentation\" (ce n'est pas un événement "
+                         "connu)\n");
+
+  const std::string html = Text("rapport.html");
+  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
+  EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+  // One printed page a pupil, and nothing to fetch from elsewhere.
+  EXPECT_EQ(Count(html, "<section class=\"copie\">"), 2u);
+  EXPECT_NE(html.find("break-before: page"), std::string::npos);
+  EXPECT_EQ(Count(html, "src=\""), Count(html, "src=\"data:image/png;base64,"));
+  EXPECT_EQ(Count(html, "http"), 0u);
+  EXPECT_EQ(Count(html, "<link"), 0u);
+  // Per pupil: the section, the model, the differences, in that order.
+  const Bitmap model = Rendered(kAnswer);
+  const Bitmap partial = Rendered("Sédimentation\nCompression\nErosion\n");
+  ASSERT_NE(partial, model);
+  const std::vector<std::vector<std::uint8_t>> pictures = InlinePictures(html);
+  ASSERT_EQ(pictures.size(), 6u);
+  EXPECT_EQ(pictures[0], EncodePng(model));
+  EXPECT_EQ(pictures[1], EncodePng(model));
+  EXPECT_EQ(pictures[3], EncodePng(partial));
+  EXPECT_EQ(pictures[4], EncodePng(model));
+  EXPECT_EQ(pictures[5], EncodePng(DifferencePicture(model, partial)));
+  for (const char* part :
+       {"juste.lst", "partiel.lst", "Ressemblance : <strong>100,00 %</strong>",
+        "Les 3 événements suivent le modèle : la coupe est celle du modèle.",
+        // The typo changes nothing, so it stays on a step of the model.
+        "Les 2 premiers événements suivent le modèle ; le 3e (« Erosion ») s'en écarte.",
+        "ligne 3 ignorée : &quot;Sedimentation&quot; (ce n'est pas un événement connu)",
+        "Image identique au modèle : oui", "Image identique au modèle : non"}) {
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+  }
+
+  const std::string csv = Text("notes.csv");
+  ASSERT_TRUE(csv.starts_with("\xEF\xBB\xBF"));
+  const std::vector<std::string> rows = [&] {
+    std::vector<std::string> split;
+    for (std::size_t at = 3, end; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      split.push_back(csv.substr(at, end - at));
+    }
+    return split;
+  }();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(csv.ends_with("\r\n"));
+  EXPECT_TRUE(rows[0].starts_with("élève;ressemblance (%);identique;")) << rows[0];
+  EXPECT_TRUE(rows[1].starts_with("juste.lst;100,00;oui;0;")) << rows[1];
+  EXPECT_NE(
+      rows[1].find(";3;;Les 3 événements suivent le modèle : la coupe est celle du modèle.;;"),
+      std::string::npos)
+      << rows[1];
+  EXPECT_TRUE(rows[2].starts_with("partiel.lst;")) << rows[2];
+  EXPECT_NE(rows[2].find(";non;"), std::string::npos) << rows[2];
+  // Two events follow; the first departing one is on line 4.
+  EXPECT_NE(rows[2].find(";2;4;\"Les 2 premiers événements suivent le modèle ; le 3e (« Erosion ») "
+                         "s'en écarte.\";\"ligne 3 ignorée : \"\"Sedimentation\"\" (ce n'est pas "
+                         "un événement connu)\";"),
+            std::string::npos)
+      << rows[2];
+  // The figures of every row under the header's nine semicolons.
+  for (const std::string& row : rows) EXPECT_EQ(Count(row, ";") - Count(row, " ; "), 9u) << row;
+}
+
+TEST_F(CorrigerTest, AListThatCannotBeReadGetsItsRowAndTheOthersGoOn) {
+  const std::string answer = WriteText("corrige.lst", kAnswer);
+  fs::create_directory(Path("dossier.lst"));
+  const testing::LotRun run =
+      Corriger({answer, Path("absente.lst"), WriteText("juste.lst", kAnswer), Path("dossier.lst")});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("terravel-lot : « " + Path("absente.lst") + " » : "), std::string::npos)
+      << run.err;
+  const std::string html = Text("rapport.html");
+  EXPECT_EQ(Count(html, "<section class=\"copie\">"), 3u);
+  EXPECT_EQ(Count(html, "Liste illisible : "), 2u);
+  EXPECT_EQ(InlinePictures(html).size(), 3u);
+  const std::string csv = Text("notes.csv");
+  EXPECT_NE(csv.find("\r\nabsente.lst;;;;;;;;;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\njuste.lst;100,00;oui;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\ndossier.lst;;;;;;;;;"), std::string::npos) << csv;
+}
+
+TEST_F(CorrigerTest, TellsItsProgressForMoreThanAFewLists) {
+  const std::string answer = WriteText("corrige.lst", kAnswer);
+  for (const std::size_t copies : {5u, 6u}) {
+    SCOPED_TRACE(copies);
+    std::vector<std::string> lists{answer};
+    for (std::size_t i = 0; i < copies; ++i) {
+      lists.push_back(WriteText("copie" + std::to_string(i + 1) + ".lst", kAnswer));
+    }
+    const testing::LotRun run = Corriger(lists, false);
+    EXPECT_EQ(run.code, 0);
+    if (copies == 5) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_TRUE(run.err.starts_with("terravel-lot : copie 1 sur 6 : copie1.lst\n")) << run.err;
+      EXPECT_NE(run.err.find("terravel-lot : copie 6 sur 6 : copie6.lst\n"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(Path("notes.csv")));
+    EXPECT_EQ(Count(Text("rapport.html"), "<section class=\"copie\">"), copies);
+  }
+}
+
+TEST_F(CorrigerTest, WritesNothingWhenItCannotStart) {
+  const std::string answer = WriteText("corrige.lst", kAnswer);
+  const std::string copy = WriteText("copie.lst", kAnswer);
+  const std::string d = Folder().string();
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string why;
+  };
+  const Case kCases[] = {
+      {{"corriger", answer, "--rapport", Path("r.html"), "--dossier", d},
+       2,
+       "il faut le corrigé puis au moins une copie"},
+      {{"corriger", answer, copy, "--dossier", d}, 2, "le rapport est obligatoire"},
+      {{"corriger", answer, copy, "--rapport", copy, "--dossier", d},
+       2,
+       "serait à la fois lu et écrit"},
+      {{"corriger", answer, copy, "--rapport", Path("r.html"), "--csv", answer, "--dossier", d},
+       2,
+       "serait à la fois lu et écrit"},
+      {{"corriger", answer, copy, "--rapport", Path("r.html"), "--csv", Path("r.html"), "--dossier",
+        d},
+       2,
+       "le rapport et les notes ont le même nom"},
+      {{"corriger", answer, "-", "--rapport", Path("r.html"), "--dossier", d},
+       2,
+       "pas l'entrée standard"},
+      {{"corriger", Path("absent.lst"), copy, "--rapport", Path("r.html"), "--dossier", d},
+       1,
+       "« " + Path("absent.lst") + " » : "},
+      {{"corriger", answer, copy, "--rapport", Path("r.html"), "--dossier", Path("vide")},
+       1,
+       "Un ou plusieurs fichiers d'images sont absents"},
+  };
+  fs::create_directory(Path("vide"));
+  const std::vector<std::string> before = Entries(Folder());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.why);
+    const testing::LotRun run = RunLot(c.args);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+    EXPECT_EQ(Entries(Folder()), before);
+  }
+}
+
+}  // namespace
+}  // namespace terravel
