@@ -147,15 +147,23 @@ void Charger1Click(Section& section, Outside& outside) {
   if (!choice) return;
   // 2. A name of another extension, or a file opened read-only, loads nothing.
   if (choice->extension_differs || choice->read_only) return;
+  // 3-7. Reset, load, replay.
+  LoadAndReplay(section, outside, [&] { return ReadLineListFile(choice->name); });
+}
+
+bool LoadAndReplay(Section& section, Outside& outside,
+                   const std::function<std::vector<std::string>()>& read_list) {
   // 3. Reset.
   section.Debut(outside);
   // 4. A load that gives no line, failed or empty, keeps the reset's "Sédimentation": with an
   //    empty history the next event would become entry 0, which no replay runs.
+  bool loaded = true;
   try {
-    std::vector<std::string> lines = ReadLineListFile(choice->name);
+    std::vector<std::string> lines = read_list();
     if (!lines.empty()) section.history = std::move(lines);
   } catch (const Error&) {
-    outside.InformationBox(kChargementImpossible);
+    loaded = false;
+    outside.InformationBox(kLoadImpossible);
   }
   // 5. Busy cursor.
   outside.BusyCursor();
@@ -164,6 +172,7 @@ void Charger1Click(Section& section, Outside& outside) {
   Rejouer(section);
   // 7. Normal cursor.
   outside.NormalCursor();
+  return loaded;
 }
 
 }  // namespace terravel

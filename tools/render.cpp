@@ -28,17 +28,8 @@ std::vector<std::string> ReadLineListStream(std::istream& in) {
 
 bool Rendre(Section& section, BatchOutside& outside,
             const std::function<std::vector<std::string>()>& read_list) {
-  section.Debut(outside);
-  bool loaded = true;
-  try {
-    section.history = read_list();
-  } catch (const Error&) {
-    loaded = false;
-  }
-  if (!loaded) outside.InformationBox(kChargementImpossible);
-  if (!loaded || outside.TerminateAsked()) return false;
-  Rejouer(section);
-  return true;
+  const bool loaded = LoadAndReplay(section, outside, read_list);
+  return loaded && !outside.TerminateAsked();
 }
 
 }  // namespace terravel
