@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/assert.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
 #include "section/command.h"
@@ -100,7 +101,13 @@ bool IsEventLabel(std::string_view entry) {
 }
 
 void ReplayEntry(Section& section, std::string_view entry) {
-  if (const Word* word = Find(entry)) Run(*word, section);
+  const Word* word = Find(entry);
+  if (word == nullptr) return;
+  const Rect bounds = section.Observe.Picture().Bounds();
+  Run(*word, section);
+  TERRAVEL_ASSERT(section.Observe.Picture().Width() == bounds.Width() &&
+                  section.Observe.Picture().Height() == bounds.Height());
+  TERRAVEL_ASSERT(section.Observe.copy_mode == CopyMode::kSrcCopy);
 }
 
 std::optional<EventKind> KindOf(std::string_view entry) {
