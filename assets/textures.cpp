@@ -35,6 +35,17 @@ constexpr Colour kGraniteCross = Rgb(152, 52, 62);
 constexpr Colour kGraniteMica = Rgb(70, 48, 48);
 constexpr Colour kGraniteContact = Rgb(120, 40, 48);
 
+// The dome's height over column x, before it is scaled to the picture: flanks that stand almost
+// upright near the base, a roof a little uneven.
+double DomeShape(int x) {
+  constexpr double kHalfWidth = 96.0;
+  const double dx = (x + 0.5 - kGranitWidth / 2.0) / kHalfWidth;
+  if (dx <= -1.0 || dx >= 1.0) return 0.0;
+  const double u = x * std::numbers::pi / kGranitWidth;
+  const double roughness = 1.0 + 0.03 * std::sin(3.0 * u + 0.5) + 0.012 * std::sin(11.0 * u + 1.0);
+  return std::pow(1.0 - dx * dx, 0.45) * roughness;
+}
+
 }  // namespace
 
 Bitmap MakeCouche1() {
@@ -75,15 +86,14 @@ Bitmap MakeCouche3() {
 }
 
 bool InsidePluton(int x, int y) {
-  // A dome whose flanks stand almost upright near the base, a little uneven along its roof,
-  // leaving a few white columns on either side.
-  constexpr double kHalfWidth = 96.0;
-  constexpr double kRise = 146.0;
-  const double dx = (x + 0.5 - kGranitWidth / 2.0) / kHalfWidth;
-  if (dx <= -1.0 || dx >= 1.0) return false;
-  const double u = x * std::numbers::pi / kGranitWidth;
-  const double roughness = 1.0 + 0.03 * std::sin(3.0 * u + 0.5) + 0.012 * std::sin(11.0 * u + 1.0);
-  const double height = kRise * std::pow(1.0 - dx * dx, 0.45) * roughness;
+  // The highest column of the roof reaches row 0, so that a pluton allowed to rise only a few
+  // rows still draws them; a few white columns stay on either side.
+  static const double kPeak = [] {
+    double peak = 0.0;
+    for (int column = 0; column < kGranitWidth; ++column) peak = std::max(peak, DomeShape(column));
+    return peak;
+  }();
+  const double height = kGranitHeight * DomeShape(x) / kPeak;
   return kGranitHeight - 1 - y < height;
 }
 
@@ -95,7 +105,7 @@ Bitmap MakeGranit() {
       // A dark rim marks the contact with the rocks the granite cut through; the bottom row
       // continues below the picture, so it has no rim.
       const bool rim =
-          !InsidePluton(x - 1, y) || !InsidePluton(x + 1, y) || (y > 0 && !InsidePluton(x, y - 1));
+          !InsidePluton(x - 1, y) || !InsidePluton(x + 1, y) || !InsidePluton(x, y - 1);
       Colour c = kGraniteGround;
       if (rim) {
         c = kGraniteContact;

@@ -1,5 +1,5 @@
 // Whatever the reader accepts lies within its limits, decodes to the last pixel and survives the
-// writer unchanged.
+// writer unchanged, a picture with no pixel keeping its sides too.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const terravel::Error&) {
     return 0;
   }
-  if (picture.Empty()) return 0;
   if (picture.Width() > terravel::kMaxBmpSide || picture.Height() > terravel::kMaxBmpSide ||
       std::int64_t{picture.Width()} * picture.Height() > terravel::kMaxBmpPixels) {
     std::abort();

@@ -10,9 +10,9 @@
 
 namespace terravel {
 
-// A width, a height and the pixels, row-major from the top-left corner. Invariant: exactly
-// width x height pixels, both sides positive or both 0; the pixels are handed out as spans, so
-// that no caller can change their number.
+// A width, a height and the pixels, row-major from the top-left corner. Either side may be 0
+// while the other is not: the picture then has no pixel but keeps its other side. Invariant:
+// exactly width x height pixels, handed out as spans, so that no caller can change their number.
 class Bitmap {
  public:
   Bitmap() = default;

@@ -220,11 +220,12 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
   const std::int64_t width = h.width;
   const std::int64_t height = top_down ? -h.height : h.height;
   if (width < 0) Refuse("Les dimensions de l'image sont invalides.");
-  // What the writer makes of an empty picture reads back as one.
-  if (width == 0 || height == 0) return Bitmap();
   if (width > kMaxBmpSide || height > kMaxBmpSide || width * height > kMaxBmpPixels) {
     Refuse("L'image est trop grande : au plus 32 767 pixels de côté et 33 554 432 pixels en tout.");
   }
+  // A picture with no pixel keeps the side it has: a base layer 401 pixels wide and 0 rows high
+  // still sets the width of the section. What the writer makes of one reads back alike.
+  if (width == 0 || height == 0) return Bitmap(static_cast<int>(width), static_cast<int>(height));
   const int bits = h.bits;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
     Refuse("Ce nombre de bits par pixel n'est pas pris en charge.");

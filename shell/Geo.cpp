@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <exception>
 #include <new>
@@ -26,6 +27,7 @@
 #include "section/sedimentation.h"
 #include "shell/Geo1.h"
 #include "shell/Geo2.h"
+#include "shell/accessible_menu_title.h"
 #include "shell/comparison_window.h"
 #include "shell/exercise_dialog.h"
 #include "shell/help_viewer.h"
@@ -95,6 +97,10 @@ TGEOLOGIE::TGEOLOGIE(HelpViewer& help, std::filesystem::path folder)
       help_(help) {
   BuildForm();
   BuildMenu();
+  outside_.SetBeforeBox([this] {
+    Annuler->setEnabled(section_.annuler_enabled);
+    Annuler->repaint();
+  });
   Guarded([this] { FormCreate(); });
 }
 
@@ -119,8 +125,15 @@ void TGEOLOGIE::BuildForm() {
   Observe = new PictureView(client);
   Observe->setGeometry(48, 184, 129, 105);
   Observe->setToolTip("Garder le bouton gauche enfoncé pour voir le modèle !");
+  Observe->setAccessibleName("Coupe géologique");
+  Observe->setAccessibleDescription(
+      "La coupe construite événement par événement. Garder la barre d'espace enfoncée pour voir "
+      "le modèle.");
+  // Reached by Tab, after the history; a click leaves the focus where it was.
+  Observe->setFocusPolicy(Qt::TabFocus);
   connect(Observe, &PictureView::MouseDown, this, &TGEOLOGIE::ObserveMouseDown);
   connect(Observe, &PictureView::MouseUp, this, &TGEOLOGIE::ObserveMouseUp);
+  connect(Observe, &PictureView::SpaceDown, this, &TGEOLOGIE::ObserveSpaceDown);
 
   Modele = new PictureView(client);
   Modele->setGeometry(200, 184, 129, 105);
@@ -128,6 +141,16 @@ void TGEOLOGIE::BuildForm() {
   // The release of a press begun on `Observe`, which the model receives while it holds the
   // mouse (see `ObserveMouseDown`).
   connect(Modele, &PictureView::MouseUp, this, &TGEOLOGIE::ObserveMouseUp);
+  connect(Modele, &PictureView::SpaceUp, this, &TGEOLOGIE::ObserveSpaceUp);
+  // The frame around the picture shows where the keyboard is, the picture itself staying as it
+  // is drawn.
+  auto show_focus = [this] {
+    const bool focused = Observe->hasFocus() || Modele->hasFocus();
+    Bevel1->setFrameStyle(focused ? QFrame::Box | QFrame::Plain : QFrame::Panel | QFrame::Sunken);
+    Bevel1->setLineWidth(focused ? 2 : 1);
+  };
+  connect(Observe, &PictureView::FocusChanged, this, show_focus);
+  connect(Modele, &PictureView::FocusChanged, this, show_focus);
 
   auto button = [client](const char* caption, int top) {
     auto* b = new QPushButton(caption, client);
@@ -143,6 +166,8 @@ void TGEOLOGIE::BuildForm() {
   ListBox1->setGeometry(456, 216, 169, 121);
   ListBox1->setItemDelegate(new FixedItemHeight(ListBox1));
   ListBox1->setUniformItemSizes(true);
+  ListBox1->setAccessibleName("Historique des événements");
+  ListBox1->setAccessibleDescription("Les événements appliqués à la coupe, du premier au dernier.");
   Annuler = button("Annuler", 352);
   Efface = button("Retour début", 392);
 
@@ -158,6 +183,7 @@ void TGEOLOGIE::BuildForm() {
   setTabOrder(Granite, Nivele);
   setTabOrder(Nivele, Annuler);
   setTabOrder(Annuler, ListBox1);
+  setTabOrder(ListBox1, Observe);
 
   connect(Sedim, &QPushButton::clicked, this, [this] { Command(SedimClick); });
   connect(Plissa, &QPushButton::clicked, this, [this] { Command(PlissaClick); });
@@ -194,6 +220,8 @@ void TGEOLOGIE::BuildMenu() {
   Comparaison = new ComparisonWindow(this);
 
   N1 = menuBar()->addMenu("?");
+  N1->setAccessibleName("Aide");
+  NameMenuTitle(*menuBar(), *N1->menuAction(), "Aide");
   Aide1 = N1->addAction("&Aide");
   Apropos1 = N1->addAction("A &propos...");
 
@@ -216,6 +244,9 @@ void TGEOLOGIE::BuildMenu() {
   connect(Dialogue1, &QAction::triggered, this, [this] { Guarded([this] { Dialogue1Click(); }); });
   connect(Aide1, &QAction::triggered, this, [this] { Guarded([this] { Aide1Click(); }); });
   connect(Apropos1, &QAction::triggered, this, [this] { Guarded([this] { Apropos1Click(); }); });
+  // F1 as in every desktop program; the menu item shows no short-cut of its own.
+  auto* help_key = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help_key, &QShortcut::activated, Aide1, &QAction::trigger);
 }
 
 void TGEOLOGIE::FormCreate() {
@@ -281,7 +312,7 @@ void TGEOLOGIE::Quitter1Click() {
 }
 
 void TGEOLOGIE::Aide1Click() {
-  help_.OpenAtStart();
+  help_.OpenAtStart(this);
 }
 
 void TGEOLOGIE::Apropos1Click() {
@@ -365,6 +396,20 @@ void TGEOLOGIE::ObserveMouseUp() {
   Modele->releaseMouse();
   Modele->hide();
   Observe->show();
+}
+
+// The space bar held on the picture shows the model as the left button does. The model takes
+// the focus meanwhile, so that the release comes back to it.
+void TGEOLOGIE::ObserveSpaceDown() {
+  Observe->hide();
+  Modele->show();
+  Modele->setFocus(Qt::OtherFocusReason);
+}
+
+void TGEOLOGIE::ObserveSpaceUp() {
+  if (!Modele->isVisible()) return;
+  ObserveMouseUp();
+  Observe->setFocus(Qt::OtherFocusReason);
 }
 
 void TGEOLOGIE::Command(void (*handler)(Section&, Outside&)) {

@@ -99,6 +99,8 @@ class TGEOLOGIE : public QMainWindow {
   void Voirlasolution1Click();
   void ObserveMouseDown(Qt::MouseButton button);
   void ObserveMouseUp();
+  void ObserveSpaceDown();
+  void ObserveSpaceUp();
 
   // The general error report: a failure that `action` leaves unguarded ends it and is shown in
   // an error box with its own message; nothing is thrown into the event loop.

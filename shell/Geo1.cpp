@@ -13,9 +13,22 @@ RadioGroup::RadioGroup(const QStringList& items, QWidget* parent) : QGroupBox(pa
   auto* layout = new QVBoxLayout(this);
   for (int i = 0; i < items.size(); ++i) {
     auto* item = new QRadioButton(items[i], this);
+    item->setFocusPolicy(Qt::FocusPolicy(item->focusPolicy() & ~Qt::TabFocus));
     buttons_.addButton(item, i);
     layout->addWidget(item);
   }
+  // Tab reaches the group on its selected item alone; from there the arrow keys move the
+  // selection with the focus.
+  connect(&buttons_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    QAbstractButton* item = buttons_.button(id);
+    const Qt::FocusPolicy policy = item->focusPolicy();
+    item->setFocusPolicy(checked ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                 : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+  });
+}
+
+void RadioGroup::FocusSelection() {
+  if (QAbstractButton* item = buttons_.checkedButton()) item->setFocus(Qt::TabFocusReason);
 }
 
 void RadioGroup::SetItemIndex(int index) {
@@ -69,6 +82,8 @@ int TGeologie1::DemandePosition() {
 void TGeologie1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   CentreOnScreen(*this);
+  // The focus opens on the choice shown selected, so that Enter applies what is seen.
+  (OptGroup->isVisible() ? OptGroup : GranGroup)->FocusSelection();
 }
 
 }  // namespace terravel

@@ -21,6 +21,8 @@ class RadioGroup : public QGroupBox {
   int ItemIndex() const { return buttons_.checkedId(); }
   void SetItemIndex(int index);
   QRadioButton* Item(int index) const;
+  // Gives the focus to the selected item.
+  void FocusSelection();
 
  private:
   QButtonGroup buttons_;

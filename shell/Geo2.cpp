@@ -1,8 +1,11 @@
 #include "shell/Geo2.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPushButton>
+
+#include <algorithm>
 
 #include "shell/ok_glyph.h"
 #include "shell/placement.h"
@@ -43,8 +46,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
   Publisher->setGeometry(82, 100, 184, 16);
   for (QLabel* label : {ProductName, Version, Publisher}) {
     label->setFont(label_font);
-    // Grown to its text where the screen's font needs more room, as a label that sizes itself.
-    label->resize(label->size().expandedTo(label->sizeHint()));
+    // Grown to its text where the screen's font needs more room, as a label that sizes itself,
+    // downward from its place: accents over capitals rise above the font's ascent.
+    const QFontMetrics metrics(label_font);
+    const QRect ink = metrics.tightBoundingRect(label->text());
+    const int height = std::max(metrics.ascent(), -ink.top()) + metrics.descent();
+    label->resize(label->size().expandedTo(label->sizeHint()).expandedTo({0, height}));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     QPalette black_text = label->palette();
     black_text.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(black_text);

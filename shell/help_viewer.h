@@ -20,14 +20,17 @@ class HelpViewer {
   // A relative name is looked up in the current folder at each request, letter case aside.
   void SetHelpFile(const QString& name);
 
-  // Shows the help file from its start.
-  void OpenAtStart();
+  // Shows the help file from its start, in a window placed whole on the screen beside `beside`
+  // where there is room, else over it. Escape and Ctrl+W close it.
+  void OpenAtStart(const QWidget* beside = nullptr);
 
   // The viewer's window, once a request has made it.
   QWidget* Window() const { return window_.get(); }
   QTextBrowser* Browser() const { return browser_; }
 
  private:
+  void Place(const QWidget* beside);
+
   QString help_file_;
   std::unique_ptr<QWidget> window_;
   QTextBrowser* browser_ = nullptr;

@@ -4,9 +4,11 @@
 #include "shell/Geo1.h"
 #include "shell/Geo2.h"
 #include "shell/help_viewer.h"
+#include "shell/qt_french.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  terravel::UseQtInFrench();
 
   // 1. The name the desktop shows for the running program. Not the display name, which Qt
   //    would append to every window title.

@@ -21,11 +21,19 @@ class PictureView : public QWidget {
  signals:
   void MouseDown(Qt::MouseButton button);
   void MouseUp(Qt::MouseButton button);
+  // The space bar pressed and released, its repeats while held aside.
+  void SpaceDown();
+  void SpaceUp();
+  void FocusChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   // Reused from one picture to the next while the size stays, so that neither a refresh nor a

@@ -1,12 +1,19 @@
 #include "shell/qt_outside.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTreeView>
 
 #include "shell/Geo1.h"
 
@@ -37,7 +44,26 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogSetup& setup, QWidge
   dialog->setFileMode(setup.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog->setNameFilters(NameFilters(setup.filter));
   dialog->setDefaultSuffix(QString::fromUtf8(setup.default_extension));
+  // Room for the name, and for the size, type and date read whole, within the screen.
+  QSize size(760, 460);
+  if (const QScreen* screen = owner.screen()) size = size.boundedTo(screen->availableSize());
+  dialog->resize(size);
+  if (auto* details = dialog->findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+  }
   return dialog;
+}
+
+// The user's documents folder, else the home folder.
+QString DocumentsFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
 }
 
 }  // namespace
@@ -83,16 +109,22 @@ int QtOutside::DemandePosition() {
 }
 
 void QtOutside::ErrorBox(const std::string& text) {
-  ShowBox(owner_, QMessageBox::Critical, "Erreur", text);
+  Box(QMessageBox::Critical, "Erreur", text);
 }
 
 void QtOutside::InformationBox(const std::string& text) {
-  ShowBox(owner_, QMessageBox::Information, "Information", text);
+  Box(QMessageBox::Information, "Information", text);
 }
 
 void QtOutside::PlainBox(const std::string& text) {
-  ShowBox(owner_, QMessageBox::NoIcon,
-          QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text);
+  Box(QMessageBox::NoIcon, QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text);
+}
+
+void QtOutside::Box(QMessageBox::Icon icon, const QString& caption, const std::string& text) {
+  // The window shows what the command has changed so far, such as "Annuler" disabled before
+  // "Retour impossible": the box holds the user, and the window stays in sight behind it.
+  if (before_box_) before_box_();
+  ShowBox(owner_, icon, caption, text);
 }
 
 std::optional<FileChoice> QtOutside::ExecuteDialog(FileDialogId id) {
@@ -100,13 +132,27 @@ std::optional<FileChoice> QtOutside::ExecuteDialog(FileDialogId id) {
   FileDialog& slot = file_dialogs_[static_cast<std::size_t>(id)];
   if (!slot.dialog) {
     slot.dialog = MakeFileDialog(setup, owner_);
+    if (auto* name = slot.dialog->findChild<QLineEdit*>("fileNameEdit")) {
+      slot.completion = name->completer();
+    }
     slot.last_name = QString::fromUtf8(setup.initial_name);
+    // Not the current folder, the program's working folder with its data files: where the
+    // last choice of the run was, else the user's documents.
+    slot.dialog->setDirectory(last_folder_.isEmpty() ? DocumentsFolder() : last_folder_);
   }
   if (!slot.last_name.isEmpty()) slot.dialog->selectFile(slot.last_name);
-  if (slot.dialog->exec() != QDialog::Accepted) return std::nullopt;
+  // Qt's completion of the name shows its list once the folder has been read, also when the
+  // dialog has closed meanwhile: the list would stay over the window and swallow the next
+  // click. It completes only while the dialog is open.
+  auto* name = slot.dialog->findChild<QLineEdit*>("fileNameEdit");
+  if (name != nullptr) name->setCompleter(slot.completion);
+  const int result = slot.dialog->exec();
+  if (name != nullptr) name->setCompleter(nullptr);
+  if (result != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = slot.dialog->selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;
   slot.last_name = chosen.first();
+  last_folder_ = QFileInfo(slot.last_name).absolutePath();
 
   FileChoice choice;
   choice.name = QFile::encodeName(slot.last_name).toStdString();

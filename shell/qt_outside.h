@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <array>
 #include <filesystem>
@@ -7,10 +8,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "section/outside.h"
 #include "shell/sound_cue.h"
 
+class QCompleter;
 class QFileDialog;
 class QWidget;
 
@@ -28,6 +31,8 @@ class QtOutside : public Outside {
   ~QtOutside() override;
 
   void SetOptionsDialog(TGeologie1& dialog) { options_ = &dialog; }
+  // Called before each message box, to show the window's state as the command left it so far.
+  void SetBeforeBox(std::function<void()> show_state) { before_box_ = std::move(show_state); }
 
   void BusyCursor() override;
   void NormalCursor() override;
@@ -47,14 +52,21 @@ class QtOutside : public Outside {
   struct FileDialog {
     std::unique_ptr<QFileDialog> dialog;
     QString last_name;
+    // The dialog's completion of the file name, which belongs to the dialog.
+    QCompleter* completion = nullptr;
   };
+
+  void Box(QMessageBox::Icon icon, const QString& caption, const std::string& text);
 
   QWidget& owner_;
   std::function<bool()> dialogue_mode_;
+  std::function<void()> before_box_;
   TGeologie1* options_ = nullptr;
   SoundCue sound_;
   bool busy_ = false;
   std::array<FileDialog, 4> file_dialogs_;
+  // The folder of the last file chosen in any of them.
+  QString last_folder_;
 };
 
 }  // namespace terravel

@@ -297,10 +297,13 @@ void Diagnose(std::ostream& err, const std::string& text) {
 }
 
 // The lines the replay passed over, so that a list typed by hand is not graded on a typo
-// without a word.
-void ReportIgnoredLines(std::ostream& err, const std::vector<std::string>& lines) {
-  for (const IgnoredLine& ignored : IgnoredLines(lines))
-    Diagnose(err, DescribeIgnoredLine(ignored));
+// without a word; `list` names the list when a command reads several.
+void ReportIgnoredLines(std::ostream& err, const std::vector<std::string>& lines,
+                        const std::string& list = "") {
+  const std::string named = list.empty() ? "" : "« " + list + " » : ";
+  for (const IgnoredLine& ignored : IgnoredLines(lines)) {
+    Diagnose(err, named + DescribeIgnoredLine(ignored));
+  }
 }
 
 int RendreCommand(const Words& words, std::istream& in, std::ostream&, std::ostream& err) {
@@ -432,6 +435,7 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
     Diagnose(err, "« " + answer_name + " » : " + *reason);
     return kExitFailure;
   }
+  ReportIgnoredLines(err, answer_lines, answer_name);
   Section section = reset;
   const ReplayedList answer = ReplayList(section, std::move(answer_lines));
   ClassReport class_report(fs::path(answer_name).filename().string(), answer.Final());
@@ -453,9 +457,7 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
       all_graded = false;
       continue;
     }
-    for (const IgnoredLine& ignored : IgnoredLines(lines)) {
-      Diagnose(err, "« " + copies[i] + " » : " + DescribeIgnoredLine(ignored));
-    }
+    ReportIgnoredLines(err, lines, copies[i]);
     section = reset;
     const ReplayedList pupil = ReplayList(section, std::move(lines));
     class_report.AddGraded(name, pupil.Final(), GradeList(answer, pupil));

@@ -18,6 +18,7 @@
 #include "platform/canvas.h"
 #include "platform/colour.h"
 #include "platform/file_io.h"
+#include "section/granite.h"
 #include "tests/support/fixtures.h"
 
 namespace terravel {
@@ -98,7 +99,8 @@ TEST(Pluton, IsADomeStandingOnTheBottomRow) {
   int base = 0;
   for (int x = 0; x < w; ++x) base += mask.Pixel(x, h - 1) == kWhite;
   EXPECT_GE(base, w * 9 / 10);
-  for (int x = 0; x < w; ++x) EXPECT_EQ(mask.Pixel(x, 0), kBlack) << x;
+  // The roof reaches the top row, and no higher than the picture: the tallest column is whole.
+  EXPECT_EQ(*std::max_element(heights.begin(), heights.end()), h);
   const int middle = heights[static_cast<std::size_t>(w / 2)];
   EXPECT_GE(middle, h * 8 / 10);
   EXPECT_LT(heights[static_cast<std::size_t>(w / 10)], middle);
@@ -119,6 +121,23 @@ TEST(Pluton, DrawnThroughItsMaskReplacesExactlyThePixelsInsideTheShape) {
     for (int x = 0; x < granit.Width(); ++x) {
       const Colour expected = mask.Pixel(x, y) == kWhite ? granit.Pixel(x, y) : before.Pixel(x, y);
       ASSERT_EQ(section.Pixels(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+// However few rows the section leaves it, a pluton shows: its top row holds granite.
+TEST(Pluton, DrawsSomethingForEveryRiseOfOneRowOrMore) {
+  const Bitmap granit = MakeGranit();
+  const Bitmap mask = MakeGranit0();
+  const int top_row =
+      static_cast<int>(std::count(granit.Row(0), granit.Row(0) + granit.Width(), kWhite));
+  EXPECT_LT(top_row, granit.Width()) << "granite in the top row of Granit.bmp";
+  const Bitmap water(kSectionWidth, 369, kBackground);
+  for (const int decalage : {0, kGranitWidth / 2}) {
+    for (int rise = 1; rise <= water.Height(); ++rise) {
+      Canvas section = testing::SectionCanvas(water);
+      PousseGranite(section, water.Height() - rise, granit, mask, decalage);
+      ASSERT_NE(section.Picture(), water) << "rise " << rise << ", offset " << decalage;
     }
   }
 }

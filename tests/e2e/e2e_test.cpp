@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/colour.h"
+#include "section/compression.h"
+#include "section/granite.h"
 #include "section/section.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/fixtures.h"
@@ -142,6 +148,209 @@ TEST_F(OnAnXServer, ProgramWithoutItsTexturesEndsOnceTheErrorBoxIsClosed) {
   Xdotool({"key", "Return"});
   ASSERT_TRUE(Eventually([&] { return program->Exited().has_value(); }));
   EXPECT_EQ(program->Exited(), 0);
+}
+
+// Screen points of the window as the test screen shows it, with no window manager.
+constexpr int kMenuFichier[] = {221, 152};
+constexpr int kSedimButton[] = {192 + 456 + 84, 144 + 18 + 10 + 16};
+constexpr int kEffaceButton[] = {192 + 456 + 84, 144 + 18 + 380 + 16};
+
+TEST_F(OnAnXServer, AfterAFileDialogTheNextClickReachesItsButton) {
+  testing::WriteTextures(folder.Path());
+  TempFolder home;
+  const std::filesystem::path documents = home.Path() / "Documents";
+  std::filesystem::create_directories(documents);
+  // Files of the names typed below, so that the name completion has something to offer.
+  std::filesystem::copy_file(folder.Path() / "Couche1.bmp", documents / "coupe.bmp");
+  std::ofstream(documents / "liste.lst") << "S\xE9"
+                                            "dimentation\r\nS\xE9"
+                                            "dimentation\r\n";
+  const Bitmap reset = ResetPicture(folder.Path());
+  Start(TERRAVEL_PROGRAM,
+        {"HOME=" + home.Path().string(), "XDG_CONFIG_HOME=" + (home.Path() / ".config").string()});
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  ASSERT_TRUE(Eventually([&] { return PictureTop(reset).has_value(); }));
+
+  auto click = [&](const int(&at)[2]) {
+    Xdotool({"mousemove", std::to_string(at[0]), std::to_string(at[1]), "click", "1"});
+  };
+  struct Case {
+    const char* title;
+    int item_y;  // the item of the Fichier menu
+    const char* name;
+    bool asks_to_replace;
+  };
+  const Case cases[] = {
+      {"^Chargement d'une liste", 173, "liste.lst", false},
+      {"^Sauvegarde de la liste", 195, "liste.lst", true},
+      {"^Exporter l'image$", 217, "coupe.bmp", true},
+      {"^Chargement d'un mod", 239, "coupe.bmp", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    // A layer more, so that "Retour début" has something to undo.
+    click(kSedimButton);
+    ASSERT_TRUE(Eventually([&] { return !PictureTop(reset).has_value(); }));
+
+    click(kMenuFichier);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click({270, c.item_y});
+    ASSERT_TRUE(Eventually([&] { return WindowShown(c.title); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdotool({"type", c.name});
+    Xdotool({"key", "Return"});
+    if (c.asks_to_replace) {
+      // The question over the dialog, answered "Oui" from the keyboard.
+      std::string box;
+      ASSERT_TRUE(Eventually([&] {
+        const std::string found = x->Run({"xdotool", "search", "--onlyvisible", "--name", c.title});
+        if (std::count(found.begin(), found.end(), '\n') < 2) return false;
+        box = found.substr(found.rfind('\n', found.size() - 2) + 1);
+        box.pop_back();
+        return true;
+      }));
+      Xdotool({"windowfocus", "--sync", box});
+      Xdotool({"key", "alt+o"});
+    }
+    ASSERT_TRUE(Eventually([&] { return !WindowShown(c.title); }));
+    // The name completion, if it came back now, would stand over the window.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    click(kEffaceButton);
+    EXPECT_TRUE(Eventually([&] { return PictureTop(reset).has_value(); }, 5))
+        << "the click on Retour début reached its button";
+  }
+  // Opened again, each dialog offers its last name; what is typed replaces it.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("again: ") + c.title);
+    click(kMenuFichier);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    click({270, c.item_y});
+    ASSERT_TRUE(Eventually([&] { return WindowShown(c.title); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Xdotool({"type", c.asks_to_replace ? "autre" : c.name});
+    Xdotool({"key", "Return"});
+    EXPECT_TRUE(Eventually([&] { return !WindowShown(c.title); }, 5));
+    if (WindowShown(c.title)) Xdotool({"key", "Escape"});
+  }
+  EXPECT_TRUE(std::filesystem::exists(documents / "autre.lst"));
+  EXPECT_TRUE(std::filesystem::exists(documents / "autre.bmp"));
+  EXPECT_FALSE(WindowShown("^Erreur$"));
+  EXPECT_FALSE(program->Exited());
+}
+
+// Dialogue mode driven from the keyboard: the arrows move the selection, Tab comes back to it
+// from OK, and Enter applies the choice shown.
+TEST_F(OnAnXServer, OptionsDialogByKeyboardAppliesTheChoiceShown) {
+  testing::WriteTextures(folder.Path());
+  // The same commands on a copy of the textures give the pictures to expect.
+  TempFolder copy;
+  for (const char* name :
+       {"Couche1.bmp", "Couche2.bmp", "Couche3.bmp", "Granit.bmp", "Granit0.bmp"}) {
+    std::filesystem::copy_file(folder.Path() / name, copy.Path() / name);
+  }
+  Section expected(copy.Path());
+  RecordingOutside answers;
+  answers.dialogue_mode = true;
+  expected.Debut(answers);
+  Start();
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  ASSERT_TRUE(Eventually([&] { return PictureTop(expected.Observe.Picture()).has_value(); }));
+
+  auto click = [&](int x_on_screen, int y_on_screen) {
+    Xdotool({"mousemove", std::to_string(x_on_screen), std::to_string(y_on_screen), "click", "1"});
+  };
+  click(279, 152);  // Options
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  click(300, 195);  // Dialogue
+
+  struct Case {
+    const char* what;
+    int button_y;  // the command's button, on the screen
+    std::vector<std::string> keys;
+    void (*command)(Section&, Outside&);
+    int amplitude_choice, position_choice;
+  };
+  const Case cases[] = {
+      {"Compression, Down: forte", 144 + 18 + 50 + 16, {"Down"}, PlissaClick, 2, 1},
+      {"Pluton, Up: centrée", 144 + 18 + 170 + 16, {"Up"}, GraniteClick, 2, 0},
+      {"Pluton, Tab Tab Down: décalée",
+       144 + 18 + 170 + 16,
+       {"Tab", "Tab", "Down"},
+       GraniteClick,
+       2,
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(192 + 456 + 84, c.button_y);
+    ASSERT_TRUE(Eventually([&] { return WindowShown("^Options$"); }));
+    Xdotool({"search", "--onlyvisible", "--name", "^Options$", "windowfocus", "--sync"});
+    for (const std::string& key : c.keys) Xdotool({"key", key});
+    Xdotool({"key", "Return"});
+    ASSERT_TRUE(Eventually([&] { return !WindowShown("^Options$"); }));
+    answers.amplitude_choice = c.amplitude_choice;
+    answers.position_choice = c.position_choice;
+    c.command(expected, answers);
+    EXPECT_TRUE(Eventually([&] { return PictureTop(expected.Observe.Picture()).has_value(); }))
+        << "the picture of the choice shown when Enter was pressed";
+  }
+}
+
+// F1 opens the help whole on the screen, not over the menu bar at (0, 0); Escape closes it.
+TEST_F(OnAnXServer, F1OpensTheHelpWholeOnTheScreenAndEscapeClosesIt) {
+  testing::WriteTextures(folder.Path());
+  Start();
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  Xdotool({"search", "--onlyvisible", "--name", "^Terravel \\(sp", "windowfocus", "--sync"});
+  Xdotool({"key", "F1"});
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Aide de Terravel$"); }));
+  // "X Y WIDTH HEIGHT" of the help window.
+  std::istringstream geometry(x->Run({"xdotool", "search", "--onlyvisible", "--name",
+                                      "^Aide de Terravel$", "getwindowgeometry", "--shell"}));
+  int left = -1, top = -1, width = 0, height = 0;
+  for (std::string line; std::getline(geometry, line);) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    const int value = std::stoi(line.substr(eq + 1));
+    if (key == "X") left = value;
+    if (key == "Y") top = value;
+    if (key == "WIDTH") width = value;
+    if (key == "HEIGHT") height = value;
+  }
+  EXPECT_GT(width, 200);
+  EXPECT_GT(height, 200);
+  EXPECT_TRUE(left >= 0 && top >= 0 && left + width <= 1024 && top + height <= 768)
+      << left << "," << top << " " << width << " x " << height;
+  EXPECT_FALSE(left == 0 && top == 0);
+  Xdotool({"search", "--onlyvisible", "--name", "^Aide de Terravel$", "windowfocus", "--sync"});
+  Xdotool({"key", "Escape"});
+  EXPECT_TRUE(Eventually([&] { return !WindowShown("^Aide de Terravel$"); }));
+  EXPECT_FALSE(program->Exited());
+}
+
+// The space bar held on the picture shows the model for as long as it is held, its repeats
+// included, as the left button does.
+TEST_F(OnAnXServer, SpaceBarHeldOnThePictureShowsTheModelUntilReleased) {
+  testing::WriteTextures(folder.Path());
+  const Bitmap picture = ResetPicture(folder.Path());
+  Start();
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  std::optional<int> top;
+  ASSERT_TRUE(Eventually([&] { return (top = PictureTop(picture)).has_value(); }));
+  const int px = kPictureLeft + 100;
+  const int py = *top + 50;
+
+  // A click on the history, then Tab: the picture has the focus.
+  Xdotool({"mousemove", std::to_string(kEffaceButton[0]), "460", "click", "1"});
+  Xdotool({"key", "Tab"});
+  Xdotool({"keydown", "space"});
+  ASSERT_TRUE(Eventually([&] { return !BackgroundAt(px, py); })) << "the model view";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_FALSE(BackgroundAt(px, py)) << "still there while the key repeats";
+  Xdotool({"keyup", "space"});
+  EXPECT_TRUE(Eventually([&] { return PictureTop(picture) == top; }));
+  EXPECT_FALSE(program->Exited());
 }
 
 class OnAHighDensityScreen : public OnAnXServer {

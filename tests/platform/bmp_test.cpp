@@ -68,6 +68,37 @@ TEST(BmpReader, GivesAnEmptyPictureForAnEmptyFileAndForWhatTheWriterMakesOfOne) 
   EXPECT_TRUE(DecodeBmp(no_rows.Build()).Empty());
 }
 
+TEST(BmpReader, PictureWithNoPixelKeepsTheSideItsHeaderGives) {
+  struct Case {
+    int header;
+    std::int32_t width, height;
+    int expected_width, expected_height;
+  };
+  const Case cases[] = {
+      {40, 401, 0, 401, 0}, {40, 0, 40, 0, 40}, {40, 0, -40, 0, 40},
+      {12, 401, 0, 401, 0}, {12, 0, 40, 0, 40}, {40, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.header) + ": " + std::to_string(c.width) + " x " +
+                 std::to_string(c.height));
+    BmpBuilder b;
+    b.header = c.header;
+    b.width = c.width;
+    b.height = c.height;
+    const Bitmap got = DecodeBmp(b.Build());
+    EXPECT_EQ(got.Width(), c.expected_width);
+    EXPECT_EQ(got.Height(), c.expected_height);
+    EXPECT_TRUE(got.Empty());
+    EXPECT_TRUE(got.Pixels().empty());
+    EXPECT_EQ(DecodeBmp(EncodeBmp(got)), got) << "the writer keeps the side too";
+  }
+  // A side of no pixel does not let an absurd other side through.
+  BmpBuilder tall;
+  tall.width = 0;
+  tall.height = kMaxBmpSide + 1;
+  EXPECT_THROW(DecodeBmp(tall.Build()), Error);
+}
+
 // A 2 x 2 picture: top row red, green; bottom row blue-ish, white.
 const Colour kTopLeft = Rgb(255, 0, 0), kTopRight = Rgb(0, 255, 0);
 const Colour kBottomLeft = Rgb(0, 0, 200), kBottomRight = Rgb(255, 255, 255);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "section/labels.h"
+#include "section/sedimentation.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
@@ -94,6 +96,31 @@ TEST_F(ResetSection, FindsTexturesWhateverTheCaseOfTheirNames) {
   section.Debut(outside);
   EXPECT_TRUE(outside.calls.empty());
   EXPECT_EQ(section.Observe.Picture().Width(), 33);
+}
+
+TEST_F(ResetSection, TextureWithNoPixelStillGivesItsSide) {
+  // A base layer 401 pixels wide and no row high: the section is 401 wide, all background.
+  testing::WriteTextures(dir.Path());
+  WriteBmpFile(dir.Path() / "Couche1.bmp", Bitmap(401, 0));
+  section.Debut(outside);
+  EXPECT_TRUE(outside.calls.empty());
+  const Bitmap& picture = section.Observe.Picture();
+  ASSERT_EQ(picture.Width(), 401);
+  ASSERT_EQ(picture.Height(), 369);
+  EXPECT_EQ(std::count(picture.Pixels().begin(), picture.Pixels().end(), kBackground), 401 * 369);
+
+  // A layer no column wide but 40 rows high: the sedimentation counts its 40 rows. The surface
+  // lies 60 rows down, flat: 60 - 40 leaves too little water, whereas 60 - 0 would not.
+  testing::WriteTextures(dir.Path(), 401, 369 - 60);
+  WriteBmpFile(dir.Path() / "Couche2.bmp", Bitmap(0, 40));
+  section.Debut(outside);
+  EXPECT_EQ(section.ImSedim2.Width(), 0);
+  EXPECT_EQ(section.ImSedim2.Height(), 40);
+  const Bitmap before = section.Observe.Picture();
+  SedimClick(section, outside);
+  EXPECT_EQ(section.history, std::vector<std::string>{kSedimentation});
+  EXPECT_EQ(section.Observe.Picture(), before);
+  EXPECT_FALSE(section.annuler_enabled);
 }
 
 struct Undo : ResetSection {

@@ -95,7 +95,7 @@ TEST(MainWindow, ShowsTheResetSectionAndItsHistory) {
   EXPECT_FALSE(window.Annuler->isEnabled());
 }
 
-TEST(MainWindow, TabOrderRunsFromRetourDebutThroughTheButtonsToTheHistory) {
+TEST(MainWindow, TabOrderRunsFromRetourDebutThroughTheButtonsToTheHistoryThenThePicture) {
   Program program;
   TGEOLOGIE& window = *program.GEOLOGIE;
   window.Annuler->setEnabled(true);
@@ -105,9 +105,9 @@ TEST(MainWindow, TabOrderRunsFromRetourDebutThroughTheButtonsToTheHistory) {
     if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
     w = w->nextInFocusChain();
   } while (w != window.Efface);
-  const std::vector<QWidget*> expected = {window.Efface,  window.Sedim,   window.Plissa,
-                                          window.Casse,   window.Granite, window.Nivele,
-                                          window.Annuler, window.ListBox1};
+  const std::vector<QWidget*> expected = {window.Efface,  window.Sedim,    window.Plissa,
+                                          window.Casse,   window.Granite,  window.Nivele,
+                                          window.Annuler, window.ListBox1, window.Observe};
   EXPECT_EQ(order, expected);
 }
 

@@ -7,6 +7,8 @@
 
 #include "grading/comparison.h"
 #include "platform/bmp.h"
+#include "platform/file_io.h"
+#include "platform/png.h"
 #include "tests/support/fixtures.h"
 #include "tests/tools/lot_runner.h"
 
@@ -75,6 +77,14 @@ TEST_F(ComparerTest, WritesThePictureOfTheDifferencesWhenAskedEvenForIdenticalPi
     EXPECT_EQ(run.code, b == kPicture ? 0 : 1);
     EXPECT_EQ(ReadBmpFile(Path("ecarts.bmp")), DifferencePicture(kPicture, b));
   }
+}
+
+TEST_F(ComparerTest, WritesThePictureOfTheDifferencesInPngWhenItsNameSaysSo) {
+  const Bitmap b = Changed(kPicture, {{1, 1}});
+  const testing::LotRun run = RunLot(
+      {"comparer", Write("a.bmp", kPicture), Write("b.bmp", b), "--ecarts", Path("ecarts.png")});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(ReadFile(Path("ecarts.png"), 1 << 20), EncodePng(DifferencePicture(kPicture, b)));
 }
 
 TEST_F(ComparerTest, APictureThatCannotBeReadOrWrittenExitsWithTwo) {

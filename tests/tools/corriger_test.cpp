@@ -196,6 +196,16 @@ TEST_F(CorrigerTest, AListThatCannotBeReadGetsItsRowAndTheOthersGoOn) {
   EXPECT_NE(csv.find("\r\ndossier.lst;;;;;;;;;"), std::string::npos) << csv;
 }
 
+TEST_F(CorrigerTest, TellsTheIgnoredLinesOfTheAnswerToo) {
+  const std::string answer = WriteText("corrige.lst", kAnswer + "Eroson\r\n");
+  const testing::LotRun run = Corriger({answer, WriteText("juste.lst", kAnswer)});
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.err, "terravel-lot : « " + answer +
+                         " » : ligne 5 ignorée : \"Eroson\" (ce n'est pas un événement connu)\n");
+  // The line changes nothing: the pupil's list is still the answer.
+  EXPECT_NE(Text("notes.csv").find("\r\njuste.lst;100,00;oui;"), std::string::npos);
+}
+
 TEST_F(CorrigerTest, TellsItsProgressForMoreThanAFewLists) {
   const std::string answer = WriteText("corrige.lst", kAnswer);
   for (const std::size_t copies : {5u, 6u}) {
