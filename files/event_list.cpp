@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/own_files.h"
 #include "platform/assert.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
@@ -144,7 +145,9 @@ void Sauver1Click(Section& section, Outside& outside) {
   // 2. Save dialog.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kSaveDialog2);
   if (!choice) return;
-  // 3. Through a temporary file, so that a failed save leaves the list already there whole.
+  // 3. Through a temporary file, so that a failed save leaves the list already there whole;
+  //    never over one of the program's own files.
+  if (RefusesOwnFile(section, outside, choice->name)) return;
   WriteLineListFile(choice->name, section.history);
 }
 

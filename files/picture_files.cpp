@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "files/own_files.h"
 #include "platform/bmp.h"
 #include "platform/error.h"
+#include "platform/file_io.h"
 #include "platform/png.h"
 
 namespace terravel {
@@ -15,7 +17,9 @@ void ExporterImage1Click(Section& section, Outside& outside) {
   // 1. Save dialog.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kSaveDialog1);
   if (!choice) return;
-  // 2. Write.
+  // 2. Never over one of the program's own files, which the next reset or undo would read.
+  if (RefusesOwnFile(section, outside, choice->name)) return;
+  // 3. Write.
   WriteBmpFile(choice->name, section.Observe.Picture());
 }
 
@@ -32,15 +36,16 @@ void Importermodle1Click(Section& section, Outside& outside) {
   }
 }
 
-void WritePictureFile(const std::filesystem::path& path, const Bitmap& picture) {
+std::vector<std::uint8_t> EncodePictureFile(const std::filesystem::path& path,
+                                            const Bitmap& picture) {
   std::string extension = path.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == ".png") {
-    WritePngFile(path, picture);
-  } else {
-    WriteBmpFile(path, picture);
-  }
+  return extension == ".png" ? EncodePng(picture) : EncodeBmp(picture);
+}
+
+void WritePictureFile(const std::filesystem::path& path, const Bitmap& picture) {
+  WriteFileReplacing(path, EncodePictureFile(path, picture));
 }
 
 }  // namespace terravel

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "section/outside.h"
@@ -11,7 +13,8 @@ namespace terravel {
 constexpr char kImportFailed[] = "Impossible de charger le fichier";
 
 // "Exporter image": the working picture written as a BMP file chosen in `SaveDialog1`. A write
-// that fails throws Error and leaves the chosen file as it was.
+// that fails throws Error and leaves the chosen file as it was. One of the program's own files
+// is refused with an error box, and nothing is written.
 void ExporterImage1Click(Section& section, Outside& outside);
 
 // "Importer modèle": a BMP file chosen in `OpenDialog2` becomes the model, decoded in full here
@@ -22,5 +25,8 @@ void Importermodle1Click(Section& section, Outside& outside);
 // The batch tool's pictures: PNG when the name ends in ".png", in any letter case, BMP
 // otherwise. Throws Error, in French; a failed write leaves the file as it was.
 void WritePictureFile(const std::filesystem::path& path, const Bitmap& picture);
+// The bytes of that file.
+std::vector<std::uint8_t> EncodePictureFile(const std::filesystem::path& path,
+                                            const Bitmap& picture);
 
 }  // namespace terravel

@@ -100,6 +100,11 @@ std::vector<Colour> ReadPalette(const Reader& in, const Header& h, std::size_t a
   return palette;
 }
 
+// The decoded picture: one the memory left cannot hold is a file that cannot be read.
+Bitmap NewPicture(int width, int height, Colour fill) {
+  return ReadWithinMemory([&] { return Bitmap(width, height, fill); });
+}
+
 // Palette indices beyond the table read as black, as the display does.
 Colour FromPalette(const std::vector<Colour>& palette, std::uint32_t index) {
   return index < palette.size() ? palette[index] : kBlack;
@@ -251,7 +256,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
   const int w = static_cast<int>(width);
   const int rows = static_cast<int>(height);
   if (rle) {
-    Bitmap out(w, rows, FromPalette(palette, 0));
+    Bitmap out = NewPicture(w, rows, FromPalette(palette, 0));
     if (!in.Has(pixels_at, 0)) Refuse(kTruncated);
     DecodeRle(in, pixels_at, h, palette, out);
     return out;
@@ -259,7 +264,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
 
   const std::size_t row_size = ((static_cast<std::size_t>(w) * bits + 31) / 32) * 4;
   const std::uint8_t* pixels = in.At(pixels_at, row_size * static_cast<std::size_t>(rows));
-  Bitmap out(w, rows);
+  Bitmap out = NewPicture(w, rows, kBlack);
   const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
   for (int r = 0; r < rows; ++r) {
     const std::uint8_t* src = pixels + row_size * static_cast<std::size_t>(r);
@@ -308,7 +313,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
 }
 
 Bitmap ReadBmpFile(const std::filesystem::path& path) {
-  return ReadWithinMemory([&] { return DecodeBmp(ReadFile(path, kMaxBmpFileBytes)); });
+  return DecodeBmp(ReadFile(path, kMaxBmpFileBytes));
 }
 
 void WriteBmpFile(const std::filesystem::path& path, const Bitmap& picture) {

@@ -1,10 +1,17 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <random>
 #include <utility>
 
 #include "platform/error.h"
@@ -32,6 +39,10 @@ std::string Reason(int error) {
       return "nom trop long";
     case EIO:
       return "erreur d'entrée-sortie";
+    case ELOOP:
+      return "trop de liens symboliques";
+    case EFBIG:
+      return "fichier trop gros";
     default:
       return "erreur système " + std::to_string(error);
   }
@@ -43,12 +54,16 @@ std::string Reason(int error) {
 
 class Fd {
  public:
-  explicit Fd(int fd) : fd_(fd) {}
+  explicit Fd(int fd = -1) : fd_(fd) {}
   ~Fd() {
     if (fd_ >= 0) ::close(fd_);
   }
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
+  Fd& operator=(Fd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
   int Get() const { return fd_; }
   int Release() { return std::exchange(fd_, -1); }
 
@@ -98,59 +113,313 @@ void ReadFileChunks(const std::filesystem::path& path,
 }
 
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_t max_bytes) {
-  std::vector<std::uint8_t> bytes;
-  // Room for the whole file at once, so that the chunks are not copied again as the buffer
-  // grows. The size is only a hint: the file is read to its end whatever it holds by then.
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (!ec && size <= max_bytes) bytes.reserve(static_cast<std::size_t>(size));
-  ReadFileChunks(path, [&](std::span<const std::uint8_t> chunk) {
-    if (bytes.size() + chunk.size() > max_bytes) {
-      throw Error("Le fichier « " + path.filename().string() + " » est trop volumineux.");
-    }
-    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
-    return true;
+  return ReadWithinMemory([&] {
+    std::vector<std::uint8_t> bytes;
+    // Room for the whole file at once, so that the chunks are not copied again as the buffer
+    // grows. The size is only a hint: the file is read to its end whatever it holds by then.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size <= max_bytes) bytes.reserve(static_cast<std::size_t>(size));
+    ReadFileChunks(path, [&](std::span<const std::uint8_t> chunk) {
+      if (bytes.size() + chunk.size() > max_bytes) {
+        throw Error("Le fichier « " + path.filename().string() + " » est trop volumineux.");
+      }
+      bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+      return true;
+    });
+    return bytes;
   });
-  return bytes;
 }
 
-void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  const char* const kWrite = "Impossible d'écrire le fichier";
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  // The replaced file keeps its permissions; a new one gets those the user's umask gives.
-  mode_t mode = 0;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+namespace {
+
+constexpr char kWriteFailed[] = "Impossible d'écrire le fichier";
+constexpr std::string_view kTemporaryPrefix = ".terravel-";
+constexpr std::size_t kTemporaryLetters = 6;
+constexpr std::string_view kLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// Linux gives up on a chain of links at 40 as well.
+constexpr int kMaxLinks = 40;
+
+// The letters need not be secret: a name already taken is tried again.
+std::string TemporaryName() {
+  thread_local std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  std::string name(kTemporaryPrefix);
+  for (std::size_t i = 0; i < kTemporaryLetters; ++i) name += kLetters[pick(generator)];
+  return name;
+}
+
+// The file that a chain of links ends at: the file itself when it is none, or the name a link to
+// nothing gives, where the write then creates the file.
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+  std::filesystem::path at = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(at, ec);
+    if (ec) Fail(kWriteFailed, path, ec.value());
+    at = target.is_absolute() ? target : at.parent_path() / target;
   }
-  std::string temp_name = ".";
-  temp_name += path.filename().string();
-  temp_name += ".XXXXXX";
-  std::string temp = (folder / temp_name).string();
-  Fd fd(::mkstemp(temp.data()));
-  if (fd.Get() < 0) Fail(kWrite, path, errno);
-  auto fail = [&](int error) {
-    ::unlink(temp.c_str());
-    Fail(kWrite, path, error);
-  };
-  if (::fchmod(fd.Get(), mode) != 0) fail(errno);
+  Fail(kWriteFailed, path, ELOOP);
+}
+
+void WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::filesystem::path& shown) {
   const std::uint8_t* p = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    const ssize_t put = ::write(fd.Get(), p, left);
+    const ssize_t put = ::write(fd, p, left);
     if (put < 0) {
       if (errno == EINTR) continue;
-      fail(errno);
+      Fail(kWriteFailed, shown, errno);
     }
     p += put;
     left -= static_cast<std::size_t>(put);
   }
-  if (::close(fd.Release()) != 0) fail(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
 }
 
+// Gives the unnamed file `fd` the name `name` in `folder`; the error, or 0.
+int Link(int fd, int folder, const std::string& name) {
+  // Root may link the file itself; others go through its entry in /proc.
+  if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return errno;
+  const std::string entry = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, entry.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+}
+
+// One file of a replacing write, from its target found to its new content in place.
+class Replacement {
+ public:
+  Replacement(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, Sync sync)
+      : shown_(path), bytes_(bytes) {
+    // 1. What the name leads to, through its links, decides how it is written. The system
+    //    follows them, "/dev/stdout" and its kind included.
+    struct stat st {};
+    std::optional<mode_t> kept_mode;
+    if (::stat(path.c_str(), &st) == 0) {
+      if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
+        OpenDirect(path);
+        return;
+      }
+      if (S_ISDIR(st.st_mode)) Fail(kWriteFailed, shown_, EISDIR);
+      if (!S_ISREG(st.st_mode)) {
+        throw Error(std::string(kWriteFailed) + " « " + shown_.filename().string() +
+                    " » : ce n'est ni un fichier ordinaire, ni un tube, ni un périphérique.");
+      }
+      kept_mode = st.st_mode & 0666;
+    } else if (errno != ENOENT) {
+      Fail(kWriteFailed, shown_, errno);
+    }
+    // 2. The file the links lead to is the one replaced, in its own folder.
+    const std::filesystem::path target = FollowLinks(path);
+    name_ = target.filename().string();
+    target_exists_ = kept_mode.has_value();
+    // 3. A temporary file in that folder, so that the rename stays on one file system.
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    folder_ = Fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder_.Get() < 0) Fail(kWriteFailed, shown_, errno);
+    OpenTemporary();
+    // 4. Only the read and write bits of the file it replaces; a new one has the umask's.
+    if (kept_mode && ::fchmod(file_.Get(), *kept_mode) != 0) Fail(kWriteFailed, shown_, errno);
+    // 5. The content, complete, on the disk when asked.
+    WriteAll(file_.Get(), bytes_, shown_);
+    if (sync == Sync::kToDisk && ::fsync(file_.Get()) != 0) Fail(kWriteFailed, shown_, errno);
+  }
+
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  bool Direct() const { return direct_; }
+  int Folder() const { return folder_.Get(); }
+
+  // Gives an unnamed temporary file a temporary name, so that only a rename is left to do.
+  void Name() {
+    if (direct_ || !temporary_.name.empty()) return;
+    for (;;) {
+      std::string name = TemporaryName();
+      const int error = Link(file_.Get(), folder_.Get(), name);
+      if (error == 0) {
+        temporary_.name = std::move(name);
+        return;
+      }
+      if (error != EEXIST) Fail(kWriteFailed, shown_, error);
+    }
+  }
+
+  // The new content takes the target's place.
+  void Install(Sync sync) {
+    if (direct_) {
+      WriteAll(file_.Get(), bytes_, shown_);
+      if (::close(file_.Release()) != 0) Fail(kWriteFailed, shown_, errno);
+      return;
+    }
+    // A new file takes its name at once: it never has any other.
+    bool installed = false;
+    if (temporary_.name.empty() && !target_exists_) {
+      const int error = Link(file_.Get(), folder_.Get(), name_);
+      if (error != 0 && error != EEXIST) Fail(kWriteFailed, shown_, error);
+      installed = error == 0;
+    }
+    if (!installed) {
+      Name();
+      // Unsynced, the new file takes the old one's place by an exchange: as safe against a
+      // failure or a kill as a rename, and without the flush that ext4 starts when a rename
+      // replaces a file (bench/README.md). The old file, now under the temporary name, goes.
+      if (sync == Sync::kNo && Exchange()) return;
+      if (::renameat(folder_.Get(), temporary_.name.c_str(), folder_.Get(), name_.c_str()) != 0) {
+        Fail(kWriteFailed, shown_, errno);
+      }
+      temporary_.name.clear();
+    }
+    if (sync == Sync::kToDisk && ::fsync(folder_.Get()) != 0) Fail(kWriteFailed, shown_, errno);
+  }
+
+ private:
+  // Whether the temporary file and the target could swap names; the file systems that cannot
+  // (or a target gone meanwhile) leave it to the rename.
+  bool Exchange() {
+#ifdef RENAME_EXCHANGE
+    if (!target_exists_ || ::renameat2(folder_.Get(), temporary_.name.c_str(), folder_.Get(),
+                                       name_.c_str(), RENAME_EXCHANGE) != 0) {
+      return false;
+    }
+    return true;  // the old content is removed with the temporary name
+#else
+    return false;
+#endif
+  }
+
+  // A FIFO is written into only while a program reads it: with none, the write would wait
+  // for ever.
+  void OpenDirect(const std::filesystem::path& path) {
+    file_ = Fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    if (file_.Get() < 0) {
+      if (errno == ENXIO) {
+        throw Error(std::string(kWriteFailed) + " « " + shown_.filename().string() +
+                    " » : aucun programme ne lit ce tube.");
+      }
+      Fail(kWriteFailed, shown_, errno);
+    }
+    // Once open, the writes wait for the reader as usual.
+    const int flags = ::fcntl(file_.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file_.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      Fail(kWriteFailed, shown_, errno);
+    }
+    direct_ = true;
+  }
+
+  void OpenTemporary() {
+#ifdef O_TMPFILE
+    file_ = Fd(::openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (file_.Get() >= 0) return;
+    // Only a file system that has no unnamed files makes a named one worth trying.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      Fail(kWriteFailed, shown_, errno);
+    }
+#endif
+    for (;;) {
+      std::string name = TemporaryName();
+      file_ =
+          Fd(::openat(folder_.Get(), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666));
+      if (file_.Get() >= 0) {
+        temporary_.name = std::move(name);
+        return;
+      }
+      if (errno != EEXIST) Fail(kWriteFailed, shown_, errno);
+    }
+  }
+
+  std::filesystem::path shown_;  // the name the user gave, for the messages
+  std::span<const std::uint8_t> bytes_;
+  std::string name_;  // the target's name in its folder
+  Fd folder_;
+  Fd file_;  // the temporary file, or the FIFO or device written into
+  // The temporary file's name while it has one; a write that fails removes it again.
+  struct Temporary {
+    const Fd& folder;
+    std::string name;
+    ~Temporary() {
+      if (!name.empty()) ::unlinkat(folder.Get(), name.c_str(), 0);
+    }
+  } temporary_{folder_, {}};
+  bool direct_ = false;
+  bool target_exists_ = false;
+};
+
+// An exclusive lock on each distinct folder, taken in one order by every program.
+class FolderLocks {
+ public:
+  explicit FolderLocks(const std::vector<int>& folders) {
+    std::vector<std::pair<std::pair<dev_t, ino_t>, int>> distinct;
+    for (int fd : folders) {
+      struct stat st {};
+      if (::fstat(fd, &st) != 0) continue;
+      distinct.push_back({{st.st_dev, st.st_ino}, fd});
+    }
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end(),
+                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+                   distinct.end());
+    for (const auto& entry : distinct) {
+      // A folder that cannot be locked (a network share) is written unlocked.
+      while (::flock(entry.second, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      locked_.push_back(entry.second);
+    }
+  }
+  ~FolderLocks() {
+    for (int fd : locked_) ::flock(fd, LOCK_UN);
+  }
+  FolderLocks(const FolderLocks&) = delete;
+  FolderLocks& operator=(const FolderLocks&) = delete;
+
+ private:
+  std::vector<int> locked_;
+};
+
+}  // namespace
+
+void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                        Sync sync) {
+  Replacement replacement(path, bytes, sync);
+  replacement.Install(sync);
+}
+
+void WriteFilesReplacing(std::span<const FileToWrite> files, Sync sync) {
+  // 1. Every file complete under a temporary name.
+  std::vector<std::unique_ptr<Replacement>> replacements;
+  for (const FileToWrite& file : files) {
+    replacements.push_back(std::make_unique<Replacement>(file.path, file.bytes, sync));
+    replacements.back()->Name();
+  }
+  // 2. Then all take their names, under the lock of their folders.
+  std::vector<int> folders;
+  for (const auto& replacement : replacements) {
+    if (!replacement->Direct()) folders.push_back(replacement->Folder());
+  }
+  const FolderLocks locks(folders);
+  for (const auto& replacement : replacements) replacement->Install(sync);
+}
+
+bool IsTemporaryName(std::string_view name) {
+  return name.size() == kTemporaryPrefix.size() + kTemporaryLetters &&
+         name.starts_with(kTemporaryPrefix) &&
+         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kTemporaryPrefix.size()),
+                     name.end(), [](char c) { return kLetters.find(c) != std::string_view::npos; });
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& folder) {
+  const auto now = std::chrono::system_clock::now();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end;
+       !ec && it != end; it.increment(ec)) {
+    if (!IsTemporaryName(it->path().filename().string())) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const auto modified = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+    if (now - modified > std::chrono::minutes(1)) ::unlink(it->path().c_str());
+  }
+}
 }  // namespace terravel

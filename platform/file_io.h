@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace terravel {
@@ -20,13 +21,46 @@ std::filesystem::path FindFile(const std::filesystem::path& folder, const std::s
 void ReadFileChunks(const std::filesystem::path& path,
                     const std::function<bool(std::span<const std::uint8_t>)>& take);
 
-// Reads a whole file. Throws Error, in French, when it cannot be opened or read, or when it
-// holds more than `max_bytes`.
+// Reads a whole file. Throws Error, in French, when it cannot be opened or read, when it holds
+// more than `max_bytes`, or when the memory left cannot hold it.
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_t max_bytes);
 
-// Replaces the content of `path` by `bytes`: they go to a temporary file in the same folder,
-// renamed over `path` only once complete, so a failed write leaves the previous file whole.
-// Throws Error, in French, on any failure.
-void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// How far a replacing write goes before it returns.
+enum class Sync {
+  // The new file is in place for every program; a power cut may still lose it.
+  kNo,
+  // The new file and its folder entry are on the disk (fsync) before the write returns.
+  kToDisk,
+};
+
+// Replaces the content of `path` by `bytes`, so that a failed or killed write leaves the previous
+// file whole. The target is first followed through its links to the file they name. A FIFO or a
+// character device there is written into directly. A regular file, or no file, is replaced: the
+// bytes go to a temporary file of the same folder, unnamed where the file system allows, which
+// takes the target's name only once complete. The new file keeps only the read and write bits of
+// the one it replaces; a new file gets the user's umask. Any other kind of file (a folder, a
+// socket, a block device) is refused and nothing is written. Throws Error, in French, on any
+// failure.
+void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                        Sync sync = Sync::kToDisk);
+
+struct FileToWrite {
+  std::filesystem::path path;
+  std::span<const std::uint8_t> bytes;
+};
+
+// Replaces several files as one: each as WriteFileReplacing would, but none takes its name before
+// all are complete, so that a failure replaces none. The names are taken under a lock on their
+// folders, so that two programs writing the same files at once leave the files of one of them.
+void WriteFilesReplacing(std::span<const FileToWrite> files, Sync sync = Sync::kToDisk);
+
+// The temporary files of a replacing write have names of this form, ".terravel-" and six letters
+// or digits, whatever the length of the target's name. An unnamed temporary file takes such a
+// name for the instant before it replaces its target.
+bool IsTemporaryName(std::string_view name);
+
+// Removes from `folder` the temporary files older than a minute that a killed write left. A
+// younger one may belong to a write under way.
+void RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 }  // namespace terravel

@@ -24,7 +24,18 @@ bool EndsLineOrText(std::uint8_t byte) {
 
 }  // namespace
 
-bool LineListReader::Read(std::span<const std::uint8_t> bytes) {
+bool LineListReader::Read(std::span<const std::uint8_t> part) {
+  // The reader sees no byte past the limit: a text that ends before it still reads.
+  const std::size_t taken = std::min(part.size(), left_);
+  left_ -= taken;
+  if (!ReadText(part.first(taken))) return false;
+  if (taken < part.size()) {
+    throw Error("La liste dépasse " + std::to_string(kLineListMaxBytes) + " octets.");
+  }
+  return true;
+}
+
+bool LineListReader::ReadText(std::span<const std::uint8_t> bytes) {
   auto next = bytes.begin();
   while (!ended_ && next != bytes.end()) {
     if (after_cr_) {
@@ -136,17 +147,7 @@ std::vector<std::string> ReadLineList(std::span<const std::uint8_t> bytes) {
 std::vector<std::string> ReadLineListFile(const std::filesystem::path& path) {
   return ReadWithinMemory([&] {
     LineListReader reader;
-    std::size_t left = kLineListMaxBytes;
-    ReadFileChunks(path, [&](std::span<const std::uint8_t> chunk) {
-      // The reader sees no byte past the limit: a text that ends before it still reads.
-      const std::size_t taken = std::min(chunk.size(), left);
-      left -= taken;
-      if (!reader.Read(chunk.first(taken))) return false;
-      if (taken < chunk.size()) {
-        throw Error("La liste dépasse " + std::to_string(kLineListMaxBytes) + " octets.");
-      }
-      return true;
-    });
+    ReadFileChunks(path, [&](std::span<const std::uint8_t> chunk) { return reader.Read(chunk); });
     return reader.Finish();
   });
 }

@@ -34,13 +34,15 @@ constexpr std::size_t kLineListMaxBytes = kLineListCapacity * 4096;
 class LineListReader {
  public:
   // Takes the next part of the text; false once the text has ended, when nothing more need be
-  // read. Throws Error when a line would go beyond kLineListCapacity.
-  bool Read(std::span<const std::uint8_t> bytes);
+  // read. Throws Error when a line would go beyond kLineListCapacity, or when the text goes on
+  // beyond kLineListMaxBytes, from a file or a stream alike.
+  bool Read(std::span<const std::uint8_t> part);
   // The lines, code page 1252, with the last one when it has no terminator. A terminator at the
   // very end adds no empty line.
   std::vector<std::string> Finish();
 
  private:
+  bool ReadText(std::span<const std::uint8_t> bytes);
   void EndLine();
   // Follows the text's bytes, in order, to tell whether it is valid UTF-8.
   void Check(std::span<const std::uint8_t> bytes);
@@ -49,6 +51,7 @@ class LineListReader {
   // The bytes a line keeps while reading: 255 characters of UTF-8 take up to four times as many.
   std::size_t Room() const;
 
+  std::size_t left_ = kLineListMaxBytes;
   std::vector<std::string> lines_;
   std::string line_;
   bool after_cr_ = false;
@@ -66,7 +69,7 @@ class LineListReader {
   std::uint8_t high_ = 0xBF;
 };
 
-// The lines of a whole text; throws Error beyond kLineListCapacity lines.
+// The lines of a whole text; throws Error beyond kLineListCapacity lines or kLineListMaxBytes.
 std::vector<std::string> ReadLineList(std::span<const std::uint8_t> bytes);
 // The lines of a file, read chunk by chunk; throws Error, in French, when the file cannot be
 // opened or read, is not a regular file, holds more than kLineListCapacity lines, when its text
@@ -75,8 +78,8 @@ std::vector<std::string> ReadLineListFile(const std::filesystem::path& path);
 
 // Each line as it is, followed by CR LF; nothing else.
 std::vector<std::uint8_t> EncodeLineList(const std::vector<std::string>& lines);
-// Replaces the file by the encoded lines only once they are all written, so that a failed write
-// leaves the previous file whole. Throws Error, in French.
+// Replaces the file by the encoded lines, by the replacing writer (platform/file_io.h), synced to
+// the disk: a failed write leaves the previous file whole. Throws Error, in French.
 void WriteLineListFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 }  // namespace terravel

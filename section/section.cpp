@@ -1,5 +1,7 @@
 #include "section/section.h"
 
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "platform/bmp.h"
@@ -8,6 +10,20 @@
 #include "section/labels.h"
 
 namespace terravel {
+namespace {
+
+std::size_t Digest(std::span<const std::uint8_t> bytes) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The undo's refusal of another window's snapshot.
+class SnapshotReplaced : public Error {
+ public:
+  using Error::Error;
+};
+
+}  // namespace
 
 Section::Section(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
@@ -69,8 +85,17 @@ Section Section::ResetCopy() const {
 }
 
 void Section::SauveTempo() {
-  WriteBmpFile(FindFile(folder_, kSnapshotName), Observe.Picture());
+  // 1. Not synced to the disk: it is written before every event, and a power cut costs at most
+  //    the undo of the last one.
+  const std::vector<std::uint8_t> bytes = EncodeBmp(Observe.Picture());
+  WriteFileReplacing(FindFile(folder_, kSnapshotName), bytes, Sync::kNo);
+  snapshot_digest_ = Digest(bytes);
+  // 2.
   annuler_enabled = true;
+}
+
+bool Section::IsOwnSnapshot(std::span<const std::uint8_t> snapshot) const {
+  return snapshot_digest_ == Digest(snapshot);
 }
 
 void EffaceClick(Section& section, Outside& outside) {
@@ -83,13 +108,21 @@ void AnnulerClick(Section& section, Outside& outside) {
   // 2. Read the snapshot, then drop the last history entry. The picture changes only once the
   //    whole file has been decoded and an entry is there to drop; running out of memory on the
   //    way is one more failure of the step.
+  //    A snapshot that is not the one this window wrote last belongs to another window of the
+  //    same folder: taking it would give this window that window's picture.
   try {
-    Bitmap snapshot = ReadBmpFile(FindFile(section.Folder(), kSnapshotName));
+    const std::vector<std::uint8_t> file =
+        ReadFile(FindFile(section.Folder(), kSnapshotName), kMaxBmpFileBytes);
+    if (!section.IsOwnSnapshot(file)) throw SnapshotReplaced(kSnapshotReplaced);
+    Bitmap snapshot = DecodeBmp(file);
     if (section.history.empty()) throw Error(kUndoImpossible);
     section.Observe.Picture() = std::move(snapshot);
     section.history.pop_back();
+  } catch (const SnapshotReplaced& error) {
+    // 3. The box says why, for the user who wonders where the undo went.
+    outside.PlainBox(error.what());
   } catch (const Error&) {
-    // 3. The message box.
+    // 3. Any other failure: the plain box.
     outside.PlainBox(kUndoImpossible);
   }
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,9 @@ constexpr int kSectionHeight = 369;
 
 constexpr char kTexturesMissing[] = "Un ou plusieurs fichiers d'images sont absents";
 constexpr char kUndoImpossible[] = "Retour impossible";
+// The undo of a window whose snapshot another window of the same folder has written over.
+constexpr char kSnapshotReplaced[] =
+    "Retour impossible : l'instantané a été remplacé par une autre fenêtre de Terravel.";
 // Written and read back under this one name, so that the undo always reads what the last
 // snapshot wrote on a file system that tells letter cases apart.
 constexpr char kSnapshotName[] = "Dernier.Bmp";
@@ -62,8 +68,14 @@ class Section {
   // file cannot be written, leaving the undo state and the previous snapshot as they were.
   void SauveTempo();
 
+  // Whether `snapshot` holds the bytes of the last snapshot this section wrote, and not those
+  // of another window working in the same folder.
+  bool IsOwnSnapshot(std::span<const std::uint8_t> snapshot) const;
+
  private:
   std::filesystem::path folder_;
+  // A digest of the last snapshot written; none before the first.
+  std::optional<std::size_t> snapshot_digest_;
 };
 
 // "Retour début".

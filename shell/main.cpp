@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "platform/file_io.h"
 #include "shell/Geo.h"
 #include "shell/Geo1.h"
 #include "shell/Geo2.h"
@@ -7,6 +8,8 @@
 #include "shell/qt_french.h"
 
 int main(int argc, char* argv[]) {
+  // What a write killed in an earlier run left in the working folder.
+  terravel::RemoveStaleTemporaries(".");
   QApplication application(argc, argv);
   terravel::UseQtInFrench();
 

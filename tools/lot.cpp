@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/own_files.h"
 #include "files/picture_files.h"
 #include "grading/class_report.h"
 #include "grading/comparison.h"
@@ -280,6 +281,23 @@ void CheckOutput(const std::string& output, std::span<const std::string> inputs)
   }
 }
 
+// Nor one of the data files of the folder the textures come from, found by device and inode.
+void CheckNotDataFile(const std::string& output, const fs::path& folder) {
+  if (const std::optional<std::string> own = SameFileAs(output, folder, kDataFileNames)) {
+    throw UsageError("« " + output + " » est le fichier « " + *own +
+                     " » du dossier des textures ; il ne doit pas être remplacé");
+  }
+}
+
+// The answer and the model take their names together: a failure leaves the previous pair.
+void WriteExercise(const std::string& list, const std::vector<std::string>& answer,
+                   const std::string& image, const Bitmap& model) {
+  const std::vector<std::uint8_t> list_bytes = EncodeLineList(answer);
+  const std::vector<std::uint8_t> image_bytes = EncodePictureFile(image, model);
+  const FileToWrite files[] = {{list, list_bytes}, {image, image_bytes}};
+  WriteFilesReplacing(files);
+}
+
 template <typename Number>
 Number ParseNumber(const std::string& text, Number low, Number high, const char* what) {
   Number value{};
@@ -311,8 +329,10 @@ int RendreCommand(const Words& words, std::istream& in, std::ostream&, std::ostr
   const std::string& list = words.positional[0];
   const std::string& image = words.positional[1];
   CheckOutput(image, {&list, 1});
+  const fs::path folder = words.Option("--dossier").value_or(".");
+  CheckNotDataFile(image, folder);
 
-  Section section(words.Option("--dossier").value_or("."));
+  Section section(folder);
   BatchOutside outside(err);
   const bool rendered = Rendre(section, outside, [&] {
     return list == "-" ? ReadLineListStream(in) : ReadLineListFile(list);
@@ -373,6 +393,9 @@ int ExerciceCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   const std::string& image = words.positional[1];
   CheckOutput(list, {});
   CheckOutput(image, {&list, 1});
+  const fs::path folder = words.Option("--dossier").value_or(".");
+  CheckNotDataFile(list, folder);
+  CheckNotDataFile(image, folder);
 
   const auto [seed, level] = ParseExerciseChoice(words);
   int count = DefaultEventCount(level);
@@ -380,13 +403,12 @@ int ExerciceCommand(const Words& words, std::istream&, std::ostream&, std::ostre
     count = ParseNumber<int>(*text, 1, kMaxEventCount, "le nombre d'événements");
   }
 
-  Section section(words.Option("--dossier").value_or("."));
+  Section section(folder);
   BatchOutside outside(err);
   section.Debut(outside);
   if (outside.TerminateAsked()) return kExitFailure;
   const std::vector<std::string> answer = DrawExercise(section, seed, level, count);
-  WriteLineListFile(list, answer);
-  WritePictureFile(image, section.Observe.Picture());
+  WriteExercise(list, answer, image, section.Observe.Picture());
   return kExitSuccess;
 }
 
@@ -414,8 +436,10 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   if (!report) throw UsageError("le rapport est obligatoire : --rapport RAPPORT.html");
   const std::optional<std::string> csv = words.Option("--csv");
   CheckOutput(*report, words.positional);
+  CheckNotDataFile(*report, words.Option("--dossier").value_or("."));
   if (csv) {
     CheckOutput(*csv, words.positional);
+    CheckNotDataFile(*csv, words.Option("--dossier").value_or("."));
     if (SameFile(*csv, *report)) throw UsageError("le rapport et les notes ont le même nom");
   }
   for (const std::string& list : words.positional) {
@@ -473,6 +497,7 @@ int FicheCommand(const Words& words, std::istream&, std::ostream&, std::ostream&
   ExpectFiles(words, 1, "une fiche");
   const std::string& sheet = words.positional[0];
   CheckOutput(sheet, {});
+  CheckNotDataFile(sheet, words.Option("--dossier").value_or("."));
   const auto [seed, level] = ParseExerciseChoice(words);
 
   Section section(words.Option("--dossier").value_or("."));

@@ -19,6 +19,7 @@
 #include "section/granite.h"
 #include "section/labels.h"
 #include "section/sedimentation.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
@@ -138,10 +139,13 @@ TEST_F(EventListTest, SavingWritesEveryEntryEndedByCrLfAndNothingElse) {
 }
 
 TEST_F(EventListTest, AFailedSaveReachesTheErrorReportAndKeepsTheListOnDisk) {
-  // Beside a name this long the temporary file cannot be created.
-  const fs::path path = WriteList(std::string(250, 'n') + ".lst", "Erosion\r\n");
+  const fs::path path = WriteList("cours.lst", "Erosion\r\n");
   Answer(path);
-  EXPECT_THROW(Sauver1Click(section_, outside_), Error);
+  {
+    // The new list stops part way.
+    const testing::ScopedFileSizeLimit limit(4);
+    EXPECT_THROW(Sauver1Click(section_, outside_), Error);
+  }
   EXPECT_EQ(ReadText(path), "Erosion\r\n");
 
   fs::create_directory(Path("folder.lst"));

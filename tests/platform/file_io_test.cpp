@@ -1,12 +1,32 @@
 #include "platform/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "platform/error.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 
 namespace terravel {
@@ -18,6 +38,43 @@ using Bytes = std::vector<std::uint8_t>;
 void Write(const fs::path& p, const std::string& text) {
   std::ofstream(p) << text;
 }
+
+Bytes ToBytes(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+
+std::string Text(const fs::path& p) {
+  const Bytes bytes = ReadFile(p, 1 << 24);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The names in `folder`, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t Mode(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+// The umask for as long as this lives.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t old_;
+};
 
 TEST(FindFile, MatchesNamesWithoutRegardToCaseExactNameFirst) {
   testing::TempFolder dir;
@@ -53,6 +110,337 @@ TEST(WriteFileReplacing, ReplacesTheFileAndKeepsItsPermissions) {
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+// What a link leads to gets the new content; the link stays a link.
+TEST(WriteFileReplacing, FollowsLinksToTheFileTheyName) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& folder);  // makes "out" lead to "data/real"
+  };
+  const Case cases[] = {
+      {"a relative link", [](const fs::path& f) { fs::create_symlink("data/real", f / "out"); }},
+      {"an absolute link",
+       [](const fs::path& f) { fs::create_symlink(f / "data/real", f / "out"); }},
+      {"a chain of links",
+       [](const fs::path& f) {
+         fs::create_symlink("real", f / "data/middle");
+         fs::create_symlink("data/middle", f / "out");
+       }},
+  };
+  for (const Case& c : cases) {
+    for (bool target_exists : {true, false}) {
+      const std::string what = std::string(c.what) + (target_exists ? "" : " to nothing yet");
+      testing::TempFolder dir;
+      fs::create_directory(dir.Path() / "data");
+      if (target_exists) Write(dir.Path() / "data/real", "old");
+      c.make(dir.Path());
+      WriteFileReplacing(dir.Path() / "out", ToBytes("new"));
+      EXPECT_TRUE(fs::is_symlink(dir.Path() / "out")) << what;
+      EXPECT_EQ(Text(dir.Path() / "data/real"), "new") << what;
+      EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"data", "out"})) << what;
+    }
+  }
+  testing::TempFolder dir;
+  fs::create_symlink("loop", dir.Path() / "loop");
+  EXPECT_THROW(WriteFileReplacing(dir.Path() / "loop", ToBytes("x")), Error);
+}
+
+TEST(WriteFileReplacing, WritesStraightIntoAFifoThatIsReadAndRefusesOneThatIsNot) {
+  testing::TempFolder dir;
+  const fs::path fifo = dir.Path() / "tube";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Nobody reads it: the write is refused at once instead of waiting for ever.
+  try {
+    WriteFileReplacing(fifo, ToBytes("x"));
+    ADD_FAILURE() << "written to a FIFO nobody reads";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("aucun programme ne lit"), std::string::npos) << e.what();
+  }
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(::fcntl(reader, F_SETFL, 0), 0);
+  const std::string text(300000, 'x');  // more than a pipe holds at once
+  std::future<std::string> got = std::async(std::launch::async, [reader, &text] {
+    std::string read;
+    char buffer[4096];
+    // Until the writer opens the FIFO, a read finds its end at once.
+    while (read.size() < text.size()) {
+      const ssize_t n = ::read(reader, buffer, sizeof buffer);
+      if (n < 0) break;
+      if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      read.append(buffer, static_cast<std::size_t>(n));
+    }
+    return read;
+  });
+  WriteFileReplacing(fifo, ToBytes(text));
+  EXPECT_EQ(got.get(), text);
+  ::close(reader);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"tube"});
+}
+
+TEST(WriteFileReplacing, WritesStraightIntoACharacterDevice) {
+  testing::TempFolder dir;
+  // A node of the test's own for the null device: written into, it must stay a device.
+  const fs::path device = dir.Path() / "rien";
+  if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "no right to make a device node";
+  }
+  WriteFileReplacing(device, ToBytes("perdu"));
+  EXPECT_TRUE(fs::is_character_file(device));
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"rien"});
+}
+
+TEST(WriteFileReplacing, RefusesEveryOtherKindOfFileAndWritesNothing) {
+  testing::TempFolder dir;
+  fs::create_directory(dir.Path() / "dossier");
+  const fs::path socket_path = dir.Path() / "prise";
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socket_path.c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::vector<std::pair<std::string, const char*>> targets = {
+      {"dossier", "c'est un dossier"},
+      {"prise", "ni un fichier ordinaire"},
+  };
+  if (::mknod((dir.Path() / "disque").c_str(), S_IFBLK | 0600, makedev(7, 250)) == 0) {
+    targets.push_back({"disque", "ni un fichier ordinaire"});
+  }
+  fs::create_symlink("dossier", dir.Path() / "lien");
+  targets.push_back({"lien", "c'est un dossier"});
+  const std::vector<std::string> before = Names(dir.Path());
+  for (const auto& [name, reason] : targets) {
+    try {
+      WriteFileReplacing(dir.Path() / name, ToBytes("x"));
+      ADD_FAILURE() << name << " was written";
+    } catch (const Error& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find("« " + name + " »"), std::string::npos) << message;
+      EXPECT_NE(message.find(reason), std::string::npos) << message;
+    }
+    EXPECT_EQ(Names(dir.Path()), before) << name;
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "dossier")) << name;
+  }
+  ::close(sock);
+}
+
+TEST(WriteFileReplacing, KeepsOnlyTheReadAndWriteBitsOfTheFileItReplaces) {
+  const ScopedUmask umask(077);
+  struct Case {
+    mode_t old_mode;
+    mode_t new_mode;
+  };
+  const Case cases[] = {
+      {04777, 0666}, {02755, 0644}, {01700, 0600}, {0640, 0640}, {0400, 0400}, {0111, 0},
+  };
+  for (const Case& c : cases) {
+    for (bool through_link : {false, true}) {
+      testing::TempFolder dir;
+      const fs::path target = dir.Path() / "liste.lst";
+      Write(target, "old");
+      ASSERT_EQ(::chmod(target.c_str(), c.old_mode), 0);
+      fs::path written = target;
+      if (through_link) {
+        written = dir.Path() / "lien";
+        fs::create_symlink("liste.lst", written);
+      }
+      WriteFileReplacing(written, ToBytes("new"));
+      EXPECT_EQ(Mode(target), c.new_mode)
+          << std::oct << c.old_mode << (through_link ? " link" : "");
+    }
+  }
+  testing::TempFolder dir;
+  WriteFileReplacing(dir.Path() / "nouveau.bmp", ToBytes("new"));
+  EXPECT_EQ(Mode(dir.Path() / "nouveau.bmp"), 0600u) << "a new file under umask 077";
+}
+
+TEST(WriteFileReplacing, TakesTheLongestNamesThePlatformAllows) {
+  testing::TempFolder dir;
+  const std::string longest(NAME_MAX, 'n');
+  WriteFileReplacing(dir.Path() / longest, ToBytes("a"));
+  EXPECT_EQ(Text(dir.Path() / longest), "a");
+  // Folders down to a path of PATH_MAX - 1 bytes, the longest a system call takes, with a short
+  // final name.
+  fs::path folder = dir.Path();
+  const std::string name = "l.lst";
+  while (folder.string().size() + 1 + name.size() < PATH_MAX - 1) {
+    const std::size_t room = PATH_MAX - 1 - folder.string().size() - 1 - name.size() - 1;
+    folder /= std::string(std::min<std::size_t>(200, room), 'd');
+    fs::create_directory(folder);
+  }
+  const fs::path target = folder / name;
+  ASSERT_EQ(target.string().size(), std::size_t{PATH_MAX - 1});
+  for (const char* text : {"first", "second"}) {
+    WriteFileReplacing(target, ToBytes(text));
+    EXPECT_EQ(Text(target), text);
+  }
+  EXPECT_EQ(Names(folder), std::vector<std::string>{name});
+}
+
+TEST(WriteFileReplacing, AKilledWriteLeavesThePreviousFileOrTheNewOneWhole) {
+  testing::TempFolder dir;
+  const fs::path target = dir.Path() / "Dernier.Bmp";
+  const std::string old_text(4 << 20, 'o');
+  const std::string new_text(4 << 20, 'n');
+  for (int kill = 0; kill < 30; ++kill) {
+    WriteFileReplacing(target, ToBytes(old_text));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const Bytes bytes = ToBytes(new_text);
+      try {
+        for (;;) WriteFileReplacing(target, bytes, Sync::kNo);
+      } catch (...) {
+        ::_exit(1);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + 700 * kill));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const std::string text = Text(target);
+    EXPECT_TRUE(text == old_text || text == new_text) << "after kill " << kill;
+    // Only the instant between naming an unnamed file and its rename can leave a name behind,
+    // and that name is of the kind the start-up removes.
+    for (const std::string& name : Names(dir.Path())) {
+      EXPECT_TRUE(name == "Dernier.Bmp" || IsTemporaryName(name)) << name;
+    }
+  }
+}
+
+// Makes every open of an unnamed file fail as on a file system that has none.
+bool RefuseUnnamedFiles() {
+  const sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_TMPFILE & ~O_DIRECTORY, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)),
+                           const_cast<sock_filter*>(filter)};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST(WriteFileReplacing, WithoutUnnamedFilesGoesThroughANamedOneAndLeavesNoneBehind) {
+#if !defined(__x86_64__)
+  GTEST_SKIP() << "the system call filter is written for x86-64";
+#endif
+  testing::TempFolder dir;
+  const fs::path target = dir.Path() / "liste.lst";
+  Write(target, "old");
+  // In a child process, so that the filter ends with it.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Nothing may leave the child but its exit code: not even a failure of its own.
+    try {
+      int failures = 0;
+      auto check = [&failures](bool ok, int bit) {
+        if (!ok) failures |= bit;
+      };
+      check(RefuseUnnamedFiles(), 1);
+      check(::open(dir.Path().c_str(), O_TMPFILE | O_WRONLY, 0600) < 0 && errno == EOPNOTSUPP, 2);
+      for (Sync sync : {Sync::kToDisk, Sync::kNo}) {
+        WriteFileReplacing(target, ToBytes("new"), sync);
+        check(Text(target) == "new", 4);
+        check(Names(dir.Path()) == std::vector<std::string>{"liste.lst"}, 8);
+        Write(target, "old");
+      }
+      WriteFileReplacing(dir.Path() / "autre.lst", ToBytes("other"));
+      check(Text(dir.Path() / "autre.lst") == "other", 16);
+      {
+        const testing::ScopedFileSizeLimit limit(2);
+        try {
+          WriteFileReplacing(target, ToBytes("longer"));
+          failures |= 32;
+        } catch (const Error&) {
+        }
+      }
+      check(Text(target) == "old", 64);
+      check(Names(dir.Path()) == (std::vector<std::string>{"autre.lst", "liste.lst"}), 128);
+      ::_exit(failures);
+    } catch (...) {
+      ::_exit(255);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks, as bits";
+}
+
+TEST(RemoveStaleTemporaries, RemovesOnlyOldFilesOfTheWritersOwnNames) {
+  testing::TempFolder dir;
+  const auto old_time = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  struct Entry {
+    const char* name;
+    bool old;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {".terravel-a1B2c3", true, true},  {".terravel-zzzzzz", false, false},
+      {".terravel-a1B2c", true, false},  {".terravel-a1B2c3d", true, false},
+      {".terravel-a1B-c3", true, false}, {".Dernier.Bmp.a1B2c3", true, false},
+      {"Dernier.Bmp", true, false},
+  };
+  for (const Entry& e : entries) {
+    Write(dir.Path() / e.name, "x");
+    if (e.old) fs::last_write_time(dir.Path() / e.name, old_time);
+  }
+  // A folder of that name is nobody's temporary file.
+  fs::create_directory(dir.Path() / ".terravel-DOSSIE");
+  fs::last_write_time(dir.Path() / ".terravel-DOSSIE", old_time);
+  RemoveStaleTemporaries(dir.Path());
+  for (const Entry& e : entries) EXPECT_EQ(!fs::exists(dir.Path() / e.name), e.removed) << e.name;
+  EXPECT_TRUE(fs::exists(dir.Path() / ".terravel-DOSSIE"));
+}
+
+TEST(WriteFilesReplacing, ReplacesNoneWhenOneCannotBeWritten) {
+  testing::TempFolder dir;
+  Write(dir.Path() / "corrige.lst", "old list");
+  Write(dir.Path() / "modele.bmp", "old model");
+  fs::create_directory(dir.Path() / "dossier");
+  const Bytes list = ToBytes("new list");
+  const Bytes model = ToBytes("new model");
+  for (const char* second : {"absent/modele.bmp", "dossier"}) {
+    const FileToWrite files[] = {{dir.Path() / "corrige.lst", list}, {dir.Path() / second, model}};
+    EXPECT_THROW(WriteFilesReplacing(files), Error) << second;
+    EXPECT_EQ(Text(dir.Path() / "corrige.lst"), "old list") << second;
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"corrige.lst", "dossier", "modele.bmp"}))
+        << second;
+  }
+  const FileToWrite files[] = {{dir.Path() / "corrige.lst", list},
+                               {dir.Path() / "modele.bmp", model}};
+  WriteFilesReplacing(files);
+  EXPECT_EQ(Text(dir.Path() / "corrige.lst"), "new list");
+  EXPECT_EQ(Text(dir.Path() / "modele.bmp"), "new model");
+}
+
+TEST(WriteFilesReplacing, WritersAtOnceOnTheSameNamesLeaveAMatchingPair) {
+  testing::TempFolder dir;
+  const fs::path list = dir.Path() / "corrige.lst";
+  const fs::path model = dir.Path() / "modele.bmp";
+  std::vector<std::thread> writers;
+  for (int writer = 0; writer < 6; ++writer) {
+    writers.emplace_back([&, writer] {
+      const Bytes text = ToBytes(std::string(1000 + writer, static_cast<char>('a' + writer)));
+      const FileToWrite files[] = {{list, text}, {model, text}};
+      for (int round = 0; round < 40; ++round) WriteFilesReplacing(files, Sync::kNo);
+    });
+  }
+  for (std::thread& t : writers) t.join();
+  EXPECT_EQ(Text(list), Text(model));
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"corrige.lst", "modele.bmp"}));
 }
 
 TEST(WriteFileReplacing, AFailedWriteLeavesThePreviousFileAndNoTemporary) {

@@ -13,6 +13,7 @@
 
 #include "platform/error.h"
 #include "platform/file_io.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 
 namespace terravel {
@@ -259,11 +260,17 @@ TEST_F(LineListFileTest, WritesTheEncodedLinesOverAnyPreviousContent) {
 }
 
 TEST_F(LineListFileTest, AFailedWriteKeepsThePreviousFileWhole) {
-  // The temporary file beside a name this long cannot be created.
-  const std::filesystem::path path = Path("") / (std::string(250, 'n') + ".lst");
+  const std::filesystem::path path = Path("list.lst");
   WriteText(path, kExample);
-  EXPECT_THROW(WriteLineListFile(path, {"Erosion"}), Error);
+  {
+    // The new list stops part way.
+    const testing::ScopedFileSizeLimit limit(4);
+    EXPECT_THROW(WriteLineListFile(path, {"Erosion"}), Error);
+  }
   EXPECT_EQ(ReadFile(path, 1 << 20), ByteVector(kExample));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("")),
+                          std::filesystem::directory_iterator()),
+            1);
   EXPECT_THROW(WriteLineListFile(Path("missing") / "list.lst", {"Erosion"}), Error);
 }
 

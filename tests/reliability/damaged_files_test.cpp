@@ -12,6 +12,7 @@
 
 #include "files/picture_files.h"
 #include "platform/bmp.h"
+#include "platform/error.h"
 #include "platform/file_io.h"
 #include "section/labels.h"
 #include "section/section.h"
@@ -39,7 +40,9 @@ std::vector<std::uint8_t> Cut(std::vector<std::uint8_t> bytes, std::size_t size)
 struct Damage {
   const char* name;
   void (*make)(const fs::path& path);
-  // Whether a write can replace it, as every snapshot does; a folder is in the way for good.
+  // Whether a write can replace it, as every snapshot does. A folder is in the way for good; a
+  // FIFO nobody reads, a link to itself and a link into a folder that takes no file are
+  // refused, since a write goes through links and into FIFOs.
   bool replaceable = true;
 };
 
@@ -55,12 +58,14 @@ const Damage kDamages[] = {
      [](const fs::path& p) {
        fs::remove(p);
        ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
-     }},
+     },
+     false},
     {"a link to itself",
      [](const fs::path& p) {
        fs::remove(p);
        fs::create_symlink(p.filename(), p);
-     }},
+     },
+     false},
     {"a link to nothing",
      [](const fs::path& p) {
        fs::remove(p);
@@ -70,7 +75,8 @@ const Damage kDamages[] = {
      [](const fs::path& p) {
        fs::remove(p);
        fs::create_symlink("/proc/self/mem", p);
-     }},
+     },
+     false},
     {"text",
      [](const fs::path& p) {
        const std::string list = std::string(kSedimentation) + "\r\nErosion\r\n";
@@ -176,8 +182,17 @@ TEST_F(DamagedSnapshot, IsRefusedByTheUndoWhichChangesNothing) {
     damage.make(Snapshot());
     outside_.calls.clear();
 
+    // A file that reads, but holds other bytes than this window wrote, is another window's.
+    bool reads = true;
+    try {
+      ReadFile(Snapshot(), kMaxBmpFileBytes);
+    } catch (const Error&) {
+      reads = false;
+    }
     AnnulerClick(section_, outside_);
-    EXPECT_EQ(outside_.calls, Calls{"PlainBox " + std::string(kUndoImpossible)}) << damage.name;
+    EXPECT_EQ(outside_.calls,
+              Calls{"PlainBox " + std::string(reads ? kSnapshotReplaced : kUndoImpossible)})
+        << damage.name;
     EXPECT_EQ(section_.Observe.Picture(), after_event) << damage.name;
     EXPECT_EQ(section_.history, (std::vector<std::string>{kSedimentation, kSedimentation}))
         << damage.name;
@@ -185,6 +200,8 @@ TEST_F(DamagedSnapshot, IsRefusedByTheUndoWhichChangesNothing) {
 
     // The next event writes a good snapshot over the damaged one, and its undo works.
     if (!damage.replaceable) {
+      EXPECT_THROW({ PlissaClick(section_, outside_); }, Error) << damage.name;
+      EXPECT_EQ(section_.Observe.Picture(), after_event) << damage.name;
       fs::remove(Snapshot());
       continue;
     }
@@ -217,16 +234,18 @@ TEST(DamagedModel, IsRefusedByTheImportWhichKeepsThePreviousModel) {
   }
 }
 
-TEST_F(DamagedSnapshot, OfNoBytesGivesAnEmptyPictureThatEveryCommandSurvives) {
+TEST_F(DamagedSnapshot, OfNoBytesIsAnotherWindowsAndAnEmptyPictureSurvivesEveryCommand) {
   SedimClick(section_, outside_);
+  const Bitmap after_event = section_.Observe.Picture();
   WriteFileReplacing(Snapshot(), {});
   outside_.calls.clear();
   AnnulerClick(section_, outside_);
-  // A file of no bytes is a picture of none.
-  EXPECT_TRUE(outside_.calls.empty());
-  EXPECT_TRUE(section_.Observe.Picture().Empty());
-  EXPECT_EQ(section_.history, std::vector<std::string>{kSedimentation});
+  EXPECT_EQ(outside_.calls, Calls{"PlainBox " + std::string(kSnapshotReplaced)});
+  EXPECT_EQ(section_.Observe.Picture(), after_event);
 
+  // What an empty snapshot would have given, an empty picture, is one every command survives.
+  EffaceClick(section_, outside_);
+  section_.Observe.Picture() = Bitmap();
   for (const auto& command : kEventCommands) {
     outside_.dialogue_mode = true;
     command.click(section_, outside_);
@@ -235,6 +254,10 @@ TEST_F(DamagedSnapshot, OfNoBytesGivesAnEmptyPictureThatEveryCommandSurvives) {
   // Only the operations that need no surface ran.
   EXPECT_EQ(section_.history,
             (std::vector<std::string>{kSedimentation, "Compression", "Distension"}));
+  // The snapshot of the empty picture is an empty picture again.
+  AnnulerClick(section_, outside_);
+  EXPECT_TRUE(section_.Observe.Picture().Empty());
+  EXPECT_EQ(section_.history, (std::vector<std::string>{kSedimentation, "Compression"}));
 
   EffaceClick(section_, outside_);
   EXPECT_EQ(section_.Observe.Picture().Width(), 60);

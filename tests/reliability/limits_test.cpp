@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "files/event_list.h"
+#include "files/picture_files.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/line_list.h"
@@ -28,7 +29,8 @@ using testing::BmpBuilder;
 using testing::RecordingOutside;
 using testing::TempFolder;
 
-// A section after one event, whose snapshot each case replaces.
+// A section whose model each case replaces. The import reads pictures by the rules of the
+// undo, which takes back only its own snapshot.
 class Limits : public ::testing::Test {
  protected:
   Limits() {
@@ -36,22 +38,27 @@ class Limits : public ::testing::Test {
     section_.Debut(outside_);
   }
 
-  // An event, then an undo from `snapshot`: whether the undo took it.
-  bool UndoFrom(const std::vector<std::uint8_t>& snapshot) {
-    EffaceClick(section_, outside_);
-    SedimClick(section_, outside_);
-    WriteFileReplacing(folder_.Path() / kSnapshotName, snapshot);
+  // The import of `model`, written to a file: whether it took it.
+  bool ImportFrom(const std::vector<std::uint8_t>& model) {
+    WriteFileReplacing(ModelPath(), model);
+    return Import();
+  }
+
+  bool Import() {
+    section_.Modele = Bitmap();
     outside_.calls.clear();
-    AnnulerClick(section_, outside_);
-    if (outside_.calls == Calls{"PlainBox " + std::string(kUndoImpossible)}) {
-      EXPECT_EQ(section_.history.size(), 2u);
-      EXPECT_EQ(section_.Observe.Picture().Width(), 40);
+    outside_.dialog_answers.push_back(FileChoice{ModelPath(), false, false});
+    Importermodle1Click(section_, outside_);
+    if (outside_.calls.size() == 2) {
+      EXPECT_EQ(outside_.calls[1], "ErrorBox " + std::string(kImportFailed));
+      EXPECT_TRUE(section_.Modele.Empty());
       return false;
     }
-    EXPECT_TRUE(outside_.calls.empty());
-    EXPECT_EQ(section_.history.size(), 1u);
+    EXPECT_EQ(outside_.calls.size(), 1u);
     return true;
   }
+
+  fs::path ModelPath() const { return folder_.Path() / "modele.bmp"; }
 
   TempFolder folder_;
   RecordingOutside outside_;
@@ -71,7 +78,7 @@ std::vector<std::uint8_t> TwoColourPicture(std::int32_t width, std::int32_t heig
   return b.Build();
 }
 
-TEST_F(Limits, TheUndoTakesAPictureAtEachSizeLimitAndRefusesOnePixelMore) {
+TEST_F(Limits, TheImportTakesAPictureAtEachSizeLimitAndRefusesOnePixelMore) {
   // The largest picture of 2^25 pixels has sides of 2^13 and 2^12.
   constexpr std::int32_t kLong = 8192;
   constexpr std::int32_t kShort = static_cast<std::int32_t>(kMaxBmpPixels / kLong);
@@ -88,15 +95,15 @@ TEST_F(Limits, TheUndoTakesAPictureAtEachSizeLimitAndRefusesOnePixelMore) {
   };
   for (const Case& c : cases) {
     const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height);
-    EXPECT_EQ(UndoFrom(TwoColourPicture(c.width, c.height)), c.taken) << what;
+    EXPECT_EQ(ImportFrom(TwoColourPicture(c.width, c.height)), c.taken) << what;
     if (c.taken) {
-      EXPECT_EQ(section_.Observe.Picture().Width(), c.width) << what;
-      EXPECT_EQ(section_.Observe.Picture().Height(), std::abs(c.height)) << what;
+      EXPECT_EQ(section_.Modele.Width(), c.width) << what;
+      EXPECT_EQ(section_.Modele.Height(), std::abs(c.height)) << what;
     }
   }
 }
 
-TEST_F(Limits, TheUndoTakesAFileOfTheLargestSizeAndRefusesOneByteMore) {
+TEST_F(Limits, TheImportTakesAFileOfTheLargestSizeAndRefusesOneByteMore) {
   // The largest picture at 32 bits per pixel, then bytes up to the size given.
   BmpBuilder b;
   b.bits = 32;
@@ -105,19 +112,11 @@ TEST_F(Limits, TheUndoTakesAFileOfTheLargestSizeAndRefusesOneByteMore) {
   const std::vector<std::uint8_t> headers = b.Build();
   ASSERT_LE(headers.size() + 4 * kMaxBmpPixels, kMaxBmpFileBytes);
   for (const std::size_t size : {kMaxBmpFileBytes, kMaxBmpFileBytes + 1}) {
-    const fs::path snapshot = folder_.Path() / kSnapshotName;
-    EffaceClick(section_, outside_);
-    SedimClick(section_, outside_);
-    WriteFileReplacing(snapshot, headers);
-    fs::resize_file(snapshot, size);  // zeros, sparse on disk
-    outside_.calls.clear();
-    AnnulerClick(section_, outside_);
+    WriteFileReplacing(ModelPath(), headers);
+    fs::resize_file(ModelPath(), size);  // zeros, sparse on disk
+    EXPECT_EQ(Import(), size == kMaxBmpFileBytes) << size;
     if (size == kMaxBmpFileBytes) {
-      EXPECT_TRUE(outside_.calls.empty()) << size;
-      EXPECT_EQ(section_.Observe.Picture().Width(), 8192) << size;
-    } else {
-      EXPECT_EQ(outside_.calls, Calls{"PlainBox " + std::string(kUndoImpossible)}) << size;
-      EXPECT_EQ(section_.Observe.Picture().Width(), 40) << size;
+      EXPECT_EQ(section_.Modele.Width(), 8192) << size;
     }
   }
 }

@@ -64,10 +64,12 @@ class OutOfMemory : public ::testing::Test {
 };
 
 TEST_F(OutOfMemory, AnUndoThatCannotHoldTheSnapshotIsImpossibleAndChangesNothing) {
-  section_.SauveTempo();
-  section_.history.push_back(kErosion);
-  WriteFileReplacing(dir_.Path() / kSnapshotName, HugePicture());
+  // The window's own snapshot of a picture the memory left cannot hold again.
   const Bitmap picture = section_.Observe.Picture();
+  section_.Observe.Picture() = DecodeBmp(HugePicture());
+  section_.SauveTempo();
+  section_.Observe.Picture() = picture;
+  section_.history.push_back(kErosion);
   const std::vector<std::string> history = section_.history;
   {
     const ScopedAddressSpaceLimit limit(kRoom);

@@ -7,6 +7,8 @@
 
 #include "platform/bmp.h"
 #include "platform/error.h"
+#include "section/compression.h"
+#include "section/distension.h"
 #include "section/labels.h"
 #include "section/sedimentation.h"
 #include "tests/support/fixtures.h"
@@ -148,23 +150,66 @@ TEST_F(Undo, GivesBackThePictureBeforeTheLastEventOnly) {
 }
 
 TEST_F(Undo, RefusesAMissingTruncatedOrGarbageSnapshotAndChangesNothing) {
-  const std::pair<const char*, void (*)(const fs::path&)> damages[] = {
-      {"deleted", [](const fs::path& p) { fs::remove(p); }},
-      {"truncated", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) - 10); }},
-      {"garbage", [](const fs::path& p) { std::ofstream(p) << "BMxxxxxxxxxxxxxxxxxxxxxxxx"; }},
+  struct Case {
+    const char* name;
+    void (*damage)(const fs::path&);
+    const char* message;
   };
-  for (const auto& [name, damage] : damages) {
+  // A snapshot that is there but holds other bytes than this window wrote is another window's.
+  const Case cases[] = {
+      {"deleted", [](const fs::path& p) { fs::remove(p); }, kUndoImpossible},
+      {"truncated", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) - 10); },
+       kSnapshotReplaced},
+      {"garbage", [](const fs::path& p) { std::ofstream(p) << "BMxxxxxxxxxxxxxxxxxxxxxxxx"; },
+       kSnapshotReplaced},
+  };
+  for (const Case& c : cases) {
     Event(9);
     const Bitmap picture = section.Observe.Picture();
     const auto history = section.history;
-    damage(dir.Path() / kSnapshotName);
+    c.damage(dir.Path() / kSnapshotName);
     outside.calls.clear();
     AnnulerClick(section, outside);
-    EXPECT_EQ(outside.calls, Calls{"PlainBox " + std::string(kUndoImpossible)}) << name;
-    EXPECT_EQ(section.Observe.Picture(), picture) << name;
-    EXPECT_EQ(section.history, history) << name;
-    EXPECT_FALSE(section.annuler_enabled) << name;
+    EXPECT_EQ(outside.calls, Calls{"PlainBox " + std::string(c.message)}) << c.name;
+    EXPECT_EQ(section.Observe.Picture(), picture) << c.name;
+    EXPECT_EQ(section.history, history) << c.name;
+    EXPECT_FALSE(section.annuler_enabled) << c.name;
   }
+}
+
+// Two windows in one folder share its snapshot file: each undoes only its own events.
+TEST_F(Undo, RefusesTheSnapshotAnotherWindowOfTheFolderWrote) {
+  Section other(dir.Path());
+  RecordingOutside other_outside;
+  other.Debut(other_outside);
+  CasseClick(other, other_outside);  // a picture of its own
+  const Bitmap theirs_before = other.Observe.Picture();
+  const auto their_history = other.history;
+  const Bitmap mine_before = section.Observe.Picture();
+  PlissaClick(section, outside);
+  const Bitmap mine = section.Observe.Picture();
+  const auto my_history = section.history;
+  // The other window's event writes its snapshot over this one's.
+  PlissaClick(other, other_outside);
+  outside.calls.clear();
+  AnnulerClick(section, outside);
+  EXPECT_EQ(outside.calls, Calls{"PlainBox " + std::string(kSnapshotReplaced)});
+  EXPECT_EQ(section.Observe.Picture(), mine);
+  EXPECT_EQ(section.history, my_history);
+  EXPECT_FALSE(section.annuler_enabled);
+  // The other window's undo is whole, and so is this one's after an event of its own.
+  other_outside.calls.clear();
+  AnnulerClick(other, other_outside);
+  EXPECT_TRUE(other_outside.calls.empty());
+  EXPECT_EQ(other.Observe.Picture(), theirs_before);
+  EXPECT_EQ(other.history, their_history);
+  CasseClick(section, outside);
+  outside.calls.clear();
+  AnnulerClick(section, outside);
+  EXPECT_TRUE(outside.calls.empty());
+  EXPECT_EQ(section.Observe.Picture(), mine);
+  EXPECT_EQ(section.history, my_history);
+  EXPECT_NE(mine, mine_before);
 }
 
 TEST_F(Undo, KeepsTheCanvasDrawingState) {
