@@ -25,7 +25,7 @@ void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
   throw Error(why);
 }
 
-constexpr const char* kTruncated = "Le fichier image est tronqué.";
+constexpr const char* kPictureTruncated = "Le fichier image est tronqué.";
 
 // Every read checks first that its bytes are there.
 class Reader {
@@ -37,16 +37,16 @@ class Reader {
     return at <= data_.size() && count <= data_.size() - at;
   }
   std::uint8_t U8(std::size_t at) const {
-    if (!Has(at, 1)) Refuse(kTruncated);
+    if (!Has(at, 1)) Refuse(kPictureTruncated);
     return data_[at];
   }
   std::uint32_t U16(std::size_t at) const {
-    if (!Has(at, 2)) Refuse(kTruncated);
+    if (!Has(at, 2)) Refuse(kPictureTruncated);
     return std::uint32_t{data_[at]} | (std::uint32_t{data_[at + 1]} << 8);
   }
   std::uint32_t U32(std::size_t at) const { return U16(at) | (U16(at + 2) << 16); }
   const std::uint8_t* At(std::size_t at, std::size_t count) const {
-    if (!Has(at, count)) Refuse(kTruncated);
+    if (!Has(at, count)) Refuse(kPictureTruncated);
     return data_.data() + at;
   }
 
@@ -257,7 +257,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
   const int rows = static_cast<int>(height);
   if (rle) {
     Bitmap out = NewPicture(w, rows, FromPalette(palette, 0));
-    if (!in.Has(pixels_at, 0)) Refuse(kTruncated);
+    if (!in.Has(pixels_at, 0)) Refuse(kPictureTruncated);
     DecodeRle(in, pixels_at, h, palette, out);
     return out;
   }

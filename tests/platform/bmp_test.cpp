@@ -237,12 +237,13 @@ TEST(BmpReader, RefusesWhatItCannotReadWithAFrenchReason) {
     Bytes file;
     const char* message;
   };
-  constexpr const char* kNotBmp = "Ce fichier n'est pas une image BMP.";
-  constexpr const char* kHeader = "Cet en-tête d'image BMP n'est pas pris en charge.";
-  constexpr const char* kTruncated = "Le fichier image est tronqué.";
-  constexpr const char* kTooLarge =
+  constexpr const char* kFileNotBmp = "Ce fichier n'est pas une image BMP.";
+  constexpr const char* kHeaderUnsupported = "Cet en-tête d'image BMP n'est pas pris en charge.";
+  constexpr const char* kPictureTruncated = "Le fichier image est tronqué.";
+  constexpr const char* kPictureTooLarge =
       "L'image est trop grande : au plus 32 767 pixels de côté et 33 554 432 pixels en tout.";
-  constexpr const char* kCompression = "Cette compression d'image n'est pas prise en charge.";
+  constexpr const char* kCompressionUnsupported =
+      "Cette compression d'image n'est pas prise en charge.";
   std::vector<Case> cases;
   auto built = [](auto change) {
     BmpBuilder b;
@@ -250,31 +251,34 @@ TEST(BmpReader, RefusesWhatItCannotReadWithAFrenchReason) {
     change(b);
     return b.Build();
   };
-  cases.push_back({"a text file", Bytes{'S', 0xE9, 'd', 'i', 'm', 13, 10}, kNotBmp});
-  cases.push_back({"a signature alone", Bytes{'B', 'M'}, kNotBmp});
+  cases.push_back({"a text file", Bytes{'S', 0xE9, 'd', 'i', 'm', 13, 10}, kFileNotBmp});
+  cases.push_back({"a signature alone", Bytes{'B', 'M'}, kFileNotBmp});
   Bytes wrong_signature = built([](BmpBuilder&) {});
   wrong_signature[0] = 'M';
-  cases.push_back({"a wrong signature", wrong_signature, kNotBmp});
-  cases.push_back({"a 108-byte header", built([](BmpBuilder& b) { b.header = 108; }), kHeader});
-  cases.push_back({"a 56-byte header", built([](BmpBuilder& b) { b.header = 56; }), kHeader});
+  cases.push_back({"a wrong signature", wrong_signature, kFileNotBmp});
+  cases.push_back(
+      {"a 108-byte header", built([](BmpBuilder& b) { b.header = 108; }), kHeaderUnsupported});
+  cases.push_back(
+      {"a 56-byte header", built([](BmpBuilder& b) { b.header = 56; }), kHeaderUnsupported});
   Bytes truncated = built([](BmpBuilder&) {});
   truncated.resize(truncated.size() - 1);
-  cases.push_back({"truncated pixels", truncated, kTruncated});
+  cases.push_back({"truncated pixels", truncated, kPictureTruncated});
   Bytes cut_header = built([](BmpBuilder&) {});
   cut_header.resize(30);
-  cases.push_back({"a truncated header", cut_header, kTruncated});
+  cases.push_back({"a truncated header", cut_header, kPictureTruncated});
   cases.push_back({"negative width", built([](BmpBuilder& b) { b.width = -2; }),
                    "Les dimensions de l'image sont invalides."});
-  cases.push_back({"too wide", built([](BmpBuilder& b) { b.width = 32768; }), kTooLarge});
+  cases.push_back({"too wide", built([](BmpBuilder& b) { b.width = 32768; }), kPictureTooLarge});
   cases.push_back(
-      {"too high top-down", built([](BmpBuilder& b) { b.height = -32768; }), kTooLarge});
-  cases.push_back(
-      {"too many pixels", built([](BmpBuilder& b) { b.width = b.height = 20000; }), kTooLarge});
+      {"too high top-down", built([](BmpBuilder& b) { b.height = -32768; }), kPictureTooLarge});
+  cases.push_back({"too many pixels", built([](BmpBuilder& b) { b.width = b.height = 20000; }),
+                   kPictureTooLarge});
   cases.push_back({"2 bits per pixel", built([](BmpBuilder& b) { b.bits = 2; }),
                    "Ce nombre de bits par pixel n'est pas pris en charge."});
-  cases.push_back({"JPEG inside", built([](BmpBuilder& b) { b.compression = 4; }), kCompression});
   cases.push_back(
-      {"RLE8 at 24 bits", built([](BmpBuilder& b) { b.compression = 1; }), kCompression});
+      {"JPEG inside", built([](BmpBuilder& b) { b.compression = 4; }), kCompressionUnsupported});
+  cases.push_back({"RLE8 at 24 bits", built([](BmpBuilder& b) { b.compression = 1; }),
+                   kCompressionUnsupported});
   cases.push_back({"top-down RLE", built([](BmpBuilder& b) {
                      b.bits = 8;
                      b.compression = 1;
@@ -286,11 +290,11 @@ TEST(BmpReader, RefusesWhatItCannotReadWithAFrenchReason) {
                      b.pixels.clear();
                      b.extra.assign(100, 0);
                    }),
-                   kTruncated});
+                   kPictureTruncated});
   Bytes far_offset = built([](BmpBuilder&) {});
   far_offset[10] = 0xFF;
   far_offset[11] = 0xFF;
-  cases.push_back({"pixel data beyond the end", far_offset, kTruncated});
+  cases.push_back({"pixel data beyond the end", far_offset, kPictureTruncated});
 
   for (const Case& c : cases) {
     try {
