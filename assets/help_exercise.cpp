@@ -16,8 +16,8 @@ constexpr char kMenu[] = R"(
 Terravel tire au hasard une histoire géologique, repart de la coupe de départ (comme
 <b>Retour début</b>) et fait de l'image de cette histoire le <b>modèle</b> : gardez le bouton
 gauche enfoncé sur la coupe pour le voir. Un message donne le <b>numéro de l'exercice</b> :
-notez-le, il permet au professeur de retrouver le même exercice (avec
-<code>terravel-lot exercice --graine</code> et ce numéro).</li>
+notez-le avec le niveau : ils permettent au professeur de retrouver le même exercice (avec
+<code>terravel-lot exercice --graine</code>, ce numéro et <code>--niveau</code>).</li>
 <li><b>Comparer au modèle</b> : une fenêtre donne la <b>ressemblance</b> de votre coupe avec le
 modèle, calculée sur les roches (l'eau commune aux deux ne compte pas), et montre les écarts :
 votre coupe en gris clair, ce qui diffère du modèle en rouge. À 100 %, elle annonce
@@ -35,8 +35,9 @@ pas, mais la comparaison reste possible.</li>
 <p>Double-cliquez sur une ligne de l'historique, ou choisissez-la avec les flèches du clavier
 et appuyez sur Entrée : la coupe montre l'état où elle était juste après cet événement, avec en
 haut « Étape 3 sur 7 : Compression » (par exemple) et le principe qui date cet événement. Rien
-n'est changé pour autant : ni l'historique, ni Annuler. Échap, un clic sur la coupe ou
-n'importe quel bouton d'événement ramène la coupe actuelle (le bouton fait alors son événement,
+n'est changé pour autant : ni l'historique, ni Annuler. Échap, un clic sur la coupe (ou la
+barre d'espace quand elle a le focus) ou n'importe quel bouton d'événement ramène la coupe
+actuelle (le bouton fait alors son événement,
 comme d'habitude).</p>
 
 <h3>Le principe qui date chaque événement</h3>
@@ -59,7 +60,7 @@ std::string ExerciseHelpHtml() {
   for (const auto& event : events) {
     const Principle& principle = PrincipleOf(event.kind);
     html += "<tr><td><b>" + std::string(event.name) + "</b></td><td><i>" +
-            HtmlEscaped(principle.name) + "</i> : " + HtmlEscaped(principle.statement) +
+            HtmlEscaped(principle.name) + ".</i> " + HtmlEscaped(principle.statement) +
             "</td></tr>\n";
   }
   return html + "</table>\n";

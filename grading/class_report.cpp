@@ -6,14 +6,9 @@
 #include <utility>
 
 #include "grading/html.h"
-#include "platform/png.h"
 
 namespace terravel {
 namespace {
-
-std::string PngBase64(const Bitmap& picture) {
-  return Base64(EncodePng(picture));
-}
 
 // A field of the table, quoted when it holds what would end it.
 std::string CsvField(std::string_view text) {
@@ -36,9 +31,9 @@ std::string CsvRow(std::initializer_list<std::string> fields) {
   return row + "\r\n";
 }
 
-std::string Picture(const std::string& caption, const std::string& png) {
-  return "<figure><img alt=\"" + HtmlEscaped(caption) + "\" src=\"data:image/png;base64," + png +
-         "\"><figcaption>" + HtmlEscaped(caption) + "</figcaption></figure>";
+std::string Picture(const std::string& caption, const std::string& data_uri) {
+  return "<figure><img alt=\"" + HtmlEscaped(caption) + "\" src=\"" + data_uri + "\"><figcaption>" +
+         HtmlEscaped(caption) + "</figcaption></figure>";
 }
 
 constexpr char kStyle[] = R"(<style>
@@ -62,7 +57,7 @@ img { image-rendering: pixelated; image-rendering: crisp-edges; max-width: 100%;
 }  // namespace
 
 ClassReport::ClassReport(std::string answer_name, const Bitmap& model)
-    : answer_name_(std::move(answer_name)), model_png_(PngBase64(model)) {}
+    : answer_name_(std::move(answer_name)), model_png_(PngDataUri(model)) {}
 
 void ClassReport::AddGraded(const std::string& name, const Bitmap& section, const Grade& grade) {
   Row row;
@@ -76,8 +71,8 @@ void ClassReport::AddGraded(const std::string& name, const Bitmap& section, cons
   row.feedback = grade.feedback.text;
   for (const IgnoredLine& ignored : grade.ignored)
     row.ignored.push_back(DescribeIgnoredLine(ignored));
-  row.section_png = PngBase64(section);
-  row.differences_png = PngBase64(grade.differences);
+  row.section_png = PngDataUri(section);
+  row.differences_png = PngDataUri(grade.differences);
   rows_.push_back(std::move(row));
 }
 

@@ -40,8 +40,8 @@ class ClassReport {
     std::string departing;  // the entry, as a number, or empty
     std::string feedback;
     std::vector<std::string> ignored;  // DescribeIgnoredLine
-    std::string section_png;           // base64
-    std::string differences_png;       // base64
+    std::string section_png;           // data address (PngDataUri)
+    std::string differences_png;       // data address (PngDataUri)
   };
 
   std::string answer_name_;

@@ -14,6 +14,16 @@ std::string Ordinal(std::size_t n) {
   return std::to_string(n) + (n == 1 ? "er" : "e");
 }
 
+// The events among the entries from 1 up to `end` (excluded): a line the replay passes over is
+// no event, and counting it would misnumber the pupil's events.
+std::size_t EventsBefore(std::span<const std::string> pupil_lines, std::size_t end) {
+  end = std::min(end, pupil_lines.size());
+  if (end <= 1) return 0;
+  return static_cast<std::size_t>(
+      std::count_if(pupil_lines.begin() + 1, pupil_lines.begin() + static_cast<std::ptrdiff_t>(end),
+                    [](const std::string& line) { return IsEventLabel(line); }));
+}
+
 std::string FeedbackText(const StepFeedback& feedback, std::size_t events,
                          std::span<const std::string> pupil_lines) {
   const std::size_t n = feedback.following;
@@ -23,10 +33,9 @@ std::string FeedbackText(const StepFeedback& feedback, std::size_t events,
   if (feedback.departing) {
     const std::size_t entry = *feedback.departing;
     const std::string label = entry < pupil_lines.size() ? ShownLine(pupil_lines[entry]) : "";
-    const std::string departing = Ordinal(entry) + " (« " + label + " »)";
-    if (n == 0) {
-      return "Le " + Ordinal(entry) + " événement (« " + label + " ») s'écarte déjà du modèle.";
-    }
+    // The departing entry changed the picture, so it is an event: the one after those followed.
+    const std::string departing = Ordinal(n + 1) + " (« " + label + " »)";
+    if (n == 0) return "Le 1er événement (« " + label + " ») s'écarte déjà du modèle.";
     if (n == 1) return "Le 1er événement suit le modèle ; le " + departing + " s'en écarte.";
     return "Les " + std::to_string(n) + " premiers événements suivent le modèle ; le " + departing +
            " s'en écarte.";
@@ -68,11 +77,11 @@ StepFeedback FeedbackBySteps(std::span<const Bitmap> answer_steps,
   while (last > 0 && !in_answer(pupil_steps[last - 1])) --last;
 
   StepFeedback feedback;
-  const std::size_t events = pupil_steps.empty() ? 0 : pupil_steps.size() - 1;
+  const std::size_t events = EventsBefore(pupil_lines, pupil_steps.size());
   if (last == 0) {
     feedback.departing = 0;
   } else {
-    feedback.following = last - 1;
+    feedback.following = EventsBefore(pupil_lines, last);
     if (last < pupil_steps.size()) feedback.departing = last;
   }
   feedback.finished =

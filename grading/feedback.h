@@ -23,7 +23,8 @@ std::vector<Bitmap> StepPictures(Section& section, const std::vector<std::string
 
 // Where the pupil's list stands against the answer.
 struct StepFeedback {
-  // The events, from entry 1 on, that follow the model.
+  // The events, from entry 1 on, that follow the model; lines that name no event are not
+  // counted.
   std::size_t following = 0;
   // The entry of the pupil's list where the section first departs from the model for good;
   // none when every step follows it. 0 when even the base pictures differ (other textures).
@@ -37,7 +38,7 @@ struct StepFeedback {
 // Compares the step pictures (StepPictures) of the answer and of the pupil's list. The pupil
 // follows the model up to the last of its steps whose picture is the picture of some step of
 // the answer: pictures decide, never labels, so that events whose results commute may come in
-// either order. `pupil_lines` name the departing event in the text.
+// either order. `pupil_lines` tell which entries are events, and name the departing one.
 StepFeedback FeedbackBySteps(std::span<const Bitmap> answer_steps,
                              std::span<const Bitmap> pupil_steps,
                              std::span<const std::string> pupil_lines);

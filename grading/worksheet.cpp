@@ -88,7 +88,7 @@ std::string WorksheetHtml(const Exercise& exercise) {
     html += "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td>" +
             EventName(exercise, i) + "</td><td>";
     if (const Principle* principle = PrincipleOf(exercise.answer[i])) {
-      html += "<b>" + HtmlEscaped(principle->name) + "</b> : " + HtmlEscaped(principle->statement);
+      html += "<b>" + HtmlEscaped(principle->name) + ".</b> " + HtmlEscaped(principle->statement);
     }
     html += "</td></tr>\n";
   }

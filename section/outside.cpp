@@ -1,5 +1,7 @@
 #include "section/outside.h"
 
+#include "platform/ascii.h"
+
 namespace terravel {
 
 const FileDialogSetup& DialogSetup(FileDialogId id) {
@@ -26,12 +28,7 @@ const FileDialogSetup& DialogSetup(FileDialogId id) {
 bool ExtensionDiffers(const std::filesystem::path& name, const std::string& default_extension) {
   std::string extension = name.extension().string();
   if (!extension.empty()) extension.erase(0, 1);
-  if (extension.size() != default_extension.size()) return true;
-  for (std::size_t i = 0; i < extension.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(extension[i]) != lower(default_extension[i])) return true;
-  }
-  return false;
+  return !SameIgnoringCase(extension, default_extension);
 }
 
 }  // namespace terravel

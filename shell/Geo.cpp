@@ -401,6 +401,11 @@ void TGEOLOGIE::ObserveMouseUp() {
 // The space bar held on the picture shows the model as the left button does. The model takes
 // the focus meanwhile, so that the release comes back to it.
 void TGEOLOGIE::ObserveSpaceDown() {
+  // As a click: on a step of the history, the space bar brings the current section back.
+  if (Etapes->Active()) {
+    Etapes->Leave();
+    return;
+  }
   Observe->hide();
   Modele->show();
   Modele->setFocus(Qt::OtherFocusReason);

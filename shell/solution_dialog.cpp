@@ -23,7 +23,7 @@ QString SolutionHtml(const Exercise& exercise) {
     // The first entry stands for the base layer the section starts from.
     if (i == 0) html += " (les couches de base)";
     if (const Principle* principle = PrincipleOf(entry)) {
-      html += QString("<br><i>%1</i> : %2")
+      html += QString("<br><i>%1.</i> %2")
                   .arg(QString::fromUtf8(principle->name), QString::fromUtf8(principle->statement));
     }
     html += "</li>";

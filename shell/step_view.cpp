@@ -19,7 +19,7 @@ QString CaptionText(const std::vector<std::string>& history, std::size_t index) 
   QString text =
       QString("<b>Étape %1 sur %2 : %3</b><br>").arg(index + 1).arg(history.size()).arg(label);
   if (const Principle* principle = PrincipleOf(history[index])) {
-    text += QString("<i>%1</i> : %2")
+    text += QString("<i>%1.</i> %2")
                 .arg(QString::fromUtf8(principle->name), QString::fromUtf8(principle->statement));
   } else {
     text += "Cette ligne ne nomme aucun événement : elle ne change pas la coupe.";

@@ -13,6 +13,7 @@
 #include "assets/icon.h"
 #include "assets/sounds.h"
 #include "assets/textures.h"
+#include "files/own_files.h"
 #include "grading/principles.h"
 #include "platform/bmp.h"
 #include "platform/canvas.h"
@@ -384,6 +385,17 @@ TEST(DataFiles, AreWrittenUnderTheirNamesAndReadBackWhole) {
   EXPECT_EQ(ReadBmpFile(folder.Path() / "terravel.bmp"), MakeIcon(kIconSize));
   const std::vector<std::uint8_t> help = ReadFile(folder.Path() / "GEOLOGIE.HLP", 1 << 20);
   EXPECT_EQ(std::string(help.begin(), help.end()), MakeHelpHtml());
+}
+
+// The files the export and the list save refuse to write over are those the program makes and
+// reads by name, the icons aside.
+TEST(DataFiles, AreTheOnesTheExportAndTheSaveKeepSafe) {
+  std::set<std::string> made;
+  for (const DataFile& file : MakeDataFiles()) {
+    if (!file.name.starts_with("terravel")) made.insert(file.name);
+  }
+  const std::set<std::string> kept(std::begin(kDataFileNames), std::end(kDataFileNames));
+  EXPECT_EQ(kept, made);
 }
 
 TEST(DataFiles, AreTheSameFromOneRunToTheNext) {

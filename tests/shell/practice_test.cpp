@@ -243,6 +243,17 @@ TEST_F(Practice, EscapeAClickOnThePictureOrAnEventButtonReturnsToTheCurrentSecti
   }
   EXPECT_EQ(window.Model().Observe.Picture(), current);
 
+  // The space bar on the picture, as the click: the section comes back, with no caption left
+  // over the model.
+  AskStep(1, true);
+  ASSERT_TRUE(window.Etapes->Active());
+  window.Observe->setFocus();
+  QTest::keyPress(window.Observe, Qt::Key_Space);
+  EXPECT_TRUE(CurrentSectionShown());
+  EXPECT_FALSE(window.Modele->isVisible());
+  QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_TRUE(CurrentSectionShown());
+
   // The button does its event as usual.
   AskStep(0, true);
   Click(window.Casse);

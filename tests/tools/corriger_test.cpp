@@ -142,8 +142,8 @@ TEST_F(CorrigerTest, WritesOneSelfContainedReportAndOneRowAPupil) {
   for (const char* part :
        {"juste.lst", "partiel.lst", "Ressemblance : <strong>100,00 %</strong>",
         "Les 3 événements suivent le modèle : la coupe est celle du modèle.",
-        // The typo changes nothing, so it stays on a step of the model.
-        "Les 2 premiers événements suivent le modèle ; le 3e (« Erosion ») s'en écarte.",
+        // The typo changes nothing, so it stays on a step of the model, and is no event.
+        "Le 1er événement suit le modèle ; le 2e (« Erosion ») s'en écarte.",
         "ligne 3 ignorée : &quot;Sedimentation&quot; (ce n'est pas un événement connu)",
         "Image identique au modèle : oui", "Image identique au modèle : non"}) {
     EXPECT_NE(html.find(part), std::string::npos) << part;
@@ -168,8 +168,8 @@ TEST_F(CorrigerTest, WritesOneSelfContainedReportAndOneRowAPupil) {
       << rows[1];
   EXPECT_TRUE(rows[2].starts_with("partiel.lst;")) << rows[2];
   EXPECT_NE(rows[2].find(";non;"), std::string::npos) << rows[2];
-  // Two events follow; the first departing one is on line 4.
-  EXPECT_NE(rows[2].find(";2;4;\"Les 2 premiers événements suivent le modèle ; le 3e (« Erosion ») "
+  // One event follows; the first departing one is on line 4.
+  EXPECT_NE(rows[2].find(";1;4;\"Le 1er événement suit le modèle ; le 2e (« Erosion ») "
                          "s'en écarte.\";\"ligne 3 ignorée : \"\"Sedimentation\"\" (ce n'est pas "
                          "un événement connu)\";"),
             std::string::npos)

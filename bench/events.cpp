@@ -1,0 +1,119 @@
+// The events and the replay of a 1,000-entry list, timed by the same code natively and in the
+// browser (built with Emscripten for the benchmark page), so that scripts/bench can give the
+// page's times as ratios to the native ones of the same run. No Google Benchmark: the same
+// source must build for both. Prints one line per measure: its key, then its median time in
+// microseconds.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/scene.h"
+#include "bench/textures.h"
+#include "files/event_list.h"
+#include "platform/error.h"
+#include "section/compression.h"
+#include "section/distension.h"
+#include "section/granite.h"
+#include "section/sedimentation.h"
+
+namespace terravel::bench {
+namespace {
+
+constexpr int kRounds = 9;
+// Of operations timed together in a round: the browser's clock is coarse, to 0.1 ms.
+constexpr double kRoundMicroseconds = 20000;
+constexpr int kReplayEntries = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+// The time of `apply` from `start`, in microseconds, the median of the rounds. Each operation
+// starts from `start` put back into the picture; a round also times the restores alone, which
+// it takes off.
+double Median(Scene& scene, const Bitmap& start, const std::function<void()>& ready,
+              const std::function<void()>& apply) {
+  // A first run, untimed, tells how many operations fill a round.
+  const Clock::time_point first = Clock::now();
+  ready();
+  scene.Restore(start);
+  apply();
+  const std::chrono::duration<double, std::micro> once = Clock::now() - first;
+  const int batch = static_cast<int>(std::clamp(kRoundMicroseconds / once.count(), 1.0, 1e5));
+
+  std::vector<double> rounds;
+  for (int round = 0; round < kRounds; ++round) {
+    const Clock::time_point t0 = Clock::now();
+    for (int i = 0; i < batch; ++i) {
+      ready();
+      scene.Restore(start);
+    }
+    const Clock::time_point t1 = Clock::now();
+    for (int i = 0; i < batch; ++i) {
+      ready();
+      scene.Restore(start);
+      apply();
+    }
+    const Clock::time_point t2 = Clock::now();
+    const std::chrono::duration<double, std::micro> with = t2 - t1;
+    const std::chrono::duration<double, std::micro> without = t1 - t0;
+    rounds.push_back((with - without).count() / batch);
+  }
+  std::sort(rounds.begin(), rounds.end());
+  return rounds[rounds.size() / 2];
+}
+
+void Run() {
+  Scene scene(ProgramWidth());
+  Section& section = scene.GetSection();
+  Canvas& observe = section.Observe;
+  const Bitmap& folded = scene.Folded();
+  const SurfacePair relief = CoteMaxMin(folded);
+  int sommet_granite = 0;
+  if (relief.Flat() || !GranitPossible(folded, sommet_granite)) {
+    throw Error("La coupe plissée des mesures n'appelle pas les opérations voulues.");
+  }
+  const std::vector<std::string> lesson = LessonList(kReplayEntries);
+  const auto nothing = [] {};
+  const struct {
+    const char* key;
+    const Bitmap& start;
+    std::function<void()> ready;
+    std::function<void()> apply;
+  } measures[] = {
+      {"sedimentation", folded, nothing,
+       [&] { Sedimentation(observe, relief, section.ImSedim2, section.ImSedim3); }},
+      {"erosion", folded, nothing, [&] { Nivelage(observe, relief); }},
+      {"compression", scene.Layered(), nothing, [&] { Plissage(observe, kStandardAmplitude); }},
+      {"distension", folded, nothing, [&] { Cassure(observe, kStandardAmplitude); }},
+      {"pluton", folded, nothing,
+       [&] { PousseGranite(observe, sommet_granite, section.ImGranit, section.ImGranit0, 0); }},
+      {"replay-1000", scene.Reset(), [&] { section.history = lesson; }, [&] { Rejouer(section); }},
+  };
+  for (const auto& measure : measures) {
+    std::printf("%s %.3f\n", measure.key,
+                Median(scene, measure.start, measure.ready, measure.apply));
+  }
+}
+
+}  // namespace
+}  // namespace terravel::bench
+
+int main() {
+#ifdef __EMSCRIPTEN__
+  // Emscripten starts its process with the mask 0777: the textures written would be unreadable.
+  ::umask(022);
+#endif
+  try {
+    terravel::bench::Run();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

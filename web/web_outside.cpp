@@ -1,0 +1,117 @@
+#include "web/web_outside.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace terravel {
+namespace {
+
+// The page's side of each service, in page.js; texts cross as UTF-8.
+// clang-format off
+EM_JS(void, PageSetBusy, (int busy), { Terravel.setBusy(busy !== 0); });
+EM_ASYNC_JS(void, PageShowBusy, (), { await Terravel.showBusy(); });
+EM_JS(void, PageStopSound, (), { Terravel.stopSound(); });
+EM_JS(void, PagePlayWave, (const char* name), { Terravel.playWave(UTF8ToString(name)); });
+EM_JS(int, PageDialogueMode, (), { return Terravel.dialogueMode() ? 1 : 0; });
+EM_ASYNC_JS(int, PageAskOptions, (int position), {
+  return await Terravel.askOptions(position !== 0);
+});
+EM_ASYNC_JS(void, PageMessageBox, (int kind, const char* text), {
+  await Terravel.messageBox(kind, UTF8ToString(text));
+});
+// The full name of the chosen file, in memory that the caller frees; null when cancelled.
+EM_ASYNC_JS(char*, PageFileDialog, (int id, int save, const char* title, const char* filter,
+                                    const char* extension, const char* initial_name), {
+  const name = await Terravel.fileDialog(id, save !== 0, UTF8ToString(title),
+                                         UTF8ToString(filter), UTF8ToString(extension),
+                                         UTF8ToString(initial_name));
+  if (name === null) return 0;
+  const size = lengthBytesUTF8(name) + 1;
+  const text = _malloc(size);
+  stringToUTF8(name, text, size);
+  return text;
+});
+EM_JS(void, PageDownload, (const char* path), { Terravel.download(UTF8ToString(path)); });
+EM_JS(void, PageTerminate, (), { Terravel.terminate(); });
+// clang-format on
+
+enum BoxKind { kErrorBox = 0, kInformationBox = 1, kPlainBox = 2 };
+
+}  // namespace
+
+void WebOutside::BusyCursor() {
+  if (busy_) return;
+  busy_ = true;
+  PageSetBusy(1);
+  // The page draws the hourglass only when it gets the hand back for one frame.
+  PageShowBusy();
+}
+
+void WebOutside::NormalCursor() {
+  if (!busy_) return;
+  busy_ = false;
+  PageSetBusy(0);
+}
+
+void WebOutside::StopSound() {
+  PageStopSound();
+}
+
+void WebOutside::PlayWave(const std::string& name) {
+  PagePlayWave(name.c_str());
+}
+
+bool WebOutside::DialogueMode() {
+  return PageDialogueMode() != 0;
+}
+
+int WebOutside::DemandeAmplitude() {
+  return PageAskOptions(0);
+}
+
+int WebOutside::DemandePosition() {
+  return PageAskOptions(1);
+}
+
+void WebOutside::ErrorBox(const std::string& text) {
+  PageMessageBox(kErrorBox, text.c_str());
+}
+
+void WebOutside::InformationBox(const std::string& text) {
+  PageMessageBox(kInformationBox, text.c_str());
+}
+
+void WebOutside::PlainBox(const std::string& text) {
+  PageMessageBox(kPlainBox, text.c_str());
+}
+
+std::optional<FileChoice> WebOutside::ExecuteDialog(FileDialogId id) {
+  const FileDialogSetup& setup = DialogSetup(id);
+  const std::unique_ptr<char, decltype(&std::free)> chosen(
+      PageFileDialog(static_cast<int>(id), setup.save ? 1 : 0, setup.title, setup.filter,
+                     setup.default_extension, setup.initial_name),
+      &std::free);
+  if (!chosen) return std::nullopt;
+  FileChoice choice;
+  choice.name = chosen.get();
+  if (setup.save) {
+    download_ = chosen.get();
+  } else {
+    choice.extension_differs = ExtensionDiffers(choice.name, setup.default_extension);
+  }
+  return choice;
+}
+
+void WebOutside::Terminate() {
+  PageTerminate();
+}
+
+void WebOutside::OfferDownload() {
+  if (!download_) return;
+  PageDownload(download_->c_str());
+  download_.reset();
+}
+
+}  // namespace terravel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "section/outside.h"
+
+namespace terravel {
+
+// The outside world of the commands in the browser. The page's dialogs and message boxes are
+// asynchronous; the calls that show them wait for their answer (the build runs the program
+// under Asyncify), so the commands keep their synchronous steps.
+class WebOutside final : public Outside {
+ public:
+  void BusyCursor() override;
+  void NormalCursor() override;
+  void StopSound() override;
+  void PlayWave(const std::string& name) override;
+  bool DialogueMode() override;
+  int DemandeAmplitude() override;
+  int DemandePosition() override;
+  void ErrorBox(const std::string& text) override;
+  void InformationBox(const std::string& text) override;
+  void PlainBox(const std::string& text) override;
+  std::optional<FileChoice> ExecuteDialog(FileDialogId id) override;
+  void Terminate() override;
+
+  // A save dialog names a file in the page's own folder of downloads; once the command has
+  // written it, it is offered to the user as a download and removed. A command that failed
+  // wrote nothing there, so nothing is offered.
+  void OfferDownload();
+
+ private:
+  bool busy_ = false;
+  std::optional<std::string> download_;
+};
+
+}  // namespace terravel
