@@ -2,32 +2,59 @@
 
 #include <sys/stat.h>
 
+#include "platform/ascii.h"
 #include "platform/file_io.h"
 
 namespace terravel {
+namespace {
 
-std::optional<std::string> SameFileAs(const std::filesystem::path& path,
-                                      const std::filesystem::path& folder,
-                                      std::span<const char* const> names) {
+bool SameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The folder an empty path stands for is the current one.
+std::filesystem::path FolderOrCurrent(const std::filesystem::path& folder) {
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+}  // namespace
+
+std::optional<std::string> OwnFileAt(const std::filesystem::path& path,
+                                     const std::filesystem::path& folder,
+                                     std::span<const char* const> names) {
+  // 1. An existing file of the folder, whatever name or link leads to it.
   struct stat written {};
-  if (::stat(path.c_str(), &written) != 0) return std::nullopt;
-  for (const char* name : names) {
-    struct stat own {};
-    if (::stat(FindFile(folder, name).c_str(), &own) == 0 && own.st_dev == written.st_dev &&
-        own.st_ino == written.st_ino) {
-      return name;
+  if (::stat(path.c_str(), &written) == 0) {
+    for (const char* name : names) {
+      struct stat own {};
+      if (::stat(FindFile(folder, name).c_str(), &own) == 0 && SameInode(own, written)) {
+        return name;
+      }
     }
+  }
+  // 2. One of the names in the folder itself, in any letter case, there or not yet.
+  struct stat target_folder {};
+  struct stat own_folder {};
+  if (::stat(FolderOrCurrent(path.parent_path()).c_str(), &target_folder) != 0 ||
+      ::stat(FolderOrCurrent(folder).c_str(), &own_folder) != 0 ||
+      !SameInode(target_folder, own_folder)) {
+    return std::nullopt;
+  }
+  const std::string file = path.filename().string();
+  for (const char* name : names) {
+    if (SameIgnoringCase(file, name)) return name;
   }
   return std::nullopt;
 }
 
 bool RefusesOwnFile(const Section& section, Outside& outside, const std::filesystem::path& path) {
   const char* const snapshot[] = {kSnapshotName};
-  std::optional<std::string> own = SameFileAs(path, section.Folder(), kDataFileNames);
-  if (!own) own = SameFileAs(path, section.Folder(), snapshot);
+  std::optional<std::string> own = OwnFileAt(path, section.Folder(), kDataFileNames);
+  if (!own) own = OwnFileAt(path, section.Folder(), snapshot);
   if (!own) return false;
-  outside.ErrorBox("« " + path.filename().string() + " » est le fichier « " + *own +
-                   " » de Terravel : il n'est pas remplacé. Choisissez un autre nom.");
+  outside.ErrorBox("« " + path.filename().string() + " » désigne le fichier « " + *own +
+                   " » de Terravel : rien n'est écrit. Choisissez un autre nom ou un autre "
+                   "dossier.");
   return true;
 }
 

@@ -17,15 +17,17 @@ constexpr const char* kDataFileNames[] = {
     "Plisse.Wav",  "Casse.Wav",   "Erode.Wav",   "Granite.Wav", "GEOLOGIE.HLP",
 };
 
-// The name, among `names`, of the file of `folder` that `path` designates too: the same device
-// and inode, so that another spelling of the name or a link to the file is caught. Nothing when
-// `path` is none of them, or names no file yet.
-std::optional<std::string> SameFileAs(const std::filesystem::path& path,
-                                      const std::filesystem::path& folder,
-                                      std::span<const char* const> names);
+// The name, among `names`, of the file of `folder` that writing `path` would write over or stand
+// in for: either the same existing file (the same device and inode, so that another spelling of
+// the name or a link to it is caught), or a name of `folder` itself (reached by any path) that
+// equals one of `names` without regard to case, even when no such file is there yet, since the
+// program would read it as its own or write its own over it. Nothing when `path` is none of them.
+std::optional<std::string> OwnFileAt(const std::filesystem::path& path,
+                                     const std::filesystem::path& folder,
+                                     std::span<const char* const> names);
 
-// Whether the window refuses to write `path`, because it is one of the data files of its folder
-// or its snapshot; it has then said so in an error box.
+// Whether the window refuses to write `path`, because it designates one of the data files of its
+// folder or its snapshot, as OwnFileAt finds them; it has then said so in an error box.
 bool RefusesOwnFile(const Section& section, Outside& outside, const std::filesystem::path& path);
 
 }  // namespace terravel

@@ -21,6 +21,18 @@ std::string CsvField(std::string_view text) {
   return quoted + "\"";
 }
 
+// A text handed to the report, as the table writes it: one that begins as a formula would ("=",
+// "+", "-", "@", a tab or a carriage return) takes a leading apostrophe, so that a spreadsheet
+// never runs what a pupil named or typed. The numbers the report writes, and the ignored lines,
+// which begin with "ligne", do not go through here.
+std::string CsvText(std::string_view text) {
+  constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+  if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
+    return "'" + std::string(text);
+  }
+  return std::string(text);
+}
+
 // One row of the table: its fields between semicolons, then CR LF.
 std::string CsvRow(std::initializer_list<std::string> fields) {
   std::string row;
@@ -138,7 +150,7 @@ std::string ClassReport::Csv() const {
                  "erreur"});
   for (const Row& row : rows_) {
     if (!row.failure.empty()) {
-      csv += CsvRow({row.name, "", "", "", "", "", "", "", "", row.failure});
+      csv += CsvRow({CsvText(row.name), "", "", "", "", "", "", "", "", CsvText(row.failure)});
       continue;
     }
     std::string ignored;
@@ -146,9 +158,10 @@ std::string ClassReport::Csv() const {
       if (!ignored.empty()) ignored += " | ";
       ignored += line;
     }
-    csv += CsvRow({row.name, FormatHundredths(row.share_hundredths), row.identical ? "oui" : "non",
-                   std::to_string(row.differing_pixels), std::to_string(row.counted_pixels),
-                   std::to_string(row.following), row.departing, row.feedback, ignored, ""});
+    csv += CsvRow({CsvText(row.name), FormatHundredths(row.share_hundredths),
+                   row.identical ? "oui" : "non", std::to_string(row.differing_pixels),
+                   std::to_string(row.counted_pixels), std::to_string(row.following), row.departing,
+                   CsvText(row.feedback), ignored, ""});
   }
   return csv;
 }

@@ -25,7 +25,8 @@ class ClassReport {
 
   std::string Html() const;
   // Semicolons between fields, a decimal comma, CR LF after each row, UTF-8 with a byte-order
-  // mark: what a French spreadsheet opens as it is.
+  // mark: what a French spreadsheet opens as it is. A text that would begin a formula takes a
+  // leading apostrophe.
   std::string Csv() const;
 
  private:

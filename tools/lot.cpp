@@ -281,11 +281,12 @@ void CheckOutput(const std::string& output, std::span<const std::string> inputs)
   }
 }
 
-// Nor one of the data files of the folder the textures come from, found by device and inode.
+// Nor one of the data files of the folder the textures come from, by device and inode or by its
+// name there in any letter case.
 void CheckNotDataFile(const std::string& output, const fs::path& folder) {
-  if (const std::optional<std::string> own = SameFileAs(output, folder, kDataFileNames)) {
-    throw UsageError("« " + output + " » est le fichier « " + *own +
-                     " » du dossier des textures ; il ne doit pas être remplacé");
+  if (const std::optional<std::string> own = OwnFileAt(output, folder, kDataFileNames)) {
+    throw UsageError("« " + output + " » désigne le fichier « " + *own +
+                     " » du dossier des textures ; il ne doit pas être écrit");
   }
 }
 

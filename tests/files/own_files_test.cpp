@@ -34,10 +34,10 @@ Contents FolderContents(const fs::path& folder) {
   return contents;
 }
 
-// A folder with the program's data files and a snapshot, as the window has it.
-class OwnFiles : public ::testing::Test {
- protected:
-  void SetUp() override {
+// A window on a folder with the program's data files, at its start: the snapshot is written only
+// before the first event.
+struct Window {
+  Window() {
     testing::WriteTextures(Folder(), 60, 20, 10, 20, 20);
     for (const char* name :
          {"Sedime.Wav", "Plisse.Wav", "Casse.Wav", "Erode.Wav", "Granite.Wav", "GEOLOGIE.HLP"}) {
@@ -45,69 +45,95 @@ class OwnFiles : public ::testing::Test {
       WriteFileReplacing(Folder() / name, std::vector<std::uint8_t>(text.begin(), text.end()));
     }
     fs::create_directory(Folder() / "sous");
-    section_.Debut(outside_);
-    section_.SauveTempo();
+    fs::create_directory_symlink(".", Folder() / "ici");
+    section.Debut(outside);
   }
 
-  const fs::path& Folder() const { return folder_.Path(); }
+  const fs::path& Folder() const { return folder.Path(); }
 
-  TempFolder folder_;
-  RecordingOutside outside_;
-  Section section_{folder_.Path()};
+  TempFolder folder;
+  RecordingOutside outside;
+  Section section{folder.Path()};
 };
 
-// Each way of naming one of the program's own files, with the file it is.
+void Nothing(Window&) {}
+void FirstEvent(Window& w) {
+  w.section.SauveTempo();
+}
+
+// Each way of naming one of the program's own files, with the file it is, and what the window
+// has done before.
 struct Naming {
   const char* chosen;
   const char* own;
-  void (*make)(const fs::path& folder);
+  void (*make)(Window& w);
 };
 
 const Naming kNamings[] = {
-    {"Couche1.bmp", "Couche1.bmp", [](const fs::path&) {}},
-    {"sous/../Granit.bmp", "Granit.bmp", [](const fs::path&) {}},
+    {"Couche1.bmp", "Couche1.bmp", Nothing},
+    {"sous/../Granit.bmp", "Granit.bmp", Nothing},
     {"lien.wav", "Sedime.Wav",
-     [](const fs::path& f) { fs::create_symlink("Sedime.Wav", f / "lien.wav"); }},
+     [](Window& w) { fs::create_symlink("Sedime.Wav", w.Folder() / "lien.wav"); }},
     {"copie.bmp", "Couche2.bmp",
-     [](const fs::path& f) { fs::create_hard_link(f / "Couche2.bmp", f / "copie.bmp"); }},
-    {"GEOLOGIE.HLP", "GEOLOGIE.HLP", [](const fs::path&) {}},
-    {"Granite.Wav", "Granite.Wav", [](const fs::path&) {}},
-    {"Dernier.Bmp", "Dernier.Bmp", [](const fs::path&) {}},
+     [](Window& w) { fs::create_hard_link(w.Folder() / "Couche2.bmp", w.Folder() / "copie.bmp"); }},
+    {"GEOLOGIE.HLP", "GEOLOGIE.HLP", Nothing},
+    {"Granite.Wav", "Granite.Wav", Nothing},
+    {"Dernier.Bmp", "Dernier.Bmp", FirstEvent},
+    // Names in other letter cases, of no file yet: the program would read them as its own, or
+    // its snapshot would write over them.
+    {"Dernier.Bmp", "Dernier.Bmp", Nothing},
+    {"dernier.bmp", "Dernier.Bmp", Nothing},
+    {"couche1.bmp", "Couche1.bmp", FirstEvent},
+    {"GRANIT0.BMP", "Granit0.bmp", Nothing},
+    {"sous/../erode.wav", "Erode.Wav", Nothing},
+    {"ici/geologie.hlp", "GEOLOGIE.HLP", Nothing},
+    // A file of its own, but under a name the program would take for its texture.
+    {"COUCHE3.BMP", "Couche3.bmp",
+     [](Window& w) {
+       WriteFileReplacing(w.Folder() / "COUCHE3.BMP", std::vector<std::uint8_t>(4));
+     }},
 };
 
-TEST_F(OwnFiles, TheExportAndTheSaveRefuseToWriteOverThemAndWriteNothing) {
-  const std::string open = "Dialog ";
+TEST(OwnFiles, TheExportAndTheSaveRefuseToWriteOverThemAndWriteNothing) {
   for (const Naming& n : kNamings) {
-    n.make(Folder());
-    const Contents before = FolderContents(Folder());
+    Window w;
+    n.make(w);
+    const Contents before = FolderContents(w.Folder());
     for (const auto& [command, dialog] :
          {std::pair{&ExporterImage1Click, FileDialogId::kSaveDialog1},
           std::pair{&Sauver1Click, FileDialogId::kSaveDialog2}}) {
-      outside_.calls.clear();
-      outside_.dialog_answers.push_back(FileChoice{Folder() / n.chosen});
-      command(section_, outside_);
-      ASSERT_EQ(outside_.calls.size(), 2u) << n.chosen;
-      EXPECT_EQ(outside_.calls[0], "Dialog " + std::to_string(static_cast<int>(dialog)));
-      EXPECT_EQ(outside_.calls[1].rfind("ErrorBox ", 0), 0u) << outside_.calls[1];
-      EXPECT_NE(outside_.calls[1].find(std::string("« ") + n.own + " »"), std::string::npos)
-          << outside_.calls[1];
-      EXPECT_EQ(FolderContents(Folder()), before) << n.chosen;
+      w.outside.calls.clear();
+      w.outside.dialog_answers.push_back(FileChoice{w.Folder() / n.chosen});
+      command(w.section, w.outside);
+      ASSERT_EQ(w.outside.calls.size(), 2u) << n.chosen;
+      EXPECT_EQ(w.outside.calls[0], "Dialog " + std::to_string(static_cast<int>(dialog)));
+      EXPECT_EQ(w.outside.calls[1].rfind("ErrorBox ", 0), 0u) << w.outside.calls[1];
+      EXPECT_NE(w.outside.calls[1].find(std::string("« ") + n.own + " »"), std::string::npos)
+          << w.outside.calls[1];
+      EXPECT_EQ(FolderContents(w.Folder()), before) << n.chosen;
     }
   }
 }
 
-TEST_F(OwnFiles, OtherNamesAreWrittenAsUsual) {
-  // A name like a data file's in another folder, or in other letter cases beside it, is a
-  // file of its own.
-  for (const char* name : {"coupe.bmp", "sous/Couche1.bmp", "COUCHE1.BMP"}) {
-    outside_.calls.clear();
-    outside_.dialog_answers.push_back(FileChoice{Folder() / name});
-    ExporterImage1Click(section_, outside_);
-    EXPECT_EQ(outside_.calls.size(), 1u) << name;
-    EXPECT_TRUE(fs::exists(Folder() / name)) << name;
-    EXPECT_EQ(SameFileAs(Folder() / name, Folder(), kDataFileNames), std::nullopt) << name;
+TEST(OwnFiles, OtherNamesAreWrittenAsUsual) {
+  // A name like a data file's in another folder, or one that only holds such a name, is a file
+  // of its own.
+  for (const char* name : {"coupe.bmp", "sous/Couche1.bmp", "sous/dernier.bmp", "Couche1.bmp.bmp",
+                           "Mon Dernier.Bmp", "Erode.Wav.lst", "GEOLOGIE.HLP.txt", "Granit.bm"}) {
+    for (const auto& command : {&ExporterImage1Click, &Sauver1Click}) {
+      Window w;
+      const Contents before = FolderContents(w.Folder());
+      w.outside.dialog_answers.push_back(FileChoice{w.Folder() / name});
+      command(w.section, w.outside);
+      EXPECT_EQ(w.outside.calls.size(), 1u) << name;
+      Contents after = FolderContents(w.Folder());
+      EXPECT_EQ(after.erase(name), 1u) << name;
+      EXPECT_EQ(after, before) << name;
+      EXPECT_EQ(OwnFileAt(w.Folder() / name, w.Folder(), kDataFileNames), std::nullopt) << name;
+    }
   }
-  EXPECT_EQ(SameFileAs(Folder() / "absent.bmp", Folder(), kDataFileNames), std::nullopt);
+  Window w;
+  EXPECT_EQ(OwnFileAt(w.Folder() / "absent.bmp", w.Folder(), kDataFileNames), std::nullopt);
 }
 
 }  // namespace

@@ -50,5 +50,55 @@ TEST(ClassReport, WritesTheTableForAFrenchSpreadsheet) {
             "martin.lst;;;;;;;;;La liste dépasse 32767 lignes.\r\n");
 }
 
+// The row after the header of a table of one pupil.
+std::string PupilRow(const std::string& csv) {
+  const std::size_t start = csv.find("\r\n") + 2;
+  return csv.substr(start, csv.find("\r\n", start) + 2 - start);
+}
+
+TEST(ClassReport, ATextThatWouldBeAFormulaTakesAnApostropheInTheTable) {
+  struct Case {
+    const char* name;
+    const char* cell;  // as the table writes it
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(\"http://x\").lst", "\"'=HYPERLINK(\"\"http://x\"\").lst\""},
+      {"+33 6.lst", "'+33 6.lst"},
+      {"-2+3.lst", "'-2+3.lst"},
+      {"@SOMME(A1).lst", "'@SOMME(A1).lst"},
+      {"\tdupont.lst", "'\tdupont.lst"},
+      {"\rdupont.lst", "\"'\rdupont.lst\""},
+      {"=1;2.lst", "\"'=1;2.lst\""},
+      // Only the first character counts.
+      {"dupont.lst", "dupont.lst"},
+      {"a=b+c.lst", "a=b+c.lst"},
+      {" =1.lst", " =1.lst"},
+      {"'déjà.lst", "'déjà.lst"},
+      {"2-1.lst", "2-1.lst"},
+  };
+  for (const Case& c : cases) {
+    ClassReport graded("corrige.lst", testing::Patterned(2, 2, 1));
+    graded.AddGraded(c.name, testing::Patterned(2, 2, 3), SomeGrade());
+    // The numbers and the program's texts beside it are as they were.
+    EXPECT_EQ(PupilRow(graded.Csv()),
+              std::string(c.cell) +
+                  ";66,67;non;1;3;1;3;\"Le 1er événement suit le modèle ; le 2e (« <b> ») s'en "
+                  "écarte.\";\"ligne 3 ignorée : \"\"a;b\"\" (ce n'est pas un événement "
+                  "connu)\";\r\n")
+        << c.name;
+    Grade told = SomeGrade();
+    told.feedback.text = c.name;
+    ClassReport feedback("corrige.lst", testing::Patterned(2, 2, 1));
+    feedback.AddGraded("dupont.lst", testing::Patterned(2, 2, 3), told);
+    EXPECT_NE(PupilRow(feedback.Csv()).find(std::string(";3;") + c.cell + ";\"ligne 3"),
+              std::string::npos)
+        << c.name;
+    ClassReport failed("corrige.lst", testing::Patterned(2, 2, 1));
+    failed.AddFailed(c.name, c.name);
+    EXPECT_EQ(PupilRow(failed.Csv()), std::string(c.cell) + ";;;;;;;;;" + c.cell + "\r\n")
+        << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace terravel

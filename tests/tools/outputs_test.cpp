@@ -66,6 +66,12 @@ TEST_F(Outputs, AnOutputThatIsAnInputIsAUsageErrorAndNothingIsWritten) {
       {"rendre", Path("l.lst"), Path("lien.bmp")},
       {"rendre", Path("l.lst"), Path("copie.wav")},
       {"rendre", Path("l.lst"), textures + "/GEOLOGIE.HLP"},
+      // Names of no file yet, that the next run would read as its texture or sound.
+      {"rendre", Path("l.lst"), textures + "/couche1.bmp"},
+      {"rendre", Path("l.lst"), textures + "/../textures/GRANIT0.BMP"},
+      {"exercice", "--graine", "3", textures + "/geologie.hlp", Path("modele.bmp")},
+      {"corriger", Path("l.lst"), Path("l.lst"), "--rapport", Path("r.html"), "--csv",
+       textures + "/casse.wav"},
       {"rendre", Path("l.lst"), Path("l.lst")},
       {"exercice", "--graine", "3", textures + "/Granit.bmp", Path("modele.bmp")},
       {"exercice", "--graine", "3", Path("corrige.lst"), textures + "/Couche2.bmp"},
@@ -89,6 +95,14 @@ TEST_F(Outputs, AnOutputThatIsAnInputIsAUsageErrorAndNothingIsWritten) {
   testing::WriteTextures(elsewhere, 80, 30, 20, 20, 30);
   EXPECT_EQ(
       RunLot({"rendre", Path("l.lst"), Path("copie.wav"), "--dossier", elsewhere.string()}).code,
+      kExitSuccess);
+  EXPECT_EQ(
+      RunLot({"rendre", Path("l.lst"), textures + "/couche1.bmp", "--dossier", elsewhere.string()})
+          .code,
+      kExitSuccess);
+  // A name that only holds one of the folder's is a file of its own.
+  EXPECT_EQ(
+      RunLot({"rendre", Path("l.lst"), textures + "/Couche1.bmp.bmp", "--dossier", textures}).code,
       kExitSuccess);
 }
 
