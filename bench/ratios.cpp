@@ -1,6 +1,7 @@
 #include "bench/ratios.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace terravel::bench {
 namespace {
@@ -38,8 +39,8 @@ const char* Verdict(bool met) {
 void Row(std::ostream& out, const std::string& label, const std::string& time,
          const std::string& memmove, const std::string& per_memmove, const std::string& per_raw,
          const std::string& goal, const std::string& met) {
-  out << Cell(label, 36) << Cell(time, 10) << Cell(memmove, 10) << Cell(per_memmove, 16)
-      << Cell(per_raw, 8) << Cell(goal, 36) << met << '\n';
+  out << Cell(label, 44) << Cell(time, 10) << Cell(memmove, 10) << Cell(per_memmove, 10)
+      << Cell(per_raw, 10) << Cell(goal, 40) << met << '\n';
 }
 
 double Counter(const benchmark::BenchmarkReporter::Run& run, const char* name) {
@@ -91,10 +92,15 @@ bool PrintRatios(std::ostream& out, const std::vector<Measure>& measures,
     out << "\n== Coupe de " << width
         << " × 369 pixels ; memmove de l'image : " << Count(width * 369 * 4)
         << " octets, chronométré dans les itérations de chaque mesure\n";
-    Row(out, "mesure", "temps", "memmove", "÷ memmove", "÷ brut", "objectif", "tenu");
-    const Median* raw_write = nullptr;
+    Row(out, "mesure", "temps", "memmove", "÷ memmove", "÷ plancher", "objectif", "tenu");
+    const Median* new_file = nullptr;
+    std::vector<std::pair<const Measure*, const Median*>> write_floors;
     for (const Measure& m : measures) {
-      if (m.width == width && m.goal == Goal::kRawWrite) raw_write = medians.Find(m.name);
+      if (m.width != width) continue;
+      if (m.goal == Goal::kNewFile) new_file = medians.Find(m.name);
+      if (m.goal == Goal::kWriteFloor && medians.Find(m.name)) {
+        write_floors.push_back({&m, medians.Find(m.name)});
+      }
     }
     for (const Measure& m : measures) {
       const Median* median = m.width == width ? medians.Find(m.name) : nullptr;
@@ -103,42 +109,57 @@ bool PrintRatios(std::ostream& out, const std::vector<Measure>& measures,
       const std::string per_memmove = Ratio(t / median->memmove);
       switch (m.goal) {
         case Goal::kOperation: {
-          const bool met = t <= kOperationGoal * median->memmove;
+          const bool met = t <= m.factor * median->memmove;
           all_met = all_met && met;
           Row(out, m.label, Duration(t), Duration(median->memmove), per_memmove, "",
-              "≤ " + Ratio(kOperationGoal) + " memmove", Verdict(met));
+              "≤ " + Ratio(m.factor) + " memmove", Verdict(met));
           break;
         }
-        case Goal::kRawWrite:
+        case Goal::kWriteFloor:
+          Row(out, m.label, Duration(t), Duration(median->memmove), per_memmove,
+              new_file ? Ratio(t / new_file->time) : "", "écriture, pour comparaison", "");
+          break;
+        case Goal::kNewFile:
           Row(out, m.label, Duration(t), Duration(median->memmove), per_memmove, Ratio(1.0),
               "plancher de l'instantané", "");
           break;
-        case Goal::kSnapshot:
+        case Goal::kSnapshot: {
+          const double floor = new_file ? new_file->time : 0.0;
+          const bool met = floor > 0 && t <= kFileGoal * floor;
+          all_met = all_met && met;
+          Row(out, m.label, Duration(t), Duration(median->memmove), per_memmove,
+              floor > 0 ? Ratio(t / floor) : "", "≤ " + Ratio(kFileGoal) + " fichier neuf",
+              floor > 0 ? Verdict(met) : "?");
+          for (const auto& [floor_measure, floor_median] : write_floors) {
+            Row(out, "  ÷ " + floor_measure->label, "", "", "", Ratio(t / floor_median->time), "",
+                "");
+          }
+          break;
+        }
         case Goal::kUndo: {
-          const bool snapshot = m.goal == Goal::kSnapshot;
-          const double raw = snapshot ? (raw_write ? raw_write->time : 0.0) : median->raw;
+          const double raw = median->raw;
           const bool met = raw > 0 && t <= kFileGoal * raw;
           all_met = all_met && met;
           Row(out, m.label, Duration(t), Duration(median->memmove), per_memmove,
               raw > 0 ? Ratio(t / raw) : "",
-              "≤ " + Ratio(kFileGoal) + (snapshot ? " écriture brute" : " lecture brute (") +
-                  (snapshot ? "" : Duration(raw) + ")"),
+              "≤ " + Ratio(kFileGoal) + " lecture brute (" + Duration(raw) + ")",
               raw > 0 ? Verdict(met) : "?");
           break;
         }
         case Goal::kReplay: {
-          // The second is the goal at the program's own width, the first measured; wider
-          // pictures may take proportionally longer. The ratio is that of one entry.
-          const double goal = kReplayGoalSeconds * width / widths.front();
-          const bool met = t < goal;
+          // As many warm memmoves of the picture as entries, timed in the same iterations; and
+          // the second that the program's own width was first held to, wider pictures taking
+          // proportionally longer.
+          const double floor = median->raw;
+          const double seconds = kReplayGoalSeconds * width / widths.front();
+          const bool met = floor > 0 && t <= kReplayGoal * floor && t < seconds;
           all_met = all_met && met;
           Row(out, m.label, Duration(t), Duration(median->memmove),
-              Ratio(t / m.entries / median->memmove) + " l'entrée", "",
-              "< " + Duration(goal) +
-                  (width == widths.front() ? ""
-                                           : " (1 s × " + std::to_string(width) + " / " +
-                                                 std::to_string(widths.front()) + ")"),
-              Verdict(met));
+              Ratio(t / m.entries / median->memmove) + " l'entrée",
+              floor > 0 ? Ratio(t / floor) : "",
+              "≤ " + Ratio(kReplayGoal) + " " + Count(m.entries) + " memmove (" + Duration(floor) +
+                  "), < " + Duration(seconds),
+              floor > 0 ? Verdict(met) : "?");
           break;
         }
       }

@@ -10,21 +10,27 @@
 namespace terravel::bench {
 
 // The counters every benchmark reports beside its time, in seconds an iteration: the memmove
-// of the whole picture timed in the same iterations, and the raw read the undo is held to.
+// of the whole picture timed in the same iterations, and the floor some measures time in the
+// same iterations too: the raw read of the undo, the memmoves of the replay.
 constexpr char kMemmoveCounter[] = "memmove";
 constexpr char kRawCounter[] = "brut";
 
 // What a measure is held to.
 enum class Goal {
-  kOperation,  // at most kOperationGoal memmoves
-  kRawWrite,   // the floor of the snapshot
-  kSnapshot,   // at most kFileGoal raw writes of the same number of bytes
-  kUndo,       // at most kFileGoal raw reads of the same file
-  kReplay,     // under kReplayGoalSeconds, and linear in entries and in width
+  kOperation,   // at most `factor` memmoves of the picture
+  kWriteFloor,  // a write of as many bytes as the snapshot, printed beside it
+  kNewFile,     // the same bytes written to a new file: the floor the snapshot is held to
+  kSnapshot,    // at most kFileGoal writes to a new file
+  kUndo,        // at most kFileGoal raw reads of the same file
+  kReplay,      // at most kReplayGoal times as many memmoves as entries, under
+                // kReplayGoalSeconds, and linear in entries and in width
 };
 
+// The goal of the compression and the distension; the other operations keep the older one.
+constexpr double kMoveGoal = 2.0;
 constexpr double kOperationGoal = 3.0;
 constexpr double kFileGoal = 1.5;
+constexpr double kReplayGoal = 2.0;
 constexpr double kReplayGoalSeconds = 1.0;
 // How far beyond proportional the replay may grow, with the number of entries and with the
 // width, before it counts as worse than linear.
@@ -34,6 +40,7 @@ struct Measure {
   std::string name;   // the benchmark's name
   std::string label;  // what the table shows, in French
   Goal goal = Goal::kOperation;
+  double factor = kOperationGoal;  // operations only
   int width = 0;
   int entries = 0;  // replays only
 };
@@ -58,9 +65,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
 // 32767 as "32 767".
 std::string Count(int n);
 
-// One table per width: each measure's time, its ratio to the memmove of its own iterations (and
-// for the snapshot to the raw write, for the undo to the raw read), its goal and whether it is
-// met; then how the replay grows. Gives whether every goal was met.
+// One table per width: each measure's time, its ratio to the memmove of its own iterations and
+// to its own floor (the write to a new file for the snapshot, the raw read for the undo, as
+// many memmoves as entries for the replay), its goal and whether it is met; then how the replay
+// grows. Gives whether every goal was met.
 bool PrintRatios(std::ostream& out, const std::vector<Measure>& measures,
                  const MedianReporter& medians);
 

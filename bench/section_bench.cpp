@@ -91,14 +91,34 @@ void TimeAlone(benchmark::State& state, Scene& scene, const Bitmap& start, Apply
   TimeAlone(state, scene, start, apply, nullptr, [] {});
 }
 
-// The floor of the snapshot: the content of a file replaced by the same number of bytes, in one
-// write.
-void RawWrite(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw Error("Écriture brute impossible.");
+// The writes the snapshot is compared with, each of the same bytes in one write. On ext4, the
+// replacement of a file's content, by truncation or by a rename over it, starts its writeback
+// at once; an overwrite in place or a new file does not.
+void WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
   const bool written =
       ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   if (::close(fd) != 0 || !written) throw Error("Écriture brute impossible.");
+}
+
+int Open(const std::filesystem::path& path, int flags) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, 0644);
+  if (fd < 0) throw Error("Écriture brute impossible.");
+  return fd;
+}
+
+// The file's content replaced through truncation.
+void TruncatingWrite(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  WriteAll(Open(path, O_CREAT | O_TRUNC), bytes);
+}
+
+// The same bytes written again over themselves.
+void InPlaceWrite(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  WriteAll(Open(path, O_CREAT), bytes);
+}
+
+// A file that did not exist: the one before is removed first, untimed.
+void NewFileWrite(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  WriteAll(Open(path, O_CREAT | O_EXCL), bytes);
 }
 
 // The floor of the undo: the whole file read into a buffer of its size, in one read.
@@ -118,9 +138,9 @@ class Suite {
   template <typename Body>
   benchmark::internal::Benchmark* Add(const Scene& scene, const std::string& key,
                                       const std::string& label, Goal goal, Body body,
-                                      int entries = 0) {
+                                      int entries = 0, double factor = kOperationGoal) {
     const std::string name = std::to_string(scene.Width()) + "/" + key;
-    measures_.push_back({name, label, goal, scene.Width(), entries});
+    measures_.push_back({name, label, goal, factor, scene.Width(), entries});
     return benchmark::RegisterBenchmark(name.c_str(), body)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond)
@@ -157,14 +177,29 @@ void Suite::Register(Scene& scene) {
         TimeAlone(state, scene, folded, [&] { Nivelage(observe, relief); });
       });
 
-  Add(scene, "compression", "compression", Goal::kOperation, [&](benchmark::State& state) {
-    TimeAlone(state, scene, layered, [&] { Plissage(observe, kStandardAmplitude); });
-  });
+  Add(
+      scene, "compression", "compression", Goal::kOperation,
+      [&](benchmark::State& state) {
+        TimeAlone(state, scene, layered, [&] { Plissage(observe, kStandardAmplitude); });
+      },
+      0, kMoveGoal);
+  // What a processor without AVX2 runs.
+  if (FoldLanes() != 4) {
+    Add(
+        scene, "compression-4", "compression, 4 colonnes (SSE2)", Goal::kOperation,
+        [&](benchmark::State& state) {
+          TimeAlone(state, scene, layered, [&] { Plissage(observe, kStandardAmplitude, 4); });
+        },
+        0, kMoveGoal);
+  }
 
-  Add(scene, "distension", "distension", Goal::kOperation, [&](benchmark::State& state) {
-    TimeAlone(state, scene, folded,
-              [&] { benchmark::DoNotOptimize(Cassure(observe, kStandardAmplitude)); });
-  });
+  Add(
+      scene, "distension", "distension", Goal::kOperation,
+      [&](benchmark::State& state) {
+        TimeAlone(state, scene, folded,
+                  [&] { benchmark::DoNotOptimize(Cassure(observe, kStandardAmplitude)); });
+      },
+      0, kMoveGoal);
 
   Add(scene, "pluton", "pluton granitique", Goal::kOperation,
       [&, sommet_granite](benchmark::State& state) {
@@ -184,15 +219,29 @@ void Suite::Register(Scene& scene) {
               [&] { benchmark::DoNotOptimize(GranitPossible(observe.Picture(), sommet)); });
   });
 
-  // The snapshot and its floor run one after the other rather than in the same iterations:
+  // The snapshot and its floors run one after the other rather than in the same iterations:
   // on ext4 replacing a file's content starts its writeback at once, and one write's
   // writeback would slow the other down.
-  Add(scene, "raw-write", "écriture brute des mêmes octets", Goal::kRawWrite,
-      [&](benchmark::State& state) {
-        const std::vector<std::uint8_t> same_size(EncodeBmp(folded).size(), 0x5A);
-        const std::filesystem::path path = scene.Folder() / "Brut.bin";
-        TimeAlone(state, scene, folded, [&] { RawWrite(path, same_size); });
-      });
+  const std::size_t snapshot_bytes = EncodeBmp(folded).size();
+  auto write_floor = [&](const std::string& key, const std::string& label, Goal goal,
+                         void (*write)(const std::filesystem::path&,
+                                       const std::vector<std::uint8_t>&),
+                         bool fresh) {
+    Add(scene, key, label, goal, [&, snapshot_bytes, write, fresh, key](benchmark::State& state) {
+      const std::vector<std::uint8_t> same_size(snapshot_bytes, 0x5A);
+      const std::filesystem::path path = scene.Folder() / (key + ".bin");
+      TimeAlone(
+          state, scene, folded, [&] { write(path, same_size); }, nullptr,
+          [&] {
+            if (fresh) std::filesystem::remove(path);
+          });
+    });
+  };
+  write_floor("new-file-write", "écriture d'un fichier neuf", Goal::kNewFile, NewFileWrite, true);
+  write_floor("in-place-write", "écriture en place des mêmes octets", Goal::kWriteFloor,
+              InPlaceWrite, false);
+  write_floor("truncating-write", "écriture par troncature (O_TRUNC)", Goal::kWriteFloor,
+              TruncatingWrite, false);
 
   Add(scene, "snapshot", "instantané (codage et écriture)", Goal::kSnapshot,
       [&](benchmark::State& state) {
@@ -220,9 +269,17 @@ void Suite::Register(Scene& scene) {
     Add(
         scene, "replay-" + std::to_string(entries), "rejeu de " + Count(entries) + " entrées",
         Goal::kReplay,
-        [&, list = LessonList(entries)](benchmark::State& state) {
+        [&, list = LessonList(entries), entries](benchmark::State& state) {
+          // The floor: as many memmoves of the whole picture as entries, warm, in the same
+          // iterations.
           TimeAlone(
-              state, scene, scene.Reset(), [&] { Rejouer(section); }, nullptr,
+              state, scene, scene.Reset(), [&] { Rejouer(section); },
+              [&] {
+                for (int i = 0; i < entries; ++i) {
+                  scene.Restore(scene.Reset());
+                  benchmark::ClobberMemory();
+                }
+              },
               [&] { section.history = list; });
         },
         entries)

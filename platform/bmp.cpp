@@ -4,6 +4,11 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -157,6 +162,46 @@ void DecodeRle(const Reader& in, std::size_t at, const Header& h,
   // Data that stops without its end-of-picture mark leaves the rest as it was.
 }
 
+// The first pixels of a row of 24-bit pixels, blue, green, red each, into colours; gives how
+// many. With one byte shuffle for four pixels where the processor has SSSE3, for eight where
+// it has AVX2; none elsewhere. A step loads 4 or 8 bytes beyond its pixels: it stops while the
+// row still holds them.
+#if defined(__x86_64__)
+[[gnu::target("ssse3")]] int BgrRowStartSsse3(const std::uint8_t* src, Colour* dest, int w, int x) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
+  for (; x + 6 <= w; x += 4) {
+    const __m128i bgr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + x), _mm_shuffle_epi8(bgr, order));
+  }
+  return x;
+}
+
+[[gnu::target("avx2")]] int BgrRowStartAvx2(const std::uint8_t* src, Colour* dest, int w) {
+  // Bytes 0 to 11 to the low half, 12 to 23 to the high half, then the shuffle of each half.
+  const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+  const __m256i order =
+      _mm256_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128, 2, 1, 0, -128,
+                       5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
+  int x = 0;
+  for (; x + 11 <= w; x += 8) {
+    const __m256i bgr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 3 * x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + x),
+                        _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(bgr, halves), order));
+  }
+  return BgrRowStartSsse3(src, dest, w, x);
+}
+
+int BgrRowStart(const std::uint8_t* src, Colour* dest, int w) {
+  static const int level = __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3");
+  if (level == 2) return BgrRowStartAvx2(src, dest, w);
+  return level == 1 ? BgrRowStartSsse3(src, dest, w, 0) : 0;
+}
+#else
+int BgrRowStart(const std::uint8_t*, Colour*, int) {
+  return 0;
+}
+#endif
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
@@ -197,8 +242,11 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
   return out;
 }
 
-Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
-  if (data.empty()) return Bitmap();
+void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& out) {
+  if (data.empty()) {
+    out = Bitmap();
+    return;
+  }
   const Reader in(data);
   if (data.size() < 18 || data[0] != 'B' || data[1] != 'M') {
     Refuse("Ce fichier n'est pas une image BMP.");
@@ -230,7 +278,10 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
   }
   // A picture with no pixel keeps the side it has: a base layer 401 pixels wide and 0 rows high
   // still sets the width of the section. What the writer makes of one reads back alike.
-  if (width == 0 || height == 0) return Bitmap(static_cast<int>(width), static_cast<int>(height));
+  if (width == 0 || height == 0) {
+    out = Bitmap(static_cast<int>(width), static_cast<int>(height));
+    return;
+  }
   const int bits = h.bits;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
     Refuse("Ce nombre de bits par pixel n'est pas pris en charge.");
@@ -256,15 +307,19 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
   const int w = static_cast<int>(width);
   const int rows = static_cast<int>(height);
   if (rle) {
-    Bitmap out = NewPicture(w, rows, FromPalette(palette, 0));
+    // Compressed data can turn out damaged halfway: it is decoded aside.
+    Bitmap decoded = NewPicture(w, rows, FromPalette(palette, 0));
     if (!in.Has(pixels_at, 0)) Refuse(kPictureTruncated);
-    DecodeRle(in, pixels_at, h, palette, out);
-    return out;
+    DecodeRle(in, pixels_at, h, palette, decoded);
+    out = std::move(decoded);
+    return;
   }
 
+  // Every byte the rows need is there: from here on nothing is refused, and the rows are
+  // decoded straight into the picture, its memory kept when the size is the same.
   const std::size_t row_size = ((static_cast<std::size_t>(w) * bits + 31) / 32) * 4;
   const std::uint8_t* pixels = in.At(pixels_at, row_size * static_cast<std::size_t>(rows));
-  Bitmap out = NewPicture(w, rows, kBlack);
+  if (out.Width() != w || out.Height() != rows) out = NewPicture(w, rows, kBlack);
   const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
   for (int r = 0; r < rows; ++r) {
     const std::uint8_t* src = pixels + row_size * static_cast<std::size_t>(r);
@@ -290,7 +345,7 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
       case 24: {
         // Blue, green, red and the next byte, read at once and swapped into $00BBGGRR; the
         // last pixel of a row byte by byte, since the file may end right after it.
-        int x = 0;
+        int x = BgrRowStart(src, dest, w);
         for (; x + 1 < w; ++x) {
           std::uint32_t bgrx;
           std::memcpy(&bgrx, src + 3 * x, 4);
@@ -309,6 +364,11 @@ Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
         break;
     }
   }
+}
+
+Bitmap DecodeBmp(std::span<const std::uint8_t> data) {
+  Bitmap out;
+  DecodeBmpInto(data, out);
   return out;
 }
 

@@ -30,6 +30,9 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture);
 // Every refusal throws Error with a French message, a picture too large for the memory left
 // too; nothing is read past `data`.
 Bitmap DecodeBmp(std::span<const std::uint8_t> data);
+// The same, into `picture`, whose memory is kept when the file's picture has its size. A file
+// that is refused leaves `picture` as it was.
+void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& picture);
 
 // The whole file, read then decoded; throws Error in French.
 Bitmap ReadBmpFile(const std::filesystem::path& path);

@@ -71,6 +71,30 @@ class Fd {
   int fd_;
 };
 
+// `path` opened for reading once it is known to be a regular file, and its size in `size`.
+int OpenRegularFile(const std::filesystem::path& path, std::uintmax_t& size) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.Get() < 0) Fail("Impossible d'ouvrir le fichier", path, errno);
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) Fail("Impossible de lire le fichier", path, errno);
+  if (S_ISDIR(st.st_mode)) Fail("Impossible de lire le fichier", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    throw Error("« " + path.filename().string() + " » n'est pas un fichier ordinaire.");
+  }
+  size = static_cast<std::uintmax_t>(st.st_size);
+  return fd.Release();
+}
+
+// Reads into `to` up to `count` bytes; gives how many, 0 at the end of the file.
+std::size_t ReadSome(const Fd& fd, const std::filesystem::path& path, std::uint8_t* to,
+                     std::size_t count) {
+  for (;;) {
+    const ssize_t got = ::read(fd.Get(), to, count);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) Fail("Impossible de lire le fichier", path, errno);
+  }
+}
+
 }  // namespace
 
 std::filesystem::path FindFile(const std::filesystem::path& folder, const std::string& name) {
@@ -93,42 +117,51 @@ std::filesystem::path FindFile(const std::filesystem::path& folder, const std::s
 
 void ReadFileChunks(const std::filesystem::path& path,
                     const std::function<bool(std::span<const std::uint8_t>)>& take) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.Get() < 0) Fail("Impossible d'ouvrir le fichier", path, errno);
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) Fail("Impossible de lire le fichier", path, errno);
-  if (S_ISDIR(st.st_mode)) Fail("Impossible de lire le fichier", path, EISDIR);
-  if (!S_ISREG(st.st_mode)) {
-    throw Error("« " + path.filename().string() + " » n'est pas un fichier ordinaire.");
-  }
+  std::uintmax_t size = 0;
+  const Fd fd(OpenRegularFile(path, size));
   std::uint8_t buffer[1 << 16];
   for (;;) {
-    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      Fail("Impossible de lire le fichier", path, errno);
+    const std::size_t got = ReadSome(fd, path, buffer, sizeof buffer);
+    if (got == 0 || !take({buffer, got})) break;
+  }
+}
+
+void ReadFileInto(const std::filesystem::path& path, std::size_t max_bytes,
+                  std::vector<std::uint8_t>& bytes) {
+  auto too_large = [&] {
+    throw Error("Le fichier « " + path.filename().string() + " » est trop volumineux.");
+  };
+  std::uintmax_t size = 0;
+  const Fd fd(OpenRegularFile(path, size));
+  if (size > max_bytes) too_large();
+  // Read straight into a buffer of the file's size. The size is only a hint: the file is read
+  // to its end whatever it holds by then. A file the memory left cannot hold is one that cannot
+  // be read.
+  ReadWithinMemory([&] { bytes.resize(static_cast<std::size_t>(size)); });
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      std::uint8_t more[1 << 12];
+      const std::size_t got = ReadSome(fd, path, more, sizeof more);
+      if (got == 0) return;
+      if (bytes.size() + got > max_bytes) too_large();
+      ReadWithinMemory([&] { bytes.insert(bytes.end(), more, more + got); });
+      filled = bytes.size();
+      continue;
     }
-    if (got == 0 || !take({buffer, static_cast<std::size_t>(got)})) break;
+    const std::size_t got = ReadSome(fd, path, bytes.data() + filled, bytes.size() - filled);
+    if (got == 0) {
+      bytes.resize(filled);
+      return;
+    }
+    filled += got;
   }
 }
 
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_t max_bytes) {
-  return ReadWithinMemory([&] {
-    std::vector<std::uint8_t> bytes;
-    // Room for the whole file at once, so that the chunks are not copied again as the buffer
-    // grows. The size is only a hint: the file is read to its end whatever it holds by then.
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size <= max_bytes) bytes.reserve(static_cast<std::size_t>(size));
-    ReadFileChunks(path, [&](std::span<const std::uint8_t> chunk) {
-      if (bytes.size() + chunk.size() > max_bytes) {
-        throw Error("Le fichier « " + path.filename().string() + " » est trop volumineux.");
-      }
-      bytes.insert(bytes.end(), chunk.begin(), chunk.end());
-      return true;
-    });
-    return bytes;
-  });
+  std::vector<std::uint8_t> bytes;
+  ReadFileInto(path, max_bytes, bytes);
+  return bytes;
 }
 
 namespace {

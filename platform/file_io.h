@@ -24,6 +24,10 @@ void ReadFileChunks(const std::filesystem::path& path,
 // Reads a whole file. Throws Error, in French, when it cannot be opened or read, when it holds
 // more than `max_bytes`, or when the memory left cannot hold it.
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_t max_bytes);
+// The same into `bytes`, whose memory serves again when the file has not grown. On a failure
+// `bytes` holds whatever was read.
+void ReadFileInto(const std::filesystem::path& path, std::size_t max_bytes,
+                  std::vector<std::uint8_t>& bytes);
 
 // How far a replacing write goes before it returns.
 enum class Sync {

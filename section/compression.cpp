@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,104 @@ const std::vector<int>& ColumnShifts(int w, int amplitude) {
   return table.shifts;
 }
 
+// A group of columns side by side moves as one vector of pixels. Across a section's folds the
+// shift changes by at most one from a column to the next, so the rows a group row takes its
+// pixels from are a few neighbouring rows: y - smax to y - smin. Those rows are kept in a window of
+// vectors that slides up one row per row written, so each row of the group costs one load and one
+// store, its pixels picked from the window by the mask of each shift. Group is a vector of pixels;
+// UnalignedGroup the same, read or written at any pixel's address.
+template <int kLanes>
+struct GroupOf;
+template <>
+struct GroupOf<4> {
+  using Type = std::uint32_t __attribute__((vector_size(16)));
+  using Unaligned = std::uint32_t __attribute__((vector_size(16), aligned(4), may_alias));
+};
+template <>
+struct GroupOf<8> {
+  using Type = std::uint32_t __attribute__((vector_size(32)));
+  using Unaligned = std::uint32_t __attribute__((vector_size(32), aligned(4), may_alias));
+};
+template <int kLanes>
+using Group = typename GroupOf<kLanes>::Type;
+template <int kLanes>
+using UnalignedGroup = typename GroupOf<kLanes>::Unaligned;
+
+// The widest window kept in registers; a group of steeper shifts moves column by column.
+template <int kLanes>
+constexpr int kMaxWindow = 2 * kLanes;
+
+// Rows `first` to `last` of the group at `column`, bottom row first. Shift smin + d takes the
+// lanes of mask[d].
+template <int kLanes, int kWindow>
+[[gnu::always_inline]] inline void FoldGroupRows(Colour* column, std::ptrdiff_t w, int first,
+                                                 int last, int smin, const Group<kLanes>* mask) {
+  Colour* to = column + last * w;
+  // window[d] holds row y - smin - d; the top one is loaded in each row's step.
+  Group<kLanes> window[kWindow];
+  const Colour* top = to - (smin + kWindow - 1) * w;
+  for (int d = 0; d + 1 < kWindow; ++d)
+    window[d] = *reinterpret_cast<const UnalignedGroup<kLanes>*>(to - (smin + d) * w);
+  for (int y = last; y >= first; --y, to -= w, top -= w) {
+    window[kWindow - 1] = *reinterpret_cast<const UnalignedGroup<kLanes>*>(top);
+    Group<kLanes> value = window[0];
+    for (int d = 1; d < kWindow; ++d) value = mask[d] ? window[d] : value;
+    *reinterpret_cast<UnalignedGroup<kLanes>*>(to) = value;
+    for (int d = 0; d + 1 < kWindow; ++d) window[d] = window[d + 1];
+  }
+}
+
+// FoldGroupRows for a window of `size` rows, 1 to kMaxWindow, each size with its own loop.
+template <int kLanes, int kWindow = 1>
+[[gnu::always_inline]] inline void FoldGroup(int size, Colour* column, std::ptrdiff_t w, int first,
+                                             int last, int smin, const Group<kLanes>* mask) {
+  if constexpr (kWindow < kMaxWindow<kLanes>) {
+    if (size != kWindow) {
+      FoldGroup<kLanes, kWindow + 1>(size, column, w, first, last, smin, mask);
+      return;
+    }
+  }
+  FoldGroupRows<kLanes, kWindow>(column, w, first, last, smin, mask);
+}
+
+// The groups of kLanes columns from the left edge; gives how many columns they cover. The
+// groups are independent: each is walked down all its rows before the next.
+template <int kLanes>
+[[gnu::always_inline]] inline int FoldGroups(Bitmap& picture, const int* shifts, int first,
+                                             int last) {
+  const std::ptrdiff_t w = picture.Width();
+  int x = 0;
+  for (; x + kLanes <= w; x += kLanes) {
+    const int smin = *std::min_element(shifts + x, shifts + x + kLanes);
+    const int smax = *std::max_element(shifts + x, shifts + x + kLanes);
+    const int size = smax - smin + 1;
+    // A group that does not move is left as it is.
+    if (smax == 0) continue;
+    if (size > kMaxWindow<kLanes>) {
+      for (int lane = 0; lane < kLanes; ++lane) {
+        const std::ptrdiff_t back = std::ptrdiff_t{shifts[x + lane]} * w;
+        Colour* to = picture.Pixels().data() + last * w + x + lane;
+        for (int y = last; y >= first; --y, to -= w) *to = to[-back];
+      }
+      continue;
+    }
+    Group<kLanes> mask[kMaxWindow<kLanes>] = {};
+    for (int lane = 0; lane < kLanes; ++lane) mask[shifts[x + lane] - smin][lane] = ~0u;
+    FoldGroup<kLanes>(size, picture.Pixels().data() + x, w, first, last, smin, mask);
+  }
+  return x;
+}
+
+// Four columns at a time on any x86-64 (SSE2), eight where the processor has AVX2.
+int FoldGroups4(Bitmap& picture, const int* shifts, int first, int last) {
+  return FoldGroups<4>(picture, shifts, first, last);
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] int FoldGroups8(Bitmap& picture, const int* shifts, int first, int last) {
+  return FoldGroups<8>(picture, shifts, first, last);
+}
+#endif
+
 }  // namespace
 
 int ColumnShift(int x, int w, int amplitude) {
@@ -55,7 +154,19 @@ int ColumnShift(int x, int w, int amplitude) {
   return static_cast<int>(std::rint(v * (amplitude * 0.5L)));
 }
 
+int FoldLanes() {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return 8;
+#endif
+  return 4;
+}
+
 void Plissage(Canvas& observe, int amplitude) {
+  Plissage(observe, amplitude, FoldLanes());
+}
+
+void Plissage(Canvas& observe, int amplitude, int lanes) {
   Bitmap& picture = observe.Picture();
   const int w = picture.Width();
   const int h = picture.Height();
@@ -80,27 +191,22 @@ void Plissage(Canvas& observe, int amplitude) {
     }
     return;
   }
-  // Every column moves down, its sources on its own row or above: walking the rows from the
-  // bottom reads each source pixel before its row is written. Four rows at a time, each column's
-  // four sources read before its four pixels are written, so that one offset serves four pixels.
-  int y = last;
-  for (; y - 3 >= first; y -= 4) {
-    Colour* const r0 = picture.Row(y);
-    Colour* const r1 = picture.Row(y - 1);
-    Colour* const r2 = picture.Row(y - 2);
-    Colour* const r3 = picture.Row(y - 3);
-    for (std::ptrdiff_t x = 0; x < w; ++x) {
-      const std::ptrdiff_t source = x - from[x];
-      const Colour c0 = r0[source], c1 = r1[source], c2 = r2[source], c3 = r3[source];
-      r0[x] = c0;
-      r1[x] = c1;
-      r2[x] = c2;
-      r3[x] = c3;
+  // Every column moves down, its sources on its own row or above: walking each column's rows
+  // from the bottom reads every source pixel before its row is written. The columns that no
+  // group covers move one by one.
+  if (last < first) return;
+#if defined(__x86_64__)
+  const int grouped = lanes == 8 ? FoldGroups8(picture, shifts.data(), first, last)
+                                 : FoldGroups4(picture, shifts.data(), first, last);
+#else
+  const int grouped = FoldGroups4(picture, shifts.data(), first, last);
+#endif
+  for (int x = grouped; x < w; ++x) {
+    const std::ptrdiff_t source = -from[x];
+    for (int y = last; y >= first; --y) {
+      Colour* const to = picture.Row(y) + x;
+      *to = to[source];
     }
-  }
-  for (; y >= first; --y) {
-    Colour* const to = picture.Row(y);
-    for (std::ptrdiff_t x = 0; x < w; ++x) to[x] = to[x - from[x]];
   }
 }
 

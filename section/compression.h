@@ -14,6 +14,12 @@ int ColumnShift(int x, int w, int amplitude);
 // row keep their pixels. `amplitude` is AmplitudePlissage.
 void Plissage(Canvas& observe, int amplitude);
 
+// How many columns the fold moves at once on this processor: 8 where it has AVX2, 4 on any
+// other x86-64.
+int FoldLanes();
+// The fold moving `lanes` columns at once: 4, or FoldLanes(). The result does not depend on it.
+void Plissage(Canvas& observe, int amplitude, int lanes);
+
 // The "Compression" command.
 void PlissaClick(Section& section, Outside& outside);
 

@@ -1,7 +1,10 @@
 #include "section/distension.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "section/command.h"
 #include "section/labels.h"
@@ -12,6 +15,97 @@ namespace {
 // On the bottom row the central block spans these columns, whatever the picture's width.
 constexpr int kLeftFoot = 150;
 constexpr int kRightFoot = 220;
+
+// Trunc(n * tan30), or Trunc(n / tan30), for n from 0: each costs two changes of the x87
+// rounding mode, so the values are kept, one table of each per thread, grown as far as the
+// pictures need.
+class FaultTable {
+ public:
+  using Function = int (*)(long double, int);
+  explicit FaultTable(Function f) : f_(f) {}
+
+  // Makes sure that n from 0 to `count` - 1 are in the table.
+  void Reach(long double tan30, int count) {
+    for (int n = static_cast<int>(values_.size()); n < count; ++n) values_.push_back(f_(tan30, n));
+  }
+  int operator()(long double tan30, int n) const {
+    return n >= 0 && n < static_cast<int>(values_.size()) ? values_[static_cast<std::size_t>(n)]
+                                                          : f_(tan30, n);
+  }
+
+ private:
+  Function f_;
+  std::vector<int> values_;
+};
+
+// How one row changes when the outer blocks move apart by d, for the fault columns xl and xr
+// of that row: as the pieces of the row that take the pixels `shift` columns to their right,
+// or become background, each cut to the picture and, the copies, to where their source lies.
+// Between them the row keeps its pixels. With d = 0, or on a row the move leaves, nothing.
+class OuterMove {
+ public:
+  OuterMove() = default;
+  OuterMove(int w, int d, int xl, int xr) {
+    if (d <= 0) return;
+    auto cut = [w](int lo, int hi) { return Piece{std::clamp(lo, 0, w), std::clamp(hi, 0, w)}; };
+    // The copies as CopyRect clips them, then the fills, which win over the copies.
+    left_copy_ = cut(0, std::min(xl - d, w - d));
+    left_fill_ = cut(xl - d, xl);
+    right_fill_ = cut(xr + 1, xr + d + 1);
+    right_copy_ = cut(std::max(xr + d, right_fill_.hi), w);
+    shift_ = d;
+  }
+
+  // Writes `to` columns [lo, hi) but for [skip_lo, skip_hi) as `from` is after the move.
+  // `to` may be `from`: the copies are made first, each reading pixels no earlier piece wrote.
+  void Apply(Colour* to, const Colour* from, int lo, int hi, int skip_lo, int skip_hi,
+             Colour background) const {
+    auto each_part = [&](Piece p, auto make) {
+      make(std::max(p.lo, lo), std::min(p.hi, std::min(hi, skip_lo)));
+      make(std::max(p.lo, std::max(lo, skip_hi)), std::min(p.hi, hi));
+    };
+    auto copy = [&](int shift) {
+      return [&, shift](int x0, int x1) {
+        if (x0 >= x1 || (to == from && shift == 0)) return;
+        // The pieces cut at the ends of the central range are often a few pixels long: a call
+        // costs more than they do. The loop reads ahead of what it writes, so not for a move to
+        // the right over its own source.
+        if (x1 - x0 <= kShortPiece && (to != from || shift > 0)) {
+          for (int x = x0; x < x1; ++x) to[x] = from[x + shift];
+          return;
+        }
+        std::memmove(to + x0, from + x0 + shift,
+                     sizeof(Colour) * static_cast<std::size_t>(x1 - x0));
+      };
+    };
+    auto fill = [&](int x0, int x1) {
+      if (x0 < x1) std::fill(to + x0, to + x1, background);
+    };
+    each_part(left_copy_, copy(shift_));
+    each_part(right_copy_, copy(-shift_));
+    each_part(left_fill_, fill);
+    each_part(right_fill_, fill);
+    // What the move leaves.
+    each_part({left_copy_.hi, left_fill_.lo}, copy(0));
+    each_part({left_fill_.hi, right_fill_.lo}, copy(0));
+    each_part({right_fill_.hi, right_copy_.lo}, copy(0));
+    each_part({right_copy_.hi, kWholeRow}, copy(0));
+  }
+
+ private:
+  struct Piece {
+    int lo = 0;
+    int hi = 0;
+  };
+  static constexpr int kWholeRow = 1 << 30;
+  static constexpr int kShortPiece = 32;
+
+  int shift_ = 0;
+  Piece left_copy_;
+  Piece left_fill_;
+  Piece right_fill_;
+  Piece right_copy_;
+};
 
 bool IsBackground(const Canvas& canvas, int x, int y) {
   return canvas.Pixels(x, y) == kBackground;
@@ -42,34 +136,47 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   const long double tan30 = Tan30();
   const int d = FaultOffset(tan30, a);
   const int k = FaultOffset(tan30, h - a);
+  thread_local FaultTable offset(FaultOffset);
+  thread_local FaultTable rise(FaultRise);
+  offset.Reach(tan30, h + 2);
+  rise.Reach(tan30, k + 2);
 
-  // 2. The outer blocks move apart by d, bottom row first.
-  for (int r = h - 1; r >= a - 1; --r) {
+  // 2-5. Two moves, made together in one pass so that each pixel is moved once:
+  //      2. The outer blocks move apart by d: on each row r from h - 1 up to a - 1, columns 0 to
+  //         xl - d - 1 take the pixels d columns to their right, columns xr + d to w - 1 those d
+  //         columns to their left, then columns xl - d to xl - 1 and xr + 1 to xr + d become
+  //         background (OuterMove).
+  //      3-5. The central block drops by a: in each of its columns x, from 149 - k to 221 + k,
+  //         rows 0 to c(x) - 1 go to rows a to c(x) + a - 1, with c(x) = h - a in the middle
+  //         (150 - d to 219 + d) and growing toward the middle across the two wedges. The
+  //         columns of row y that take source row r = y - a, those with c(x) > r, form one
+  //         range across the wedges and the middle, which widens as r goes up.
+  //      Row y, walked from the bottom, is then its own row after the outer move outside that
+  //      range, and row r after the outer move inside it; row r, above, is still as it was.
+  auto left_wedge_rows = [&](int x) { return h - 1 - rise(tan30, kLeftFoot - x); };
+  auto right_wedge_rows = [&](int x) { return h - 1 - rise(tan30, x - kRightFoot); };
+  auto outer_move = [&](int r) {
+    if (r < a - 1) return OuterMove{};
     const int n = h - 1 - r;
-    const int xl = kLeftFoot - FaultOffset(tan30, n);
-    const int xr = kRightFoot + FaultOffset(tan30, n);
-    observe.CopyRect({0, r, xl - d, r + 1}, picture, {d, r, xl, r + 1});
-    observe.CopyRect({xr + d, r, w, r + 1}, picture, {xr, r, w - d, r + 1});
-    observe.FillRect({xl - d, r, xl, r + 1});
-    observe.FillRect({xr + 1, r, xr + d + 1, r + 1});
-  }
-
-  // 3-5. The central block drops by a: in each of its columns x, from 149 - k to 221 + k, rows 0
-  //      to c(x) - 1 go to rows a to c(x) + a - 1, with c(x) = h - a in the middle (150 - d to
-  //      219 + d) and growing toward the middle across the two wedges. Each column moves on its
-  //      own, so the move is made a row at a time, bottom row first so that every source row is
-  //      read before it is written over: the columns that take source row r, those with
-  //      c(x) > r, form one range across the wedges and the middle, which widens as r goes up.
-  //      One copy a row rather than one a column, each of which walks every row.
-  auto left_wedge_rows = [&](int x) { return h - 1 - FaultRise(tan30, kLeftFoot - x); };
-  auto right_wedge_rows = [&](int x) { return h - 1 - FaultRise(tan30, x - kRightFoot); };
+    return OuterMove(w, d, kLeftFoot - offset(tan30, n), kRightFoot + offset(tan30, n));
+  };
+  Bitmap& pixels = observe.Picture();
+  const Colour background = observe.brush_colour;
   int left = kLeftFoot - d;
   int right = kRightFoot + d - 1;
-  for (int y = h - 1; y >= a; --y) {
+  for (int y = h - 1; y >= std::max(a - 1, 0); --y) {
+    Colour* const row = pixels.Row(y);
+    if (y < a) {
+      outer_move(y).Apply(row, row, 0, w, w, w, background);
+      continue;
+    }
     const int r = y - a;
     while (left - 1 >= kLeftFoot - 1 - k && left_wedge_rows(left - 1) > r) --left;
     while (right + 1 <= kRightFoot + 1 + k && right_wedge_rows(right + 1) > r) ++right;
-    observe.CopyRect({left, y, right + 1, y + 1}, picture, {left, r, right + 1, r + 1});
+    const int from = std::clamp(left, 0, w);
+    const int to = std::clamp(right + 1, from, w);
+    outer_move(y).Apply(row, row, 0, w, from, to, background);
+    outer_move(r).Apply(row, pixels.Row(r), from, to, to, to, background);
   }
 
   // 6. The left fault, from two rows below the picture up the left block's face to the first
@@ -78,7 +185,7 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   FaultLines lines;
   lines.left.from = {kLeftFoot - 1 - d, h + 1};
   for (int y = h;; --y) {
-    const int x = kLeftFoot - 1 - d - FaultOffset(tan30, h - y);
+    const int x = kLeftFoot - 1 - d - offset(tan30, h - y);
     if (x <= 0 || (IsBackground(observe, x, y) && IsBackground(observe, x - 1, y))) {
       lines.left.to = {x, y};
       break;
@@ -89,7 +196,7 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   // 7. The right fault, mirrored, on the picture with the left line drawn.
   lines.right.from = {kRightFoot + 1 + d, h + 1};
   for (int y = h;; --y) {
-    const int x = kRightFoot + 1 + d + FaultOffset(tan30, h - y);
+    const int x = kRightFoot + 1 + d + offset(tan30, h - y);
     if (x >= w || (IsBackground(observe, x, y) && IsBackground(observe, x + 1, y))) {
       lines.right.to = {x, y};
       break;

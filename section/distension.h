@@ -24,7 +24,7 @@ struct FaultLines {
 };
 
 // Breaks the picture along two normal faults and drops the block between them by `throw_rows`
-// (AmplitudeCassure), then draws the two fault lines, which it returns.
+// (AmplitudeCassure, 0 or more), then draws the two fault lines, which it returns.
 FaultLines Cassure(Canvas& observe, int throw_rows);
 
 // The "Distension" command.

@@ -1,8 +1,9 @@
 #include "section/section.h"
 
-#include <functional>
-#include <string_view>
+#include <cstdint>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/bmp.h"
 #include "platform/error.h"
@@ -11,11 +12,6 @@
 
 namespace terravel {
 namespace {
-
-std::size_t Digest(std::span<const std::uint8_t> bytes) {
-  return std::hash<std::string_view>{}(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
 
 // The undo's refusal of another window's snapshot.
 class SnapshotReplaced : public Error {
@@ -87,15 +83,22 @@ Section Section::ResetCopy() const {
 void Section::SauveTempo() {
   // 1. Not synced to the disk: it is written before every event, and a power cut costs at most
   //    the undo of the last one.
-  const std::vector<std::uint8_t> bytes = EncodeBmp(Observe.Picture());
+  std::vector<std::uint8_t> bytes = EncodeBmp(Observe.Picture());
   WriteFileReplacing(FindFile(folder_, kSnapshotName), bytes, Sync::kNo);
-  snapshot_digest_ = Digest(bytes);
+  snapshot_written_ = std::move(bytes);
   // 2.
   annuler_enabled = true;
 }
 
+const std::vector<std::uint8_t>& Section::ReadSnapshot() {
+  ReadFileInto(FindFile(folder_, kSnapshotName), kMaxBmpFileBytes, snapshot_bytes_);
+  return snapshot_bytes_;
+}
+
 bool Section::IsOwnSnapshot(std::span<const std::uint8_t> snapshot) const {
-  return snapshot_digest_ == Digest(snapshot);
+  // The bytes themselves: one comparison costs a fifth of a digest of them, and cannot collide.
+  return snapshot_written_ && snapshot.size() == snapshot_written_->size() &&
+         std::memcmp(snapshot.data(), snapshot_written_->data(), snapshot.size()) == 0;
 }
 
 void EffaceClick(Section& section, Outside& outside) {
@@ -106,17 +109,16 @@ void AnnulerClick(Section& section, Outside& outside) {
   // 1. Undo disabled.
   section.annuler_enabled = false;
   // 2. Read the snapshot, then drop the last history entry. The picture changes only once the
-  //    whole file has been decoded and an entry is there to drop; running out of memory on the
-  //    way is one more failure of the step.
+  //    whole file has been read, an entry is there to drop and the decoder has accepted the
+  //    file, which it does before it writes a pixel; running out of memory on the way is one
+  //    more failure of the step. The snapshot is decoded into the picture's own memory.
   //    A snapshot that is not the one this window wrote last belongs to another window of the
   //    same folder: taking it would give this window that window's picture.
   try {
-    const std::vector<std::uint8_t> file =
-        ReadFile(FindFile(section.Folder(), kSnapshotName), kMaxBmpFileBytes);
+    const std::vector<std::uint8_t>& file = section.ReadSnapshot();
     if (!section.IsOwnSnapshot(file)) throw SnapshotReplaced(kSnapshotReplaced);
-    Bitmap snapshot = DecodeBmp(file);
     if (section.history.empty()) throw Error(kUndoImpossible);
-    section.Observe.Picture() = std::move(snapshot);
+    DecodeBmpInto(file, section.Observe.Picture());
     section.history.pop_back();
   } catch (const SnapshotReplaced& error) {
     // 3. The box says why, for the user who wonders where the undo went.

@@ -67,6 +67,9 @@ class Section {
   // The snapshot: the picture written to "Dernier.Bmp", then undo enabled. Throws Error when the
   // file cannot be written, leaving the undo state and the previous snapshot as they were.
   void SauveTempo();
+  // The snapshot file read whole, into a buffer kept from one undo to the next. Throws Error
+  // when it cannot be read.
+  const std::vector<std::uint8_t>& ReadSnapshot();
 
   // Whether `snapshot` holds the bytes of the last snapshot this section wrote, and not those
   // of another window working in the same folder.
@@ -74,8 +77,9 @@ class Section {
 
  private:
   std::filesystem::path folder_;
-  // A digest of the last snapshot written; none before the first.
-  std::optional<std::size_t> snapshot_digest_;
+  // The bytes of the last snapshot written; none before the first.
+  std::optional<std::vector<std::uint8_t>> snapshot_written_;
+  std::vector<std::uint8_t> snapshot_bytes_;
 };
 
 // "Retour début".

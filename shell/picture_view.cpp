@@ -16,12 +16,15 @@ void PictureView::SetPicture(const Bitmap& picture) {
   } else if (image_.size() != size) {
     image_ = QImage(size, QImage::Format_RGB32);
   }
+  // $00BBGGRR to $FFRRGGBB: red and blue swap places, alpha is opaque. With shifts and masks,
+  // not one byte at a time, so that the compiler converts several pixels at once.
+  const int w = picture.Width();
   for (int y = 0; y < picture.Height(); ++y) {
     const Colour* source = picture.Row(y);
     auto* dest = reinterpret_cast<QRgb*>(image_.scanLine(y));
-    for (int x = 0; x < picture.Width(); ++x) {
+    for (int x = 0; x < w; ++x) {
       const Colour c = source[x];
-      dest[x] = qRgb(Red(c), Green(c), Blue(c));
+      dest[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
     }
   }
   update();

@@ -1,46 +1,46 @@
 #include "shell/sound_cue.h"
 
-#include <QAudioDevice>
+#include <QCoreApplication>
 #include <QFile>
-#include <QMediaDevices>
-#include <QUrl>
+#include <QLibrary>
 #include <system_error>
 
 #include "platform/file_io.h"
 
 namespace terravel {
 
-SoundCue::SoundCue(std::filesystem::path folder, QObject* parent)
-    : QObject(parent), folder_(std::move(folder)) {
-  // Queued, so that the player is not closed from inside its own notification.
-  connect(
-      &effect_, &QSoundEffect::statusChanged, this,
-      [this] {
-        if (effect_.status() == QSoundEffect::Error) Close();
-      },
-      Qt::QueuedConnection);
-}
+SoundCue::SoundCue(std::filesystem::path folder, std::filesystem::path module_folder)
+    : folder_(std::move(folder)), module_folder_(std::move(module_folder)) {}
+
+SoundCue::~SoundCue() = default;
 
 void SoundCue::PlayWave(const std::string& name) {
   Close();
   const std::filesystem::path file = FindFile(folder_, name);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return;
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) return;
-  effect_.setAudioDevice(device);
-  effect_.setSource(
-      QUrl::fromLocalFile(QFile::decodeName(std::filesystem::absolute(file, ec).c_str())));
-  effect_.play();
+  // Once only: a module that cannot be loaded leaves the program silent for the run.
+  if (!load_tried_) {
+    load_tried_ = true;
+    const QString folder = module_folder_.empty() ? QCoreApplication::applicationDirPath()
+                                                  : QFile::decodeName(module_folder_.c_str());
+    // Never unloaded: the sound system keeps threads of its own.
+    QLibrary module(folder + "/" + kSoundModule);
+    module.setLoadHints(QLibrary::PreventUnloadHint);
+    if (const auto create =
+            reinterpret_cast<CreateSoundBackendFunction>(module.resolve(kCreateSoundBackend))) {
+      backend_.reset(create());
+    }
+  }
+  if (backend_) backend_->Play(std::filesystem::absolute(file, ec));
 }
 
 void SoundCue::Close() {
-  effect_.stop();
-  effect_.setSource(QUrl());
+  if (backend_) backend_->Close();
 }
 
 bool SoundCue::IsOpen() const {
-  return !effect_.source().isEmpty();
+  return backend_ && backend_->IsOpen();
 }
 
 }  // namespace terravel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -137,6 +138,36 @@ TEST_F(OnAnXServer, ProgramOpensOnTheResetSectionAndTheModelViewEndsWhereverTheB
   Xdotool({"mouseup", "1"});
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(PictureTop(picture), top) << "the later left release changes nothing";
+  EXPECT_FALSE(program->Exited());
+}
+
+// Whether the running program has the sound library in its memory.
+bool SoundLoaded(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("libQt6Multimedia") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(OnAnXServer, ProgramLoadsTheSoundSystemAtTheFirstSoundOnly) {
+  const std::filesystem::path run = std::filesystem::path(TERRAVEL_PROGRAM).parent_path();
+  testing::WriteTextures(folder.Path());
+  std::filesystem::copy_file(run / "Sedime.Wav", folder.Path() / "Sedime.Wav");
+  const Bitmap picture = ResetPicture(folder.Path());
+  Start();
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  std::optional<int> top;
+  ASSERT_TRUE(Eventually([&] { return (top = PictureTop(picture)).has_value(); }));
+  EXPECT_FALSE(SoundLoaded(program->Pid()));
+
+  // "Sédimentation", 10 pixels below the top of the window's client area, 26 above the picture.
+  const int client_top = *top - 26;
+  Xdotool({"mousemove", std::to_string(192 + 456 + 84), std::to_string(client_top + 10 + 16),
+           "click", "1"});
+  EXPECT_TRUE(Eventually([&] { return PictureTop(picture) != top; })) << "the new layer";
+  EXPECT_TRUE(Eventually([&] { return SoundLoaded(program->Pid()); }));
   EXPECT_FALSE(program->Exited());
 }
 
@@ -386,11 +417,11 @@ TEST_F(OnAnXServer, InstalledProgramPreparesTheUsersFolderAndFindsItsDataThere) 
   const std::filesystem::path p = prefix.Path();
   for (const char* file :
        {"bin/terravel", "bin/terravel-lot", "libexec/terravel/terravel",
-        "share/terravel/Couche1.bmp", "share/terravel/Couche2.bmp", "share/terravel/Couche3.bmp",
-        "share/terravel/Granit.bmp", "share/terravel/Granit0.bmp", "share/terravel/Sedime.Wav",
-        "share/terravel/Plisse.Wav", "share/terravel/Casse.Wav", "share/terravel/Erode.Wav",
-        "share/terravel/Granite.Wav", "share/terravel/GEOLOGIE.HLP",
-        "share/applications/fr.terravel.Terravel.desktop",
+        "libexec/terravel/libterravel_sound.so", "share/terravel/Couche1.bmp",
+        "share/terravel/Couche2.bmp", "share/terravel/Couche3.bmp", "share/terravel/Granit.bmp",
+        "share/terravel/Granit0.bmp", "share/terravel/Sedime.Wav", "share/terravel/Plisse.Wav",
+        "share/terravel/Casse.Wav", "share/terravel/Erode.Wav", "share/terravel/Granite.Wav",
+        "share/terravel/GEOLOGIE.HLP", "share/applications/fr.terravel.Terravel.desktop",
         "share/metainfo/fr.terravel.Terravel.metainfo.xml",
         "share/icons/hicolor/32x32/apps/fr.terravel.Terravel.png",
         "share/icons/hicolor/128x128/apps/fr.terravel.Terravel.png"}) {

@@ -26,6 +26,7 @@ class Child {
 
   // The exit status once the process has ended of itself.
   std::optional<int> Exited();
+  pid_t Pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

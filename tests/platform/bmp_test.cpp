@@ -366,6 +366,46 @@ TEST(BmpReader, DecodesRunLengthRunsLiteralsAndDeltasWhereTheyBelong) {
   }
 }
 
+TEST(BmpReader, DecodesIntoAPictureInItsOwnMemoryAndARefusalLeavesItAsItWas) {
+  const Bitmap before = testing::Patterned(47, 33, 4);
+  const Bitmap other = testing::Patterned(47, 33, 5);
+  Bitmap picture = before;
+  const Colour* memory = picture.Pixels().data();
+  DecodeBmpInto(EncodeBmp(other), picture);
+  EXPECT_EQ(picture, other);
+  EXPECT_EQ(picture.Pixels().data(), memory) << "the same size reuses the picture's memory";
+
+  const Bitmap smaller = testing::Patterned(5, 3, 6);
+  DecodeBmpInto(EncodeBmp(smaller), picture);
+  EXPECT_EQ(picture, smaller);
+
+  // Refused before any pixel is written, and compressed data damaged after some pixels, into
+  // a picture of the file's size.
+  const Bitmap small = testing::Patterned(2, 2, 8);
+  BmpBuilder truncated;
+  truncated.pixels.assign(15, 7);
+  BmpBuilder cut_run;
+  cut_run.bits = 8;
+  cut_run.compression = 1;
+  cut_run.extra.assign(256 * 4, 0x40);
+  cut_run.pixels = {2, 1, 0, 5, 1, 2};
+  for (const Bytes& file : {truncated.Build(), cut_run.Build(), Bytes{'B', 'M'}}) {
+    picture = small;
+    EXPECT_THROW(DecodeBmpInto(file, picture), Error);
+    EXPECT_EQ(picture, small);
+  }
+}
+
+TEST(BmpReader, ReadsBackEveryRowLengthExactly) {
+  // Row lengths around the pixels converted several at a time, and the program's section.
+  for (int w = 1; w <= 24; ++w) {
+    const Bitmap picture = testing::Patterned(w, 3, static_cast<unsigned>(w));
+    EXPECT_EQ(DecodeBmp(EncodeBmp(picture)), picture) << w << " columns";
+  }
+  const Bitmap section = testing::Patterned(401, 369, 7);
+  EXPECT_EQ(DecodeBmp(EncodeBmp(section)), section);
+}
+
 TEST(BmpReader, IgnoresRunLengthDataPastTheEdgesWithoutLooping) {
   // Runs far beyond the right edge, a delta past the top, then garbage: the picture is decoded
   // with what fits, the rest dropped.

@@ -98,6 +98,24 @@ TEST(ReadFile, RefusesMissingOversizedAndNonRegularFiles) {
   }
 }
 
+TEST(ReadFile, IntoABufferGivesTheWholeFileAndKeepsTheBuffersMemoryForTheSameSize) {
+  testing::TempFolder dir;
+  const fs::path file = dir.Path() / "f";
+  Bytes bytes;
+  for (const std::string& content :
+       {std::string(70000, 'a'), std::string(70000, 'b'), std::string("court"),
+        std::string(200000, 'c'), std::string()}) {
+    Write(file, content);
+    const std::uint8_t* before = bytes.data();
+    const bool same_size = bytes.size() == content.size() && !content.empty();
+    ReadFileInto(file, 1 << 20, bytes);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+    if (same_size) {
+      EXPECT_EQ(bytes.data(), before) << "no new buffer for a file of the same size";
+    }
+  }
+}
+
 TEST(WriteFileReplacing, ReplacesTheFileAndKeepsItsPermissions) {
   testing::TempFolder dir;
   const fs::path target = dir.Path() / "list.lst";

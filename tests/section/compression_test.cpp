@@ -41,7 +41,9 @@ TEST(ColumnShift, FirstColumnTakesHalfTheAmplitudeRoundedToEven) {
 }
 
 TEST(Plissage, EqualsTheColumnByColumnMoveOverASweepOfSizes) {
-  const int kWidths[] = {0, 1, 2, 3, 7, 400, 401};
+  // Widths around the groups of 4 and 8 columns that move together, and the narrow pictures
+  // whose shifts change too fast for a group.
+  const int kWidths[] = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 400, 401, 1600};
   const int kHeights[] = {0, 1, 2, 3, 31, 59, 60, 61, 369};
   const int kAmplitudes[] = {-15, 0, 1, 15, 30, 45, 367, 400};
   unsigned seed = 1;
@@ -49,10 +51,17 @@ TEST(Plissage, EqualsTheColumnByColumnMoveOverASweepOfSizes) {
     for (int h : kHeights) {
       for (int amplitude : kAmplitudes) {
         const Bitmap before = Patterned(w, h, ++seed);
+        const Bitmap expected = FoldedColumnByColumn(before, amplitude);
+        // Every number of columns at once that this processor runs.
+        for (const int lanes : {4, FoldLanes()}) {
+          Canvas canvas(before);
+          Plissage(canvas, amplitude, lanes);
+          ASSERT_EQ(canvas.Picture(), expected)
+              << w << " x " << h << ", amplitude " << amplitude << ", " << lanes << " lanes";
+        }
         Canvas canvas(before);
         Plissage(canvas, amplitude);
-        ASSERT_EQ(canvas.Picture(), FoldedColumnByColumn(before, amplitude))
-            << w << " x " << h << ", amplitude " << amplitude;
+        ASSERT_EQ(canvas.Picture(), expected) << w << " x " << h << ", amplitude " << amplitude;
       }
     }
   }

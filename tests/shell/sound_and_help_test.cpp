@@ -58,7 +58,7 @@ TEST(SoundCue, FailuresCloseThePlayerWithoutAWord) {
   const std::string garbage = "ceci n'est pas un son";
   WriteFileReplacing(folder.Path() / "Casse.Wav",
                      std::vector<std::uint8_t>(garbage.begin(), garbage.end()));
-  SoundCue player(folder.Path());
+  SoundCue player(folder.Path(), TERRAVEL_RUN_DIR);
 
   player.PlayWave("Sedime.Wav");
   EXPECT_FALSE(player.IsOpen()) << "missing file";
@@ -71,7 +71,7 @@ TEST(SoundCue, FailuresCloseThePlayerWithoutAWord) {
 TEST(SoundCue, SoundPlaysOnTheDeviceThereIsAndStopSoundClosesIt) {
   TempFolder folder;
   WriteFileReplacing(folder.Path() / "plisse.wav", Wave());
-  SoundCue player(folder.Path());
+  SoundCue player(folder.Path(), TERRAVEL_RUN_DIR);
   player.PlayWave("Plisse.Wav");
   EXPECT_EQ(player.IsOpen(), !QMediaDevices::defaultAudioOutput().isNull());
   EXPECT_FALSE(AnyBoxShown());
@@ -79,6 +79,25 @@ TEST(SoundCue, SoundPlaysOnTheDeviceThereIsAndStopSoundClosesIt) {
   EXPECT_FALSE(player.IsOpen());
   player.Close();
   EXPECT_FALSE(player.IsOpen());
+}
+
+TEST(SoundCue, LoadsTheSoundModuleAtTheFirstSoundOnly) {
+  TempFolder folder;
+  SoundCue player(folder.Path(), TERRAVEL_RUN_DIR);
+  EXPECT_FALSE(player.Loaded());
+  player.Close();
+  player.PlayWave("Granite.Wav");
+  EXPECT_FALSE(player.Loaded()) << "no sound played: the file is missing";
+  WriteFileReplacing(folder.Path() / "Granite.Wav", Wave());
+  player.PlayWave("Granite.Wav");
+  EXPECT_TRUE(player.Loaded());
+
+  // Without its module the program is silent, and says nothing.
+  SoundCue without_module(folder.Path(), folder.Path());
+  without_module.PlayWave("Granite.Wav");
+  EXPECT_FALSE(without_module.Loaded());
+  EXPECT_FALSE(without_module.IsOpen());
+  EXPECT_FALSE(AnyBoxShown());
 }
 
 TEST(Help, AideOpensTheViewerAtTheStartOfTheHelpFile) {
