@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "files/own_files.h"
+#include "platform/assert.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
 #include "section/command.h"
@@ -102,7 +102,13 @@ bool IsEventLabel(std::string_view entry) {
 }
 
 void ReplayEntry(Section& section, std::string_view entry) {
-  if (const Word* word = Find(entry)) Run(*word, section);
+  const Word* word = Find(entry);
+  if (word == nullptr) return;
+  const Rect bounds = section.Observe.Picture().Bounds();
+  Run(*word, section);
+  TERRAVEL_ASSERT(section.Observe.Picture().Width() == bounds.Width() &&
+                  section.Observe.Picture().Height() == bounds.Height());
+  TERRAVEL_ASSERT(section.Observe.copy_mode == CopyMode::kSrcCopy);
 }
 
 std::optional<EventKind> KindOf(std::string_view entry) {
@@ -134,9 +140,9 @@ Bitmap PictureAfter(const Section& section, std::size_t count) {
 }
 
 void Sauver1Click(Section& section, Outside& outside) {
-  // 1.
+  // 1. Nothing to save without a history.
   if (section.history.empty()) return;
-  // 2.
+  // 2. Save dialog.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kSaveDialog2);
   if (!choice) return;
   // 3. Through a temporary file, so that a failed save leaves the list already there whole;
@@ -146,35 +152,41 @@ void Sauver1Click(Section& section, Outside& outside) {
 }
 
 void Charger1Click(Section& section, Outside& outside) {
-  // 1.
+  // 1. Open dialog.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kOpenDialog1);
   if (!choice) return;
-  // 2.
+  // 2. A name of another extension, or a file opened read-only, loads nothing.
   if (choice->extension_differs || choice->read_only) return;
-  // 3-7.
+  // 3-7. Reset, load, replay.
   ChargerListe(section, outside, choice->name);
 }
 
 void ChargerListe(Section& section, Outside& outside, const std::filesystem::path& name) {
-  // 3.
+  LoadAndReplay(section, outside, [&] { return ReadLineListFile(name); });
+}
+
+bool LoadAndReplay(Section& section, Outside& outside,
+                   const std::function<std::vector<std::string>()>& read_list) {
+  // 3. Reset.
   section.Debut(outside);
   // 4. A load that gives no line, failed or empty, keeps the reset's "Sédimentation": with an
   //    empty history the next event would become entry 0, which no replay runs.
+  bool loaded = true;
   try {
-    std::vector<std::string> lines = ReadLineListFile(name);
+    std::vector<std::string> lines = read_list();
     if (!lines.empty()) section.history = std::move(lines);
   } catch (const Error&) {
-    outside.InformationBox(kChargementImpossible);
-  } catch (const std::bad_alloc&) {
-    outside.InformationBox(kChargementImpossible);
+    loaded = false;
+    outside.InformationBox(kLoadImpossible);
   }
-  // 5.
+  // 5. Busy cursor.
   outside.BusyCursor();
   const NormalCursorOnFailure normal_cursor_on_failure(outside);
-  // 6.
+  // 6. Replay.
   Rejouer(section);
-  // 7.
+  // 7. Normal cursor.
   outside.NormalCursor();
+  return loaded;
 }
 
 }  // namespace terravel

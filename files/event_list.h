@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "section/outside.h"
@@ -14,7 +16,7 @@
 namespace terravel {
 
 // What a list that cannot be loaded shows.
-constexpr char kChargementImpossible[] = "Chargement impossible";
+constexpr char kLoadImpossible[] = "Chargement impossible";
 
 // Rebuilds the picture from the history: entries 1 to n - 1, in order, each recognised label
 // running its operation directly, with no sound, snapshot or question; entry 0 stands for the
@@ -42,10 +44,18 @@ Bitmap PictureAfter(const Section& section, std::size_t count);
 // program's own files is refused with an error box, and nothing is written.
 void Sauver1Click(Section& section, Outside& outside);
 // "Charger": the section reset, the history replaced by the list chosen in the open dialog,
-// then replayed.
+// then replayed (LoadAndReplay).
 void Charger1Click(Section& section, Outside& outside);
 // What "Charger" does once the list is chosen: the reset, the list `name` read into the
 // history, the replay. Also the start of a program given a list to open.
 void ChargerListe(Section& section, Outside& outside, const std::filesystem::path& name);
+
+// What a load does once its list is chosen, for the window and the batch tool alike: the section
+// reset; the history replaced by the lines `read_list` gives, unless it gives none; then the
+// replay under the busy cursor. A list that cannot be read (`read_list` throws Error) shows
+// kLoadImpossible and keeps the reset's history, as an empty one does. False when the list could
+// not be read.
+bool LoadAndReplay(Section& section, Outside& outside,
+                   const std::function<std::vector<std::string>()>& read_list);
 
 }  // namespace terravel

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -15,25 +14,24 @@
 namespace terravel {
 
 void ExporterImage1Click(Section& section, Outside& outside) {
-  // 1.
+  // 1. Save dialog.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kSaveDialog1);
   if (!choice) return;
   // 2. Never over one of the program's own files, which the next reset or undo would read.
   if (RefusesOwnFile(section, outside, choice->name)) return;
+  // 3. Write.
   WriteBmpFile(choice->name, section.Observe.Picture());
 }
 
 void Importermodle1Click(Section& section, Outside& outside) {
-  // 1.
+  // 1. Open dialog.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kOpenDialog2);
   if (!choice) return;
-  // 2.
+  // 2. Read and decode.
   try {
     section.Modele = ReadBmpFile(choice->name);
   } catch (const Error&) {
-    // 3.
-    outside.ErrorBox(kImportFailed);
-  } catch (const std::bad_alloc&) {
+    // 3. The error box.
     outside.ErrorBox(kImportFailed);
   }
 }

@@ -3,7 +3,8 @@
 // foot, taller than the picture, empty or missing (the usual width costs more and adds no case
 // of its own: the tests cover it). Whatever the list, the replay stays inside its pictures,
 // ends, and leaves the picture at the reset's size, holding only real colours, with the history
-// and the drawing state as they were.
+// and the drawing state as they were; and the fast operations give what their literal versions
+// give, picture and parameters.
 #include <unistd.h>
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "platform/file_io.h"
 #include "platform/line_list.h"
 #include "section/section.h"
+#include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
 
 namespace {
@@ -115,6 +117,20 @@ std::vector<terravel::Section>& Sections() {
   static std::vector<terravel::Section> sections = Resets();
   return sections;
 }
+// ... and those the literal replays run on.
+std::vector<terravel::Section>& LiteralSections() {
+  static std::vector<terravel::Section> sections = Resets();
+  return sections;
+}
+
+void ResetTo(terravel::Section& section, const terravel::Section& reset,
+             const std::vector<std::string>& lines) {
+  section.Observe = reset.Observe;
+  section.AmplitudePlissage = reset.AmplitudePlissage;
+  section.AmplitudeCassure = reset.AmplitudeCassure;
+  section.DecalageGranite = reset.DecalageGranite;
+  section.history = lines;
+}
 
 // Every colour the section's pictures hold has a clear top byte; a pixel read from outside a
 // picture would bring the invalid colour in.
@@ -128,6 +144,7 @@ bool RealColours(const Bitmap& picture) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Sections();
+  LiteralSections();
   return 0;
 }
 
@@ -141,18 +158,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < Resets().size(); ++i) {
     const terravel::Section& reset = Resets()[i];
     terravel::Section& section = Sections()[i];
-    section.Observe = reset.Observe;
-    section.AmplitudePlissage = reset.AmplitudePlissage;
-    section.AmplitudeCassure = reset.AmplitudeCassure;
-    section.DecalageGranite = reset.DecalageGranite;
-    section.history = lines;
+    ResetTo(section, reset, lines);
     terravel::Rejouer(section);
+    terravel::Section& literal = LiteralSections()[i];
+    ResetTo(literal, reset, lines);
+    terravel::testing::LiteralRejouer(literal);
     const terravel::Canvas& observe = section.Observe;
     if (observe.Picture().Width() != reset.Observe.Picture().Width() ||
         observe.Picture().Height() != reset.Observe.Picture().Height() ||
         !RealColours(observe.Picture()) || section.history != lines ||
         observe.brush_colour != terravel::kBackground || observe.pen_colour != terravel::kBlack ||
         observe.copy_mode != terravel::CopyMode::kSrcCopy) {
+      std::abort();
+    }
+    if (!(literal.Observe.Picture() == observe.Picture()) ||
+        literal.AmplitudePlissage != section.AmplitudePlissage ||
+        literal.AmplitudeCassure != section.AmplitudeCassure ||
+        literal.DecalageGranite != section.DecalageGranite) {
       std::abort();
     }
   }

@@ -28,11 +28,9 @@ std::string CsvField(std::string_view text) {
 std::string CsvText(std::string_view text) {
   constexpr std::string_view kFormulaStarts = "=+-@\t\r";
   if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
-    // Appended rather than concatenated: GCC 12 at -O3 takes "'" + string for an overlapping
-    // copy (-Wrestrict) and the release build stops.
-    std::string quoted = "'";
-    quoted += text;
-    return quoted;
+    // Built by append: g++ 12 at -O3 takes "'" + std::string for an overlapping copy.
+    std::string marked = "'";
+    return marked.append(text);
   }
   return std::string(text);
 }

@@ -30,7 +30,7 @@ void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
   throw Error(why);
 }
 
-constexpr const char* kTruncated = "Le fichier image est tronqué.";
+constexpr const char* kPictureTruncated = "Le fichier image est tronqué.";
 
 // Every read checks first that its bytes are there.
 class Reader {
@@ -42,16 +42,16 @@ class Reader {
     return at <= data_.size() && count <= data_.size() - at;
   }
   std::uint8_t U8(std::size_t at) const {
-    if (!Has(at, 1)) Refuse(kTruncated);
+    if (!Has(at, 1)) Refuse(kPictureTruncated);
     return data_[at];
   }
   std::uint32_t U16(std::size_t at) const {
-    if (!Has(at, 2)) Refuse(kTruncated);
+    if (!Has(at, 2)) Refuse(kPictureTruncated);
     return std::uint32_t{data_[at]} | (std::uint32_t{data_[at + 1]} << 8);
   }
   std::uint32_t U32(std::size_t at) const { return U16(at) | (U16(at + 2) << 16); }
   const std::uint8_t* At(std::size_t at, std::size_t count) const {
-    if (!Has(at, count)) Refuse(kTruncated);
+    if (!Has(at, count)) Refuse(kPictureTruncated);
     return data_.data() + at;
   }
 
@@ -103,6 +103,11 @@ std::vector<Colour> ReadPalette(const Reader& in, const Header& h, std::size_t a
   palette.reserve(count);
   for (std::size_t i = 0; i < count; ++i, p += entry) palette.push_back(Rgb(p[2], p[1], p[0]));
   return palette;
+}
+
+// The decoded picture: one the memory left cannot hold is a file that cannot be read.
+Bitmap NewPicture(int width, int height, Colour fill) {
+  return ReadWithinMemory([&] { return Bitmap(width, height, fill); });
 }
 
 // Palette indices beyond the table read as black, as the display does.
@@ -303,8 +308,8 @@ void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& out) {
   const int rows = static_cast<int>(height);
   if (rle) {
     // Compressed data can turn out damaged halfway: it is decoded aside.
-    Bitmap decoded(w, rows, FromPalette(palette, 0));
-    if (!in.Has(pixels_at, 0)) Refuse(kTruncated);
+    Bitmap decoded = NewPicture(w, rows, FromPalette(palette, 0));
+    if (!in.Has(pixels_at, 0)) Refuse(kPictureTruncated);
     DecodeRle(in, pixels_at, h, palette, decoded);
     out = std::move(decoded);
     return;
@@ -314,7 +319,7 @@ void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& out) {
   // decoded straight into the picture, its memory kept when the size is the same.
   const std::size_t row_size = ((static_cast<std::size_t>(w) * bits + 31) / 32) * 4;
   const std::uint8_t* pixels = in.At(pixels_at, row_size * static_cast<std::size_t>(rows));
-  if (out.Width() != w || out.Height() != rows) out = Bitmap(w, rows);
+  if (out.Width() != w || out.Height() != rows) out = NewPicture(w, rows, kBlack);
   const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
   for (int r = 0; r < rows; ++r) {
     const std::uint8_t* src = pixels + row_size * static_cast<std::size_t>(r);

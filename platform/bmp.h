@@ -27,7 +27,8 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture);
 // Reads a whole BMP file. 0 bytes give an empty picture. Otherwise the file must start with
 // "BM" and have a header of 12 (core) or 40 bytes; it is then decoded to the last pixel:
 // 1, 4, 8, 16, 24 and 32 bits per pixel, rows bottom-up or top-down, RLE8, RLE4 and bit fields.
-// Every refusal throws Error with a French message; nothing is read past `data`.
+// Every refusal throws Error with a French message, a picture too large for the memory left
+// too; nothing is read past `data`.
 Bitmap DecodeBmp(std::span<const std::uint8_t> data);
 // The same, into `picture`, whose memory is kept when the file's picture has its size. A file
 // that is refused leaves `picture` as it was.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/assert.h"
+
 namespace terravel {
 namespace {
 
@@ -50,25 +52,31 @@ std::int64_t SourceCoordinate(int d, int dl, int dr, int sl, int sr) {
 void Canvas::CopyRect(Rect dest, const Bitmap& source, Rect source_rect) {
   if (dest.Empty() || source_rect.Empty()) return;
 
-  const int x_begin = std::max(dest.left, 0);
-  const int x_end = std::min(dest.right, bitmap_.Width());
-  const int y_begin = std::max(dest.top, 0);
-  const int y_end = std::min(dest.bottom, bitmap_.Height());
-  if (x_begin >= x_end || y_begin >= y_end) return;
+  const Rect inside = Intersect(dest, bitmap_.Bounds());
+  if (inside.Empty()) return;
+  const int x_begin = inside.left;
+  const int x_end = inside.right;
+  const int y_begin = inside.top;
+  const int y_end = inside.bottom;
 
-  const bool same_size = dest.right - dest.left == source_rect.right - source_rect.left &&
-                         dest.bottom - dest.top == source_rect.bottom - source_rect.top;
+  const bool same_size =
+      dest.Width() == source_rect.Width() && dest.Height() == source_rect.Height();
 
   if (same_size) {
     // One to one: clip the destination so that its source lies inside the source bitmap too,
     // then move whole row segments.
     const int dx = source_rect.left - dest.left;
     const int dy = source_rect.top - dest.top;
-    const int x0 = std::max(x_begin, -dx);
-    const int x1 = std::min(x_end, source.Width() - dx);
-    const int y0 = std::max(y_begin, -dy);
-    const int y1 = std::min(y_end, source.Height() - dy);
-    if (x0 >= x1 || y0 >= y1) return;
+    const Rect moved = Intersect(inside, Translate(source.Bounds(), -dx, -dy));
+    if (moved.Empty()) return;
+    const int x0 = moved.left;
+    const int x1 = moved.right;
+    const int y0 = moved.top;
+    const int y1 = moved.bottom;
+    // Every row segment read and written lies inside its bitmap.
+    TERRAVEL_ASSERT(x0 >= 0 && x1 <= bitmap_.Width() && x0 + dx >= 0 && x1 + dx <= source.Width());
+    TERRAVEL_ASSERT(y0 >= 0 && y1 <= bitmap_.Height() && y0 + dy >= 0 &&
+                    y1 + dy <= source.Height());
     const std::size_t count = static_cast<std::size_t>(x1 - x0);
 
     if (&source == &bitmap_) {
@@ -128,12 +136,11 @@ void Canvas::CopyRect(Rect dest, const Bitmap& source, Rect source_rect) {
 }
 
 void Canvas::FillRect(Rect rect) {
-  const int x0 = std::max(rect.left, 0);
-  const int x1 = std::min(rect.right, bitmap_.Width());
-  const int y0 = std::max(rect.top, 0);
-  const int y1 = std::min(rect.bottom, bitmap_.Height());
-  if (x0 >= x1 || y0 >= y1) return;
-  for (int y = y0; y < y1; ++y) std::fill(bitmap_.Row(y) + x0, bitmap_.Row(y) + x1, brush_colour);
+  const Rect inside = Intersect(rect, bitmap_.Bounds());
+  if (inside.Empty()) return;
+  for (int y = inside.top; y < inside.bottom; ++y) {
+    std::fill(bitmap_.Row(y) + inside.left, bitmap_.Row(y) + inside.right, brush_colour);
+  }
 }
 
 void Canvas::Polyline(Point from, Point to) {

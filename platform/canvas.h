@@ -3,23 +3,9 @@
 #include <cstdint>
 
 #include "platform/bitmap.h"
+#include "platform/geometry.h"
 
 namespace terravel {
-
-struct Point {
-  int x = 0;
-  int y = 0;
-};
-
-// (left, top, right, bottom), right and bottom exclusive. A rectangle whose right edge is not
-// greater than its left edge, or whose bottom is not greater than its top, covers no pixel.
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  bool Empty() const { return right <= left || bottom <= top; }
-};
 
 // The raster operations a copy can combine source and destination with.
 enum class CopyMode : std::uint32_t {
@@ -29,7 +15,9 @@ enum class CopyMode : std::uint32_t {
 };
 
 // A bitmap with its drawing state: brush colour, pen colour and copy mode. The state belongs to
-// the canvas and survives a change of the bitmap's content.
+// the canvas and survives a change of the bitmap's content. Every primitive clips its rectangle to
+// the bitmap, and a copy to its source's too, before it walks rows: whatever the rectangles, none
+// writes outside the bitmap or reads outside the source, which the operations rely on.
 class Canvas {
  public:
   Canvas() = default;

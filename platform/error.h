@@ -1,5 +1,6 @@
 #pragma once
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -11,5 +12,20 @@ class Error : public std::runtime_error {
  public:
   explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
+
+// What a reader of outside data says when the memory left cannot hold what it reads.
+constexpr char kReadOutOfMemory[] = "La mémoire est insuffisante pour lire ce fichier.";
+
+// Runs `read`, a reader of outside data, turning a lack of memory into the reader's own failure:
+// a file too large for the memory left is one more file that cannot be read, and its callers
+// have one failure to catch.
+template <typename Read>
+auto ReadWithinMemory(Read&& read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    throw Error(kReadOutOfMemory);
+  }
+}
 
 }  // namespace terravel

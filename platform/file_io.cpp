@@ -135,8 +135,9 @@ void ReadFileInto(const std::filesystem::path& path, std::size_t max_bytes,
   const Fd fd(OpenRegularFile(path, size));
   if (size > max_bytes) too_large();
   // Read straight into a buffer of the file's size. The size is only a hint: the file is read
-  // to its end whatever it holds by then.
-  bytes.resize(static_cast<std::size_t>(size));
+  // to its end whatever it holds by then. A file the memory left cannot hold is one that cannot
+  // be read.
+  ReadWithinMemory([&] { bytes.resize(static_cast<std::size_t>(size)); });
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) {
@@ -144,7 +145,7 @@ void ReadFileInto(const std::filesystem::path& path, std::size_t max_bytes,
       const std::size_t got = ReadSome(fd, path, more, sizeof more);
       if (got == 0) return;
       if (bytes.size() + got > max_bytes) too_large();
-      bytes.insert(bytes.end(), more, more + got);
+      ReadWithinMemory([&] { bytes.insert(bytes.end(), more, more + got); });
       filled = bytes.size();
       continue;
     }

@@ -21,8 +21,8 @@ std::filesystem::path FindFile(const std::filesystem::path& folder, const std::s
 void ReadFileChunks(const std::filesystem::path& path,
                     const std::function<bool(std::span<const std::uint8_t>)>& take);
 
-// Reads a whole file. Throws Error, in French, when it cannot be opened or read, or when it
-// holds more than `max_bytes`.
+// Reads a whole file. Throws Error, in French, when it cannot be opened or read, when it holds
+// more than `max_bytes`, or when the memory left cannot hold it.
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_t max_bytes);
 // The same into `bytes`, whose memory serves again when the file has not grown. On a failure
 // `bytes` holds whatever was read.

@@ -145,9 +145,11 @@ std::vector<std::string> ReadLineList(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::string> ReadLineListFile(const std::filesystem::path& path) {
-  LineListReader reader;
-  ReadFileChunks(path, [&](std::span<const std::uint8_t> chunk) { return reader.Read(chunk); });
-  return reader.Finish();
+  return ReadWithinMemory([&] {
+    LineListReader reader;
+    ReadFileChunks(path, [&](std::span<const std::uint8_t> chunk) { return reader.Read(chunk); });
+    return reader.Finish();
+  });
 }
 
 std::vector<std::uint8_t> EncodeLineList(const std::vector<std::string>& lines) {

@@ -72,8 +72,8 @@ class LineListReader {
 // The lines of a whole text; throws Error beyond kLineListCapacity lines or kLineListMaxBytes.
 std::vector<std::string> ReadLineList(std::span<const std::uint8_t> bytes);
 // The lines of a file, read chunk by chunk; throws Error, in French, when the file cannot be
-// opened or read, is not a regular file, holds more than kLineListCapacity lines, or when its
-// text goes on beyond kLineListMaxBytes.
+// opened or read, is not a regular file, holds more than kLineListCapacity lines, when its text
+// goes on beyond kLineListMaxBytes, or when the memory left cannot hold its lines.
 std::vector<std::string> ReadLineListFile(const std::filesystem::path& path);
 
 // Each line as it is, followed by CR LF; nothing else.

@@ -143,11 +143,11 @@ int FoldGroups4(Bitmap& picture, const int* shifts, int first, int last) {
 }  // namespace
 
 int ColumnShift(int x, int w, int amplitude) {
-  // 1.
+  // 1. The column's place across the width.
   const long double q = static_cast<long double>(x) / static_cast<long double>(w);
-  // 2.
+  // 2. Three periods across it.
   const long double a = q * kSixPi;
-  // 3.
+  // 3. The sine, from 0 to 2.
   const long double v = std::sin(a) + 1.0L;
   // 4. The default rounding mode sends halves to the even neighbour. Unlike nearbyint, rint
   //    does not save and restore the floating-point environment around the rounding.
@@ -211,7 +211,7 @@ void Plissage(Canvas& observe, int amplitude, int lanes) {
 }
 
 void PlissaClick(Section& section, Outside& outside) {
-  // 1.
+  // 1. Default amplitude.
   section.AmplitudePlissage = 30;
   std::string suffix;
   // 2. Ask.

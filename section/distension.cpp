@@ -132,7 +132,7 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   const int h = picture.Height();
   const int a = throw_rows;
 
-  // 1.
+  // 1. The heave d of the throw, and k of the rows below it.
   const long double tan30 = Tan30();
   const int d = FaultOffset(tan30, a);
   const int k = FaultOffset(tan30, h - a);
@@ -207,7 +207,7 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
 }
 
 void CasseClick(Section& section, Outside& outside) {
-  // 1.
+  // 1. Default amplitude.
   section.AmplitudeCassure = 30;
   std::string suffix;
   // 2. Ask.

@@ -11,7 +11,7 @@ namespace terravel {
 bool GranitPossible(const Bitmap& picture, int& SommetGranite) {
   const int w = picture.Width();
   const int h = picture.Height();
-  // 1.
+  // 1. The deepest surface row so far.
   int d = 0;
   // 2. Column 0 is never read; a walk ends at the latest on row H, outside the picture.
   for (int x = 1; x < w; ++x) {
@@ -19,9 +19,9 @@ bool GranitPossible(const Bitmap& picture, int& SommetGranite) {
     while (picture.Pixel(x, y) == kBackground) ++y;
     if (y > d) d = y;
   }
-  // 3.
+  // 3. The pluton's top, five rows below it.
   SommetGranite = d + 5;
-  // 4.
+  // 4. Room left above the bottom ten rows.
   return h - 10 > SommetGranite;
 }
 
@@ -31,28 +31,28 @@ void PousseGranite(Canvas& observe, int SommetGranite, const Bitmap& granit, con
   const int h = observe.Picture().Height();
   const int wg = granit.Width();
   const int hg = granit.Height();
-  // 1.
+  // 1. The height shown, at most the granite picture's.
   int hd = h - SommetGranite;
   if (hd > hg) hd = hg;
-  // 2.
+  // 2. Its top row.
   const int top = h - hd;
   // 3. The mask is read over the granite picture's size; where it does not reach, the copy
   //    leaves the destination as it is.
   const Rect source{0, 0, wg, hd};
-  // 4.
+  // 4. The destination, the offset to the left of the right edge.
   const Rect dest{w - wg - decalage, top, w - decalage, h};
-  // 5.
+  // 5. The mask, OR-ed in.
   observe.copy_mode = CopyMode::kSrcPaint;
   observe.CopyRect(dest, granit0, source);
-  // 6.
+  // 6. The granite, AND-ed in.
   observe.copy_mode = CopyMode::kSrcAnd;
   observe.CopyRect(dest, granit, source);
-  // 7.
+  // 7. Plain copies again.
   observe.copy_mode = CopyMode::kSrcCopy;
 }
 
 void GraniteClick(Section& section, Outside& outside) {
-  // 1.
+  // 1. Default position: on the right.
   section.DecalageGranite = 0;
   // 2. Ask.
   if (outside.DialogueMode()) {

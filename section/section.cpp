@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -39,9 +38,6 @@ void Section::Debut(Outside& outside) {
     } catch (const Error&) {
       failed = true;
       break;
-    } catch (const std::bad_alloc&) {
-      failed = true;
-      break;
     }
   }
   // 2. The error box, then the end is asked for; the reset still finishes.
@@ -49,11 +45,11 @@ void Section::Debut(Outside& outside) {
     outside.ErrorBox(kTexturesMissing);
     outside.Terminate();
   }
-  // 3-6.
+  // 3-6. The picture with its base layer.
   LayBaseLayer();
-  // 7.
+  // 7. Undo disabled.
   annuler_enabled = false;
-  // 8.
+  // 8. The history holds the base layer alone.
   history.clear();
   history.emplace_back(kSedimentation);
 }
@@ -110,7 +106,7 @@ void EffaceClick(Section& section, Outside& outside) {
 }
 
 void AnnulerClick(Section& section, Outside& outside) {
-  // 1.
+  // 1. Undo disabled.
   section.annuler_enabled = false;
   // 2. Read the snapshot, then drop the last history entry. The picture changes only once the
   //    whole file has been read, an entry is there to drop and the decoder has accepted the
@@ -128,8 +124,7 @@ void AnnulerClick(Section& section, Outside& outside) {
     // 3. The box says why, for the user who wonders where the undo went.
     outside.PlainBox(error.what());
   } catch (const Error&) {
-    outside.PlainBox(kUndoImpossible);
-  } catch (const std::bad_alloc&) {
+    // 3. Any other failure: the plain box.
     outside.PlainBox(kUndoImpossible);
   }
 }

@@ -32,7 +32,9 @@ class Section {
  public:
   explicit Section(std::filesystem::path folder = ".");
 
-  // The working picture `Observe`, W x 369 after a reset.
+  // The working picture `Observe`, W x 369 after a reset. Invariants of the operations, which
+  // the replay relies on: none changes the picture's size, each leaves the copy mode plain, and
+  // none brings kInvalidColour, a read outside a bitmap, into the picture.
   Canvas Observe;
   // The textures, each at the size of its bitmap file.
   Bitmap ImSedim1, ImSedim2, ImSedim3, ImGranit, ImGranit0;

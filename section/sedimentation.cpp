@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/assert.h"
 #include "section/command.h"
 #include "section/labels.h"
 
@@ -51,7 +52,7 @@ SurfacePair CoteMaxMin(const Bitmap& picture) {
   // 1. Column 1 from row 0; a read below the picture is rock, so the walk ends at H at the latest.
   int y = 0;
   while (background(1, y)) ++y;
-  // 2.
+  // 2. Both levels start on column 1's surface.
   SurfacePair pair{y, y};
   // 3. Columns 2 to W - 1, each starting from the row the previous one left.
   for (int x = 2; x <= w - 1; ++x) {
@@ -63,7 +64,7 @@ SurfacePair CoteMaxMin(const Bitmap& picture) {
       if (y < pair.CoteMin) pair.CoteMin = y;
     }
   }
-  // 4.
+  // 4. Both levels one row lower.
   ++pair.CoteMax;
   ++pair.CoteMin;
   return pair;
@@ -101,6 +102,9 @@ void Sedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim2, cons
   const int deepest_fill =
       fill_end.empty() ? top : *std::max_element(fill_end.begin(), fill_end.end());
   const int y_end = std::min({picture.Height(), top + sedim3.Height(), deepest_fill});
+  // Every row read and written lies inside its picture, every column in both.
+  TERRAVEL_ASSERT(y_end <= picture.Height() && y_end - top <= sedim3.Height());
+  TERRAVEL_ASSERT(x_end <= rock.size() && x_end <= static_cast<std::size_t>(sedim3.Width()));
   for (int y = std::max(top, 0); y < y_end; ++y) {
     Colour* to = picture.Row(y);
     const Colour* from = sedim3.Row(y - top);
@@ -120,55 +124,55 @@ bool NivelPossible(SurfacePair pair, int h) {
 
 void Nivelage(Canvas& observe, SurfacePair pair) {
   const int w = observe.Picture().Width();
-  // 1.
+  // 1. Erosion level.
   const int level = ErosionLevel(pair);
-  // 2.
+  // 2. Everything above it planed off.
   observe.FillRect({0, 0, w, level});
-  // 3.
+  // 3. The new surface line on its last row.
   observe.Polyline({0, level - 1}, {w, level - 1});
 }
 
 void SedimClick(Section& section, Outside& outside) {
-  // 1.
+  // 1. Stop sound.
   outside.StopSound();
-  // 2.
+  // 2. Busy cursor.
   outside.BusyCursor();
   const NormalCursorOnFailure cursor_on_failure(outside);
-  // 3.
+  // 3. Feasibility test.
   const SurfacePair pair = CoteMaxMin(section.Observe.Picture());
   if (SedimPossible(pair, section.ImSedim2.Height())) {
-    // 4.
+    // 4. Sound cue.
     outside.PlayWave("Sedime.Wav");
-    // 5.
+    // 5. Snapshot.
     section.SauveTempo();
-    // 6.
+    // 6. Apply.
     Sedimentation(section.Observe, pair, section.ImSedim2, section.ImSedim3);
-    // 7.
+    // 7. Record event.
     section.history.emplace_back(kSedimentation);
   }
-  // 8.
+  // 8. Normal cursor.
   outside.NormalCursor();
 }
 
 void NiveleClick(Section& section, Outside& outside) {
-  // 1.
+  // 1. Busy cursor.
   outside.BusyCursor();
   const NormalCursorOnFailure cursor_on_failure(outside);
-  // 2.
+  // 2. Stop sound.
   outside.StopSound();
-  // 3.
+  // 3. Feasibility test.
   const SurfacePair pair = CoteMaxMin(section.Observe.Picture());
   if (NivelPossible(pair, section.Observe.Picture().Height())) {
-    // 4.
+    // 4. Sound cue.
     outside.PlayWave("Erode.Wav");
-    // 5.
+    // 5. Snapshot.
     section.SauveTempo();
-    // 6.
+    // 6. Apply.
     Nivelage(section.Observe, pair);
-    // 7.
+    // 7. Record event.
     section.history.emplace_back(kErosion);
   }
-  // 8.
+  // 8. Normal cursor.
   outside.NormalCursor();
 }
 

@@ -278,7 +278,7 @@ void TGEOLOGIE::FormCreate() {
   SetLeft(Annuler, 456);
   SetTop(Efface, 380);
   SetLeft(Efface, 456);
-  // 3-4.
+  // 3-4. Outer size, then centred on the screen.
   PlaceWindow();
 }
 

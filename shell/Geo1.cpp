@@ -63,12 +63,12 @@ TGeologie1::TGeologie1(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
 }
 
 int TGeologie1::DemandeAmplitude() {
-  // 1.
+  // 1. The amplitude choice shown, the position hidden.
   OptGroup->show();
   GranGroup->hide();
   // 2. The result is not looked at: closing through the system menu counts as much as OK.
   exec();
-  // 3.
+  // 3. The chosen item.
   return OptGroup->ItemIndex();
 }
 

@@ -60,17 +60,18 @@ int main(int argc, char* argv[]) {
   // 1. The name the desktop shows for the running program. Not the display name, which Qt
   //    would append to every window title.
   QApplication::setApplicationName("Terravel");
-  // 2.
+  // 2. The help viewer.
   terravel::HelpViewer help;
   help.SetHelpFile("GEOLOGIE.HLP");
   // 3. The main window; closing it ends the application.
   terravel::TGEOLOGIE GEOLOGIE(help);
-  // 4.
+  // 4. The options dialog.
   terravel::TGeologie1 Geologie1(&GEOLOGIE);
-  // 5.
+  // 5. The About box.
   terravel::TAboutBox AboutBox(&GEOLOGIE);
   GEOLOGIE.SetDialogs(Geologie1, AboutBox);
-  // 6. A list named on the command line is loaded once the window is up, as "Charger" would.
+  // 6. Show the main window; a list named on the command line is loaded once it is up, as
+  // "Charger" would.
   GEOLOGIE.show();
   if (line.list) {
     QTimer::singleShot(0, &GEOLOGIE, [&GEOLOGIE, &line] { GEOLOGIE.ChargerListe(*line.list); });

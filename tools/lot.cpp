@@ -428,8 +428,6 @@ std::optional<std::string> ReadListOrReason(const std::string& name,
     return std::nullopt;
   } catch (const Error& error) {
     return error.what();
-  } catch (const std::bad_alloc&) {
-    return "mémoire insuffisante";
   }
 }
 

@@ -1,7 +1,6 @@
 #include "tools/render.h"
 
 #include <cstdint>
-#include <new>
 #include <span>
 #include <vector>
 
@@ -12,34 +11,25 @@
 namespace terravel {
 
 std::vector<std::string> ReadLineListStream(std::istream& in) {
-  LineListReader reader;
-  std::vector<char> buffer(std::size_t{1} << 16);
-  for (;;) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.data());
-    if (got > 0 && !reader.Read(std::span(bytes, got))) break;
-    if (!in) break;
-  }
-  if (in.bad()) throw Error("Impossible de lire l'entrée standard.");
-  return reader.Finish();
+  return ReadWithinMemory([&] {
+    LineListReader reader;
+    std::vector<char> buffer(std::size_t{1} << 16);
+    for (;;) {
+      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      const auto got = static_cast<std::size_t>(in.gcount());
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.data());
+      if (got > 0 && !reader.Read(std::span(bytes, got))) break;
+      if (!in) break;
+    }
+    if (in.bad()) throw Error("Impossible de lire l'entrée standard.");
+    return reader.Finish();
+  });
 }
 
 bool Rendre(Section& section, BatchOutside& outside,
             const std::function<std::vector<std::string>()>& read_list) {
-  section.Debut(outside);
-  bool loaded = true;
-  try {
-    section.history = read_list();
-  } catch (const Error&) {
-    loaded = false;
-  } catch (const std::bad_alloc&) {
-    loaded = false;
-  }
-  if (!loaded) outside.InformationBox(kChargementImpossible);
-  if (!loaded || outside.TerminateAsked()) return false;
-  Rejouer(section);
-  return true;
+  const bool loaded = LoadAndReplay(section, outside, read_list);
+  return loaded && !outside.TerminateAsked();
 }
 
 }  // namespace terravel

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -182,6 +183,53 @@ TEST_F(EventListTest, AnotherExtensionOrReadOnlyOpeningDoesNothingAtAll) {
     EXPECT_EQ(section_.history, history);
     EXPECT_EQ(section_.Observe.Picture(), picture);
     EXPECT_TRUE(section_.annuler_enabled);
+  }
+}
+
+// The one load that the window's "Charger" and the batch tool's "rendre" share, whatever gives
+// the lines: a list, an empty one and one that cannot be read.
+TEST_F(EventListTest, TheSharedLoadResetsTakesAnyLinesAndReplaysThem) {
+  const Lines events = {kSedim, "Compression faible", "Erosion", "Distension forte"};
+  Section replayed = section_.ResetCopy();
+  replayed.history = events;
+  Rejouer(replayed);
+  const std::string box = "InformationBox " + std::string(kLoadImpossible);
+  const struct {
+    const char* name;
+    std::function<Lines()> read_list;
+    bool loaded;
+    Calls calls;
+    Lines history;
+    Bitmap picture;
+  } kCases[] = {
+      {"events",
+       [&] { return events; },
+       true,
+       {"BusyCursor", "NormalCursor"},
+       events,
+       replayed.Observe.Picture()},
+      {"no line",
+       [] { return Lines{}; },
+       true,
+       {"BusyCursor", "NormalCursor"},
+       {kSedim},
+       reset_picture_},
+      {"unreadable",
+       []() -> Lines { throw Error("illisible"); },
+       false,
+       {box, "BusyCursor", "NormalCursor"},
+       {kSedim},
+       reset_picture_},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MarkTheSection();
+    outside_.calls.clear();
+    EXPECT_EQ(LoadAndReplay(section_, outside_, c.read_list), c.loaded);
+    EXPECT_EQ(outside_.calls, c.calls);
+    EXPECT_EQ(section_.history, c.history);
+    EXPECT_EQ(section_.Observe.Picture(), c.picture);
+    EXPECT_FALSE(section_.annuler_enabled);
   }
 }
 

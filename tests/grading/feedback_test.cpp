@@ -61,7 +61,7 @@ TEST_F(FeedbackTest, StepPicturesAreTheResetThenThePictureAfterEachEntry) {
   }
   // The fixture is what the cases below rely on: every event changes the section.
   std::set<std::vector<Colour>> distinct;
-  for (const Bitmap& step : steps) distinct.insert(step.Pixels());
+  for (const Bitmap& step : steps) distinct.emplace(step.Pixels().begin(), step.Pixels().end());
   EXPECT_EQ(distinct.size(), steps.size());
   // An empty list still has the reset's picture.
   EXPECT_EQ(Steps({}).size(), 1u);

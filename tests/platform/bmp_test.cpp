@@ -235,7 +235,15 @@ TEST(BmpReader, RefusesWhatItCannotReadWithAFrenchReason) {
   struct Case {
     const char* name;
     Bytes file;
+    const char* message;
   };
+  constexpr const char* kFileNotBmp = "Ce fichier n'est pas une image BMP.";
+  constexpr const char* kHeaderUnsupported = "Cet en-tête d'image BMP n'est pas pris en charge.";
+  constexpr const char* kPictureTruncated = "Le fichier image est tronqué.";
+  constexpr const char* kPictureTooLarge =
+      "L'image est trop grande : au plus 32 767 pixels de côté et 33 554 432 pixels en tout.";
+  constexpr const char* kCompressionUnsupported =
+      "Cette compression d'image n'est pas prise en charge.";
   std::vector<Case> cases;
   auto built = [](auto change) {
     BmpBuilder b;
@@ -243,47 +251,117 @@ TEST(BmpReader, RefusesWhatItCannotReadWithAFrenchReason) {
     change(b);
     return b.Build();
   };
-  cases.push_back({"a text file", Bytes{'S', 0xE9, 'd', 'i', 'm', 13, 10}});
-  cases.push_back({"a signature alone", Bytes{'B', 'M'}});
+  cases.push_back({"a text file", Bytes{'S', 0xE9, 'd', 'i', 'm', 13, 10}, kFileNotBmp});
+  cases.push_back({"a signature alone", Bytes{'B', 'M'}, kFileNotBmp});
   Bytes wrong_signature = built([](BmpBuilder&) {});
   wrong_signature[0] = 'M';
-  cases.push_back({"a wrong signature", wrong_signature});
-  cases.push_back({"a 108-byte header", built([](BmpBuilder& b) { b.header = 108; })});
-  cases.push_back({"a 56-byte header", built([](BmpBuilder& b) { b.header = 56; })});
+  cases.push_back({"a wrong signature", wrong_signature, kFileNotBmp});
+  cases.push_back(
+      {"a 108-byte header", built([](BmpBuilder& b) { b.header = 108; }), kHeaderUnsupported});
+  cases.push_back(
+      {"a 56-byte header", built([](BmpBuilder& b) { b.header = 56; }), kHeaderUnsupported});
   Bytes truncated = built([](BmpBuilder&) {});
   truncated.resize(truncated.size() - 1);
-  cases.push_back({"truncated pixels", truncated});
+  cases.push_back({"truncated pixels", truncated, kPictureTruncated});
   Bytes cut_header = built([](BmpBuilder&) {});
   cut_header.resize(30);
-  cases.push_back({"a truncated header", cut_header});
-  cases.push_back({"negative width", built([](BmpBuilder& b) { b.width = -2; })});
-  cases.push_back({"too wide", built([](BmpBuilder& b) { b.width = 32768; })});
-  cases.push_back({"too high top-down", built([](BmpBuilder& b) { b.height = -32768; })});
-  cases.push_back({"too many pixels", built([](BmpBuilder& b) { b.width = b.height = 20000; })});
-  cases.push_back({"2 bits per pixel", built([](BmpBuilder& b) { b.bits = 2; })});
-  cases.push_back({"JPEG inside", built([](BmpBuilder& b) { b.compression = 4; })});
-  cases.push_back({"RLE8 at 24 bits", built([](BmpBuilder& b) { b.compression = 1; })});
+  cases.push_back({"a truncated header", cut_header, kPictureTruncated});
+  cases.push_back({"negative width", built([](BmpBuilder& b) { b.width = -2; }),
+                   "Les dimensions de l'image sont invalides."});
+  cases.push_back({"too wide", built([](BmpBuilder& b) { b.width = 32768; }), kPictureTooLarge});
+  cases.push_back(
+      {"too high top-down", built([](BmpBuilder& b) { b.height = -32768; }), kPictureTooLarge});
+  cases.push_back({"too many pixels", built([](BmpBuilder& b) { b.width = b.height = 20000; }),
+                   kPictureTooLarge});
+  cases.push_back({"2 bits per pixel", built([](BmpBuilder& b) { b.bits = 2; }),
+                   "Ce nombre de bits par pixel n'est pas pris en charge."});
+  cases.push_back(
+      {"JPEG inside", built([](BmpBuilder& b) { b.compression = 4; }), kCompressionUnsupported});
+  cases.push_back({"RLE8 at 24 bits", built([](BmpBuilder& b) { b.compression = 1; }),
+                   kCompressionUnsupported});
   cases.push_back({"top-down RLE", built([](BmpBuilder& b) {
                      b.bits = 8;
                      b.compression = 1;
                      b.height = -2;
-                   })});
+                   }),
+                   "Les données compressées de l'image sont invalides."});
   cases.push_back({"palette cut short", built([](BmpBuilder& b) {
                      b.bits = 8;
                      b.pixels.clear();
                      b.extra.assign(100, 0);
-                   })});
+                   }),
+                   kPictureTruncated});
   Bytes far_offset = built([](BmpBuilder&) {});
   far_offset[10] = 0xFF;
   far_offset[11] = 0xFF;
-  cases.push_back({"pixel data beyond the end", far_offset});
+  cases.push_back({"pixel data beyond the end", far_offset, kPictureTruncated});
 
   for (const Case& c : cases) {
     try {
       DecodeBmp(c.file);
       ADD_FAILURE() << c.name << " was accepted";
     } catch (const Error& e) {
-      EXPECT_FALSE(std::string(e.what()).empty()) << c.name;
+      EXPECT_STREQ(e.what(), c.message) << c.name;
+    }
+  }
+}
+
+// Sixteen colours told apart, for pictures of palette indices.
+Colour IndexColour(int i) {
+  const auto v = static_cast<std::uint8_t>(16 * i);
+  return Rgb(v, static_cast<std::uint8_t>(v + 3), static_cast<std::uint8_t>(255 - v));
+}
+Bytes SixteenColours() {
+  Bytes p;
+  for (int i = 0; i < 16; ++i) {
+    const Colour c = IndexColour(i);
+    p.insert(p.end(), {Blue(c), Green(c), Red(c), 0});
+  }
+  return p;
+}
+
+TEST(BmpReader, DecodesRunLengthRunsLiteralsAndDeltasWhereTheyBelong) {
+  struct Case {
+    const char* name;
+    int bits;
+    int width;
+    std::vector<std::uint8_t> data;
+    std::vector<std::vector<int>> indices;  // top row first; index 0 where nothing is written
+  };
+  const Case cases[] = {
+      // An odd-length literal is padded to a whole word before the next command.
+      {"RLE8 literal of 3", 8, 3, {0, 3, 1, 2, 3, 0, 0, 0, 3, 4, 0, 1}, {{4, 4, 4}, {1, 2, 3}}},
+      // Five indices in three bytes, high nibble first, then the padding byte; runs alternate
+      // high and low nibbles.
+      {"RLE4 literal of 5",
+       4,
+       5,
+       {0, 5, 0x12, 0x34, 0x50, 0, 0, 0, 5, 0x67, 0, 1},
+       {{6, 7, 6, 7, 6}, {1, 2, 3, 4, 5}}},
+      // The delta moves right by its first byte and up by its second.
+      {"RLE8 delta",
+       8,
+       4,
+       {1, 5, 0, 2, 2, 1, 1, 6, 0, 1},
+       {{0, 0, 0, 0}, {0, 0, 0, 6}, {5, 0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    BmpBuilder b;
+    b.bits = c.bits;
+    b.compression = c.bits == 8 ? 1 : 2;
+    b.colours_used = 16;
+    b.extra = SixteenColours();
+    b.width = c.width;
+    b.height = static_cast<std::int32_t>(c.indices.size());
+    b.pixels = c.data;
+    const Bitmap got = DecodeBmp(b.Build());
+    ASSERT_EQ(got.Width(), c.width) << c.name;
+    ASSERT_EQ(got.Height(), b.height) << c.name;
+    for (int y = 0; y < got.Height(); ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const int index = c.indices[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+        EXPECT_EQ(got.Pixel(x, y), IndexColour(index)) << c.name << " (" << x << ", " << y << ")";
+      }
     }
   }
 }

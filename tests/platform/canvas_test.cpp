@@ -6,34 +6,13 @@
 #include <vector>
 
 #include "tests/support/fixtures.h"
+#include "tests/support/literal.h"
 
 namespace terravel {
 namespace {
 
+using testing::LiteralCopy;
 using testing::Patterned;
-
-// The copy rule written pixel by pixel, against which the row-wise code is checked.
-Bitmap LiteralCopy(Bitmap dest, CopyMode mode, Rect d, const Bitmap& source, Rect s) {
-  if (d.Empty() || s.Empty()) return dest;
-  const Bitmap before = dest;
-  for (int y = d.top; y < d.bottom; ++y) {
-    for (int x = d.left; x < d.right; ++x) {
-      if (!dest.Contains(x, y)) continue;
-      const long long sx =
-          s.left + (static_cast<long long>(x) - d.left) * (s.right - s.left) / (d.right - d.left);
-      const long long sy =
-          s.top + (static_cast<long long>(y) - d.top) * (s.bottom - s.top) / (d.bottom - d.top);
-      if (!source.Contains(static_cast<int>(sx), static_cast<int>(sy))) continue;
-      const Colour src = source.Pixel(static_cast<int>(sx), static_cast<int>(sy));
-      const Colour old = before.Pixel(x, y);
-      dest.SetPixel(x, y,
-                    mode == CopyMode::kSrcPaint ? (old | src)
-                    : mode == CopyMode::kSrcAnd ? (old & src)
-                                                : src);
-    }
-  }
-  return dest;
-}
 
 Rect RandomRect(std::mt19937& rng, int w, int h) {
   std::uniform_int_distribution<int> xs(-4, w + 4), ys(-4, h + 4);
@@ -84,13 +63,15 @@ TEST(CanvasCopyRect, StretchesNearestNeighbour) {
   Canvas canvas(Bitmap(5, 1));
   canvas.CopyRect({0, 0, 5, 1}, source, {0, 0, 2, 1});
   const std::vector<Colour> widened{10, 10, 10, 20, 20};  // (x * 2) div 5
-  EXPECT_EQ(canvas.Picture().Pixels(), widened);
+  EXPECT_EQ(std::vector<Colour>(canvas.Picture().Pixels().begin(), canvas.Picture().Pixels().end()),
+            widened);
 
   Bitmap wide(4, 1);
   for (int x = 0; x < 4; ++x) wide.SetPixel(x, 0, static_cast<Colour>(x + 1));
   Canvas narrow(Bitmap(2, 1));
   narrow.CopyRect({0, 0, 2, 1}, wide, {0, 0, 4, 1});
-  EXPECT_EQ(narrow.Picture().Pixels(), (std::vector<Colour>{1, 3}));
+  EXPECT_EQ(std::vector<Colour>(narrow.Picture().Pixels().begin(), narrow.Picture().Pixels().end()),
+            (std::vector<Colour>{1, 3}));
 }
 
 TEST(CanvasCopyRect, CombinesByTheCopyMode) {

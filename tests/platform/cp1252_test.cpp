@@ -22,6 +22,16 @@ TEST(Cp1252, ConvertsTheProgramsAccentedTextsBothWays) {
   }
 }
 
+TEST(Cp1252, GivesBytes0x80To0x9FTheirCharactersAndTheUndefinedFiveTheirControls) {
+  const std::string defined =
+      "\x80\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8E"
+      "\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9E\x9F";
+  const std::string characters = "€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
+  EXPECT_EQ(Cp1252ToUtf8(defined), characters);
+  EXPECT_EQ(Utf8ToCp1252(characters), defined);
+  EXPECT_EQ(Cp1252ToUtf8("\x81\x8D\x8F\x90\x9D"), "\u0081\u008D\u008F\u0090\u009D");
+}
+
 TEST(Cp1252, EveryByteSurvivesARoundTrip) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));

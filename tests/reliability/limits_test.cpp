@@ -136,7 +136,7 @@ TEST_F(Limits, AListOfAsManyLinesAsTheHistoryHoldsLoadsOneMoreIsRefused) {
       EXPECT_EQ(outside_.calls.size(), 3u);  // the dialog and the two cursors
     } else {
       ASSERT_EQ(outside_.calls.size(), 4u);
-      EXPECT_EQ(outside_.calls[1], "InformationBox " + std::string(kChargementImpossible));
+      EXPECT_EQ(outside_.calls[1], "InformationBox " + std::string(kLoadImpossible));
       EXPECT_EQ(section_.history, std::vector<std::string>{kSedimentation});
     }
     EXPECT_EQ(section_.Observe.Picture(), reset_picture) << lines;

@@ -11,29 +11,18 @@
 #include "platform/error.h"
 #include "section/labels.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
 
 namespace terravel {
 namespace {
 
+using testing::FoldedColumnByColumn;
 using testing::Patterned;
 using testing::RecordingOutside;
 using testing::TempFolder;
 using testing::TopRockRow;
 using testing::WriteTextures;
-
-// The fold as the column-by-column definition gives it: one one-column move per column.
-Bitmap FoldedColumnByColumn(Bitmap picture, int amplitude) {
-  Canvas canvas(std::move(picture));
-  const int w = canvas.Picture().Width();
-  const int h = canvas.Picture().Height();
-  for (int x = 0; x < w; ++x) {
-    const int s = ColumnShift(x, w, amplitude);
-    canvas.CopyRect({x, amplitude, x + 1, h - 1}, canvas.Picture(),
-                    {x, amplitude - s, x + 1, h - 1 - s});
-  }
-  return canvas.Picture();
-}
 
 TEST(ColumnShift, FollowsThreeSinePeriodsAcrossFourHundredColumns) {
   const std::pair<int, int> kShifts[] = {{0, 15},  {10, 22},  {17, 26}, {33, 30},  {50, 26},

@@ -12,11 +12,15 @@
 #include "platform/file_io.h"
 #include "section/labels.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
 
 namespace terravel {
 namespace {
 
+using testing::BlocksMoved;
+using testing::FloorDivSqrt3;
+using testing::FloorMulSqrt3;
 using testing::Patterned;
 using testing::RecordingOutside;
 using testing::SectionCanvas;
@@ -26,61 +30,11 @@ using Calls = std::vector<std::string>;
 
 constexpr int kH = 369;
 
-// floor(n / sqrt 3) and floor(n * sqrt 3) for n >= 0, in integers only.
-int FloorDivSqrt3(int n) {
-  int m = 0;
-  while (3 * (m + 1) * (m + 1) <= n * n) ++m;
-  return m;
-}
-int FloorMulSqrt3(int n) {
-  int m = 0;
-  while ((m + 1) * (m + 1) <= 3 * n * n) ++m;
-  return m;
-}
-
 // 400 columns: background above row `surface`, rock of random colours from there down.
 Bitmap RockFrom(int surface) {
   Bitmap picture = Patterned(400, kH, 7);
   for (int y = 0; y < surface; ++y) std::fill_n(picture.Row(y), 400, kBackground);
   return picture;
-}
-
-// Where every pixel comes from after the blocks have moved, pixel by pixel, for a picture at
-// least as wide as the central block: the outer blocks of every row from a - 1 down move d
-// columns apart and leave background in the gaps, then the central block drops a rows.
-Bitmap BlocksMoved(const Bitmap& p, int a, int d) {
-  const int w = p.Width();
-  const int h = p.Height();
-  Bitmap apart = p;
-  for (int r = std::max(a - 1, 0); r < h; ++r) {
-    const int xl = 150 - FloorDivSqrt3(h - 1 - r);
-    const int xr = 220 + FloorDivSqrt3(h - 1 - r);
-    for (int x = 0; x < w; ++x) {
-      Colour c;
-      if (x < xl - d) {
-        c = p.Pixel(x + d, r);
-      } else if (x < xl) {
-        c = kBackground;
-      } else if (x <= xr) {
-        c = p.Pixel(x, r);
-      } else if (x <= xr + d) {
-        c = kBackground;
-      } else {
-        c = p.Pixel(x - d, r);
-      }
-      apart.SetPixel(x, r, c);
-    }
-  }
-  Bitmap dropped = apart;
-  const int k = FloorDivSqrt3(h - a);
-  for (int x = std::max(149 - k, 0); x < std::min(222 + k, w); ++x) {
-    // The rows of column x that belong to the central block.
-    int c = h - a;
-    if (x < 150 - d) c = h - 1 - FloorMulSqrt3(150 - x);
-    if (x >= 220 + d) c = h - 1 - FloorMulSqrt3(x - 220);
-    for (int y = a; y < std::min(c + a, h); ++y) dropped.SetPixel(x, y, apart.Pixel(x, y - a));
-  }
-  return dropped;
 }
 
 Bitmap WithLines(Bitmap picture, Point left_end, Point right_end, int d) {
@@ -267,6 +221,31 @@ TEST(Cassure, MovesEveryPixelAsThePixelByPixelDefinitionAtEveryWidth) {
         const FaultLines lines = Cassure(observe, t.a);
         ASSERT_EQ(observe.Picture(),
                   WithLines(BlocksMoved(before, t.a, t.d), lines.left.to, lines.right.to, t.d));
+      }
+    }
+  }
+}
+
+// The literal version is what the replay fuzz target holds every distension to, on textures of
+// any width: narrower than the central block, cut through a wedge. Pictures at least twice the
+// throw high: on lower ones the middle of the central block (150 - d to 219 + d) reaches beyond
+// the columns the wedges leave it (149 - k to 221 + k), and the operation drops it whole.
+TEST(Cassure, EqualsTheLiteralVersionAtEveryWidth) {
+  unsigned seed = 40;
+  for (int w : {1, 2, 30, 131, 149, 150, 151, 221, 223, 300}) {
+    for (int h : {kH, 200, 90}) {
+      for (int a : {15, 30, 45}) {
+        for (int surface : {0, 47, h - 3}) {
+          SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " throw " + std::to_string(a) +
+                       " surface " + std::to_string(surface));
+          Bitmap before = Patterned(w, h, ++seed);
+          for (int y = 0; y < std::min(surface, h); ++y) std::fill_n(before.Row(y), w, kBackground);
+          Canvas fast = SectionCanvas(before);
+          Canvas literal = SectionCanvas(before);
+          Cassure(fast, a);
+          testing::LiteralCassure(literal, a);
+          ASSERT_EQ(fast.Picture(), literal.Picture());
+        }
       }
     }
   }

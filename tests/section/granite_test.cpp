@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "section/labels.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
 
 namespace terravel {
@@ -154,6 +155,39 @@ TEST(PousseGranite, DrawsTheShapeAtItsPlaceAndLeavesEverythingElse) {
     }
     EXPECT_EQ(canvas.Picture(), expected);
     EXPECT_EQ(canvas.copy_mode, CopyMode::kSrcCopy);
+  }
+}
+
+TEST(PousseGranite, EqualsTheLiteralCopiesForEveryPlaceAndSize) {
+  struct Size {
+    int w;
+    int h;
+  };
+  unsigned seed = 60;
+  for (const Size picture : {Size{1, 369}, Size{40, 369}, Size{401, 369}}) {
+    for (const Size granite : {Size{1, 1}, Size{30, 20}, Size{401, 369}, Size{500, 400}}) {
+      for (int sommet : {-5, 0, 100, 368, 400}) {
+        for (int decalage : {0, 15, 1000}) {
+          SCOPED_TRACE(std::to_string(picture.w) + " " + std::to_string(granite.w) + "x" +
+                       std::to_string(granite.h) + " top " + std::to_string(sommet) + " offset " +
+                       std::to_string(decalage));
+          const Bitmap before = Patterned(picture.w, picture.h, ++seed);
+          const Bitmap granit = Patterned(granite.w, granite.h, ++seed);
+          Bitmap mask(granite.w, granite.h, kWhite);
+          for (int y = 0; y < granite.h; ++y) {
+            for (int x = 0; x < granite.w; ++x) {
+              if ((x / 3 + y / 2) % 2) mask.SetPixel(x, y, kBlack);
+            }
+          }
+          Canvas fast = testing::SectionCanvas(before);
+          Canvas literal = testing::SectionCanvas(before);
+          PousseGranite(fast, sommet, granit, mask, decalage);
+          testing::LiteralPousseGranite(literal, sommet, granit, mask, decalage);
+          ASSERT_EQ(fast.Picture(), literal.Picture());
+          EXPECT_EQ(fast.copy_mode, CopyMode::kSrcCopy);
+        }
+      }
+    }
   }
 }
 

@@ -1,15 +1,20 @@
 // A reset and an undo on a machine short of memory: a picture file too large to hold is one more
 // file that cannot be read, with the command's own message, not an error report that leaves the
 // reset half done.
+#include <malloc.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/bmp.h"
+#include "platform/error.h"
 #include "platform/file_io.h"
+#include "platform/line_list.h"
 #include "section/labels.h"
 #include "section/section.h"
 #include "tests/support/address_space_limit.h"
@@ -89,6 +94,38 @@ TEST_F(OutOfMemory, AResetThatCannotHoldATextureSaysSoAndFinishes) {
   EXPECT_EQ(section_.Observe.Picture(), reset_picture);
   EXPECT_EQ(section_.history, std::vector<std::string>{kSedimentation});
   EXPECT_FALSE(section_.annuler_enabled);
+}
+
+// The readers themselves report the lack of memory as their own failure, with its message, so
+// that every caller has one failure to catch.
+TEST_F(OutOfMemory, ThePictureAndListReadersReportItAsAFailureToRead) {
+  const fs::path picture = dir_.Path() / "huge.bmp";
+  WriteFileReplacing(picture, HugePicture());
+  // The longest list: its lines take some 10 MiB once read, which no room at all can hold.
+  const fs::path list = dir_.Path() / "long.lst";
+  WriteLineListFile(list, std::vector<std::string>(kLineListCapacity, std::string(255, 'x')));
+  const struct {
+    const char* name;
+    std::size_t room;
+    std::function<void()> read;
+  } kReads[] = {
+      {"picture", kRoom, [&] { ReadBmpFile(picture); }},
+      {"list", std::size_t{0}, [&] { ReadLineListFile(list); }},
+  };
+  for (const auto& r : kReads) {
+    std::string message;
+    // The memory the heap keeps from the writes above would hold the lines otherwise.
+    ::malloc_trim(0);
+    {
+      const ScopedAddressSpaceLimit limit(r.room);
+      try {
+        r.read();
+      } catch (const Error& error) {
+        message = error.what();
+      }
+    }
+    EXPECT_EQ(message, kReadOutOfMemory) << r.name;
+  }
 }
 
 }  // namespace

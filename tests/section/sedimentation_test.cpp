@@ -14,11 +14,13 @@
 #include "platform/error.h"
 #include "section/labels.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
 
 namespace terravel {
 namespace {
 
+using testing::LiteralSedimentation;
 using testing::Patterned;
 using testing::RecordingOutside;
 using testing::SectionCanvas;
@@ -290,26 +292,6 @@ TEST(Sedimentation, FillsOnlyTheColumnsDeeperThanCouche3ReachesFromTheDeepestOne
       ASSERT_EQ(after.Pixel(x, y), expected) << "(" << x << ", " << y << ")";
     }
   }
-}
-
-// The relief case column by column through the canvas primitives, as the operation reads.
-void LiteralSedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim2,
-                          const Bitmap& sedim3) {
-  const int w = observe.Picture().Width();
-  if (pair.CoteMax - 1 == pair.CoteMin) {
-    observe.CopyRect({0, pair.CoteMax - sedim2.Height(), w, pair.CoteMax}, sedim2,
-                     {0, 0, sedim2.Width(), sedim2.Height()});
-    return;
-  }
-  for (int x = 0; x < w; ++x) {
-    int s = 0;
-    while (observe.Pixels(x, s) == kBackground) ++s;
-    if (pair.CoteMax - sedim3.Height() < s + 1) {
-      observe.CopyRect({x, pair.CoteMin - 10, x + 1, s}, sedim3,
-                       {x, 0, x + 1, s - pair.CoteMin + 10});
-    }
-  }
-  observe.Polyline({0, pair.CoteMin - 10}, {w, pair.CoteMin - 10});
 }
 
 // Water pockets, overhangs, rock up to row 0, columns all water, textures narrower, wider,

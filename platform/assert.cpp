@@ -1,0 +1,13 @@
+#include "platform/assert.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace terravel {
+
+void AssertionFailed(const char* condition, const char* file, int line) {
+  std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, condition);
+  std::abort();
+}
+
+}  // namespace terravel
