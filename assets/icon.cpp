@@ -171,7 +171,9 @@ std::string MakeIconSvg() {
   }
   // The layers, each a band between two folded boundaries; the right block has dropped.
   const int count = static_cast<int>(kLayers.size());
-  for (const auto& [block, drop] : {std::pair{"left", 0.0}, std::pair{"right", kThrow}}) {
+  for (const auto& [block, block_drop] : {std::pair{"left", 0.0}, std::pair{"right", kThrow}}) {
+    // A copy: clang 14 cannot capture a structured binding in a lambda.
+    const double drop = block_drop;
     svg += std::string("<g clip-path=\"url(#") + block + ")\">\n";
     for (int n = -1; n <= 7; ++n) {
       const auto boundary = [&](double u, int m) {

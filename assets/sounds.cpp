@@ -18,7 +18,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 class Noise {
  public:
   explicit Noise(std::uint32_t seed) : engine_(seed) {}
-  double Next() { return engine_() / 2147483648.0 - 1.0; }
+  double Next() { return static_cast<double>(engine_()) / 2147483648.0 - 1.0; }
   double Uniform(double low, double high) { return low + (Next() + 1.0) * 0.5 * (high - low); }
 
  private:

@@ -32,7 +32,7 @@ bool ValidUtf8(std::span<const std::uint8_t> text) {
                                : (lead & 0xF8) == 0xF0 ? 4
                                                        : 0;
     if (length == 0 || i + length > text.size()) return false;
-    std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    std::uint32_t code = length == 1 ? lead : std::uint32_t{lead} & (0x7Fu >> length);
     for (std::size_t k = 1; k < length; ++k) {
       if ((text[i + k] & 0xC0) != 0x80) return false;
       code = (code << 6) | (text[i + k] & 0x3F);

@@ -181,7 +181,7 @@ void ReplaySeeds(const fs::path& folder) {
   // What a lesson gives: layers, folds, faults, erosion and plutons, several times over.
   std::string lesson;
   for (int round = 0; round < 3; ++round) {
-    for (std::size_t i : {0, 0, 6, 0, 8, 1, 3, 0, 5, 9, 1, 2, 0, 4, 7, 1}) {
+    for (std::size_t i : {0u, 0u, 6u, 0u, 8u, 1u, 3u, 0u, 5u, 9u, 1u, 2u, 0u, 4u, 7u, 1u}) {
       lesson += labels[i] + "\r\n";
     }
   }

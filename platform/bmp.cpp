@@ -317,7 +317,8 @@ void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& out) {
 
   // Every byte the rows need is there: from here on nothing is refused, and the rows are
   // decoded straight into the picture, its memory kept when the size is the same.
-  const std::size_t row_size = ((static_cast<std::size_t>(w) * bits + 31) / 32) * 4;
+  const std::size_t row_size =
+      ((static_cast<std::size_t>(w) * static_cast<std::size_t>(bits) + 31) / 32) * 4;
   const std::uint8_t* pixels = in.At(pixels_at, row_size * static_cast<std::size_t>(rows));
   if (out.Width() != w || out.Height() != rows) out = NewPicture(w, rows, kBlack);
   const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
@@ -332,7 +333,8 @@ void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& out) {
         const std::uint32_t mask = (1u << bits) - 1;
         for (int x = 0; x < w; ++x) {
           const int shift = 8 - bits * (x % per_byte + 1);
-          dest[x] = FromPalette(palette, (src[x / per_byte] >> shift) & mask);
+          dest[x] =
+              FromPalette(palette, static_cast<std::uint32_t>(src[x / per_byte] >> shift) & mask);
         }
         break;
       }

@@ -61,7 +61,7 @@ std::string Utf8ToCp1252(std::string_view text) {
       ++i;
       continue;
     }
-    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+    char32_t c = extra == 0 ? char32_t{b} : char32_t{b} & (char32_t{0x3F} >> extra);
     bool valid = true;
     for (int k = 1; k <= extra; ++k) {
       const auto cont = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);

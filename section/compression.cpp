@@ -76,7 +76,7 @@ template <int kLanes, int kWindow>
                                                  int last, int smin, const Group<kLanes>* mask) {
   Colour* to = column + last * w;
   // window[d] holds row y - smin - d; the top one is loaded in each row's step.
-  Group<kLanes> window[kWindow];
+  Group<kLanes> window[static_cast<std::size_t>(kWindow)];
   const Colour* top = to - (smin + kWindow - 1) * w;
   for (int d = 0; d + 1 < kWindow; ++d)
     window[d] = *reinterpret_cast<const UnalignedGroup<kLanes>*>(to - (smin + d) * w);
@@ -166,7 +166,7 @@ void Plissage(Canvas& observe, int amplitude) {
   Plissage(observe, amplitude, FoldLanes());
 }
 
-void Plissage(Canvas& observe, int amplitude, int lanes) {
+void Plissage(Canvas& observe, int amplitude, [[maybe_unused]] int lanes) {
   Bitmap& picture = observe.Picture();
   const int w = picture.Width();
   const int h = picture.Height();

@@ -433,7 +433,8 @@ void TGEOLOGIE::Refresh() {
   const std::vector<std::string>& history = section_.history;
   int same = 0;
   while (same < ListBox1->count() && static_cast<std::size_t>(same) < history.size() &&
-         ListBox1->item(same)->text().toStdString() == Cp1252ToUtf8(history[same])) {
+         ListBox1->item(same)->text().toStdString() ==
+             Cp1252ToUtf8(history[static_cast<std::size_t>(same)])) {
     ++same;
   }
   while (ListBox1->count() > same) delete ListBox1->takeItem(ListBox1->count() - 1);

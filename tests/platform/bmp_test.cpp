@@ -18,10 +18,11 @@ using testing::BmpBuilder;
 using testing::Put;
 
 std::uint32_t Get32(const Bytes& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t{b[at + 3]} << 24);
+  return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
+         (std::uint32_t{b[at + 3]} << 24);
 }
 std::uint32_t Get16(const Bytes& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8);
+  return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8);
 }
 
 TEST(BmpWriter, WritesTheTwentyFourBitLayoutByteForByte) {

@@ -23,8 +23,8 @@ TEST(CanvasCopyRect, MatchesThePixelRuleOverRandomRectangles) {
   std::mt19937 rng(7);
   const CopyMode modes[] = {CopyMode::kSrcCopy, CopyMode::kSrcPaint, CopyMode::kSrcAnd};
   for (int round = 0; round < 3000; ++round) {
-    const Bitmap other = Patterned(9, 7, round);
-    Canvas canvas(Patterned(11, 8, round + 5000));
+    const Bitmap other = Patterned(9, 7, static_cast<unsigned>(round));
+    Canvas canvas(Patterned(11, 8, static_cast<unsigned>(round + 5000)));
     canvas.copy_mode = modes[round % 3];
     const bool same = round % 2 == 0;
     const Bitmap& source = same ? canvas.Picture() : other;

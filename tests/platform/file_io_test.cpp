@@ -451,7 +451,8 @@ TEST(WriteFilesReplacing, WritersAtOnceOnTheSameNamesLeaveAMatchingPair) {
   std::vector<std::thread> writers;
   for (int writer = 0; writer < 6; ++writer) {
     writers.emplace_back([&, writer] {
-      const Bytes text = ToBytes(std::string(1000 + writer, static_cast<char>('a' + writer)));
+      const Bytes text = ToBytes(
+          std::string(static_cast<std::size_t>(1000 + writer), static_cast<char>('a' + writer)));
       const FileToWrite files[] = {{list, text}, {model, text}};
       for (int round = 0; round < 40; ++round) WriteFilesReplacing(files, Sync::kNo);
     });

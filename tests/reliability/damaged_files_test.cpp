@@ -146,7 +146,8 @@ TEST(DamagedTexture, EndsTheRunAfterAResetWithTheTexturesReadBeforeIt) {
       EXPECT_EQ(outside.calls, (Calls{"ErrorBox " + std::string(kTexturesMissing), "Terminate"}))
           << what;
       for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(*Texture(section, i), i < damaged ? on_disk[i] : *Texture(before, i))
+        EXPECT_EQ(*Texture(section, i),
+                  i < damaged ? on_disk[static_cast<std::size_t>(i)] : *Texture(before, i))
             << what << ": texture " << i;
       }
       // The reset went on with what it had.

@@ -225,7 +225,7 @@ class LongSession : public ::testing::Test {
 
   // One command a pupil might give next; undo only when its button is enabled.
   void Step() {
-    const unsigned roll = rng_() % 100;
+    const auto roll = rng_() % 100;
     if (roll < 74 || (roll < 88 && !undo_enabled_)) {
       EventCommand(static_cast<int>(roll % 5));
     } else if (roll < 88) {

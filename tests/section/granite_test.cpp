@@ -84,7 +84,7 @@ bool InShape(int u, int v, int wg, int hg) {
   return std::abs(2 * u + 1 - wg) * hg <= (2 * v + 1) * wg;
 }
 Colour GraniteColour(int u, int v) {
-  return Rgb(60 + u % 150, 40 + v % 150, 20);
+  return Rgb(static_cast<std::uint8_t>(60 + u % 150), static_cast<std::uint8_t>(40 + v % 150), 20);
 }
 
 Bitmap ShapedGranite(int wg, int hg) {

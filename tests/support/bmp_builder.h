@@ -23,22 +23,23 @@ struct BmpBuilder {
 
   std::vector<std::uint8_t> Build() const {
     std::vector<std::uint8_t> b{'B', 'M'};
-    const std::uint32_t offset = 14 + header + static_cast<std::uint32_t>(extra.size());
+    const std::uint32_t offset =
+        14 + static_cast<std::uint32_t>(header) + static_cast<std::uint32_t>(extra.size());
     Put(b, offset + static_cast<std::uint32_t>(pixels.size()), 4);
     Put(b, 0, 4);
     Put(b, offset, 4);
-    Put(b, header, 4);
+    Put(b, static_cast<std::uint32_t>(header), 4);
     if (header == 12) {
       Put(b, static_cast<std::uint32_t>(width), 2);
       Put(b, static_cast<std::uint32_t>(height), 2);
       Put(b, 1, 2);
-      Put(b, bits, 2);
+      Put(b, static_cast<std::uint32_t>(bits), 2);
     } else {
       Put(b, static_cast<std::uint32_t>(width), 4);
       Put(b, static_cast<std::uint32_t>(height), 4);
       Put(b, 1, 2);
-      Put(b, bits, 2);
-      Put(b, compression, 4);
+      Put(b, static_cast<std::uint32_t>(bits), 2);
+      Put(b, static_cast<std::uint32_t>(compression), 4);
       Put(b, static_cast<std::uint32_t>(pixels.size()), 4);
       Put(b, 0, 4);
       Put(b, 0, 4);
