@@ -191,8 +191,8 @@ std::string MakeIconSvg() {
     svg += "</g>\n";
   }
   svg += "<line x1=\"" + Number(FaultAt(1.0) * s + unit / 2) + "\" y1=\"" + Number(s) + "\" x2=\"" +
-         Number(FaultAt(kSurface) * s + unit / 2) + "\" y2=\"" + Number(top) +
-         "\" stroke=\"" + Hex(kFault) + "\" stroke-width=\"" + Number(unit) + "\"/>\n";
+         Number(FaultAt(kSurface) * s + unit / 2) + "\" y2=\"" + Number(top) + "\" stroke=\"" +
+         Hex(kFault) + "\" stroke-width=\"" + Number(unit) + "\"/>\n";
   // The granite, with its contact drawn inside its edge.
   const std::string dome = "cx=\"" + Number(0.80 * s) + "\" cy=\"" + Number(s) + "\" rx=\"" +
                            Number(0.21 * s - unit / 2) + "\" ry=\"" + Number(0.40 * s - unit / 2) +

@@ -241,7 +241,7 @@ TEST(BmpReader, RefusesWhatItCannotReadWithAFrenchReason) {
   constexpr const char* kHeaderUnsupported = "Cet en-tête d'image BMP n'est pas pris en charge.";
   constexpr const char* kPictureTruncated = "Le fichier image est tronqué.";
   constexpr const char* kPictureTooLarge =
-      "L'image est trop grande : au plus 32 767 pixels de côté et 33 554 432 pixels en tout.";
+      "L'image est trop grande : au plus 32 767 pixels de côté et 33 554 432 pixels en tout.";
   constexpr const char* kCompressionUnsupported =
       "Cette compression d'image n'est pas prise en charge.";
   std::vector<Case> cases;
