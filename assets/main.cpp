@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // terravel-assets OUTPUT_FOLDER: writes the program's data files into OUTPUT_FOLDER.
 
 #include <exception>

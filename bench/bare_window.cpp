@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the program's start-up, memory and click: a Qt window with the same widgets at
 // the same places, a menu bar, seven buttons, a list and a picture of the section's size, that
 // does nothing else. "Sédimentation" shows a second picture, "Annuler" the first again.

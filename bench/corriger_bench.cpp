@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `corriger` on a class: 35 pupils' lists of 20 events each, graded against an answer of 20
 // events, the report and the marks written, as a teacher runs it. The goal is well under a
 // second for the whole class.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The events and the replay of a 1,000-entry list, timed by the same code natively and in the
 // browser (built with Emscripten for the benchmark page), so that scripts/bench can give the
 // page's times as ratios to the native ones of the same run. No Google Benchmark: the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay as a teacher's batch runs it: the whole `terravel-lot rendre` process on a list of
 // 32 767 entries, against a process of the same kind that only moves the whole picture as many
 // times, warm. Processes of each kind are started in turn, the medians compared.

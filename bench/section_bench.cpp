@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operations of the cross-section, timed against the physical floor of an operation that
 // touches every pixel once: one memmove of the whole picture, measured in the same run. Prints
 // the console report, then one table of ratios per width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ways to replace the snapshot "Dernier.Bmp", written before every event, compared on the file
 // system the program runs on. Only the first two keep the previous snapshot whole when a write
 // fails or is killed; the others are measured to know what that guarantee costs.

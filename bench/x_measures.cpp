@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a pupil meets it, against a bare Qt window of the same widgets (bare_window),
 // each under an Xvfb of its own: the time from start to the first frame that shows the
 // picture, the peak memory, and the time from a click on a button to the change of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever the reader accepts lies within its limits, decodes to the last pixel and survives the
 // writer unchanged, a picture with no pixel keeping its sides too.
 #include <cstdint>

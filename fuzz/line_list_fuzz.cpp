@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line-list reader against a plain byte-by-byte reading of the list rules, whole and fed in
 // parts of every size; whatever lines it gives, the writer writes them back unchanged unless
 // what it writes reads as UTF-8.

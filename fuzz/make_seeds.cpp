@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpus of each fuzz target into the folder given: valid pictures of every
 // depth and header kind; lists with every terminator, every event label and the lines at the
 // edges of the reader's limits.

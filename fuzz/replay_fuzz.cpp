@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzzer's bytes read as an event list, as a load reads it, and replayed on sections reset
 // from textures of odd sizes: one pixel, narrower than the central block, just wider than its
 // foot, taller than the picture, empty or missing (the usual width costs more and adds no case

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target's entry point once on each file it is given, and on each file of each folder
 // it is given, as libFuzzer runs one input: the inputs kept under tests/data run so in every test
 // build, gcc's included. A broken property aborts, as it does under the fuzzer; a folder with no

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts Terravel in the user's own working folder, filled from the installed data files, so
 # that the program finds its textures, sounds and help beside it and can write its snapshot
 # "Dernier.Bmp" there. A data file the user changed (newer than the installed one) is kept.

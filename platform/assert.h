@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // TERRAVEL_ASSERT states an internal invariant: a condition that holds whatever the input, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG writer of the builds that have no libpng (Debian has none for WebAssembly): the same
 // pictures, in stored deflate blocks, which every PNG reader takes.
 #include "platform/png.h"

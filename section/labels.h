@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The event labels of the history, in code page 1252 ("\351", byte 0xE9, is "é").

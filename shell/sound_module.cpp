@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module loaded at the first sound: the media player on Qt Multimedia.
 
 #include <QAudioDevice>

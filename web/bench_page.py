@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The page's speed against the native build, in the same run: the events and the replay of a
 1,000-entry list timed by the same code natively and in headless Chromium, and the time the
 page takes to show its first frame. Prints one table; a missed goal is reported, not fatal.

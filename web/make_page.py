@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Puts the page together: one HTML file holding the style, the WebAssembly module and its
 loader, the data files and the page's script. The Content-Security-Policy lets the page run
 that one script (by its hash) and its module, and forbids every network request."""

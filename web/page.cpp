@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's window in the page: the commands of its buttons and menus, and what the page
 // reads back from the model to show it. The page calls these through Emscripten's ccall.
 #include <emscripten.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's window in the page. The model and every command run in the WebAssembly module;
 // this script shows the window, its menus and dialogs, and gives the module the services of the
 // outside world (see web_outside.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list file is read up to kLineListMaxBytes: a text that goes on beyond is refused, however
 // few its lines, so that a huge file cannot hold up a load.
 #include <fcntl.h>

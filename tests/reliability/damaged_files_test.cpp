@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files the program reads, each damaged in every way a disk or a user can damage it: the
 // textures at a reset, the snapshot at an undo, a model at its import. Each gives its message and
 // leaves the section usable; none crashes, waits or loses what is on screen.

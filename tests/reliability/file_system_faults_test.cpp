@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands on a real file system that refuses their writes: a read-only folder, a full disk.
 // A command whose write fails ends with the error report and changes nothing; the file it was
 // replacing stays whole and no temporary file is left behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limits of what the program reads, on each side: a file at the limit is taken whole, one
 // pixel, byte or line more gives the command's own message, and nothing runs out of memory.
 #include <cstdint>

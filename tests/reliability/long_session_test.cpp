@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pupil's long session: ten thousand commands drawn at random (the event buttons in both modes
 // with every answer of the options dialog, undo, reset, saves and loads of lists, exports and
 // imports, cancelled dialogs), through the real handlers on real files. After every step the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reset and an undo on a machine short of memory: a picture file too large to hold is one more
 // file that cannot be read, with the command's own message, not an error report that leaves the
 // reset half done.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A machine short of memory, for as long as a ScopedAddressSpaceLimit lives: the process may

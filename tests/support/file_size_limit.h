@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A write that fails part way, for as long as a ScopedFileSizeLimit lives: no file of the process

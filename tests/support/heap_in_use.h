@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The bytes the heap holds for the program at this moment, to tell a leak or a container that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // File systems of the test's own, read-only or full, for the fault tests. Root ignores the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the batch tool writes: never over what it reads, its answer and model as one pair, and
 // no more of standard input than of a list file.
 #include <filesystem>

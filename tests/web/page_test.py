@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The page in headless Chromium: every command of the window, with the picture on the canvas
 checked after each step against what the batch tool renders of the same history, and the
 files the page offers checked byte for byte against what the batch tool writes.
