@@ -47,24 +47,25 @@ const std::vector<int>& ColumnShifts(int w, int amplitude) {
 // shift changes by at most one from a column to the next, so the rows a group row takes its
 // pixels from are a few neighbouring rows: y - smax to y - smin. Those rows are kept in a window of
 // vectors that slides up one row per row written, so each row of the group costs one load and one
-// store, its pixels picked from the window by the mask of each shift. Group is a vector of pixels;
-// UnalignedGroup the same, read or written at any pixel's address.
+// store, its pixels picked from the window by the mask of each shift. Group is a vector of pixels.
 template <int kLanes>
 struct GroupOf;
 template <>
 struct GroupOf<4> {
   using Type = std::uint32_t __attribute__((vector_size(16)));
-  using Unaligned = std::uint32_t __attribute__((vector_size(16), aligned(4), may_alias));
 };
 template <>
 struct GroupOf<8> {
   using Type = std::uint32_t __attribute__((vector_size(32)));
-  using Unaligned = std::uint32_t __attribute__((vector_size(32), aligned(4), may_alias));
 };
 template <int kLanes>
 using Group = typename GroupOf<kLanes>::Type;
+
+// A group read or written at any pixel's address: a packed member has no alignment to keep.
 template <int kLanes>
-using UnalignedGroup = typename GroupOf<kLanes>::Unaligned;
+struct __attribute__((packed, may_alias)) UnalignedGroup {
+  Group<kLanes> value;
+};
 
 // The widest window kept in registers; a group of steeper shifts moves column by column.
 template <int kLanes>
@@ -80,12 +81,12 @@ template <int kLanes, int kWindow>
   Group<kLanes> window[static_cast<std::size_t>(kWindow)];
   const Colour* top = to - (smin + kWindow - 1) * w;
   for (int d = 0; d + 1 < kWindow; ++d)
-    window[d] = *reinterpret_cast<const UnalignedGroup<kLanes>*>(to - (smin + d) * w);
+    window[d] = reinterpret_cast<const UnalignedGroup<kLanes>*>(to - (smin + d) * w)->value;
   for (int y = last; y >= first; --y, to -= w, top -= w) {
-    window[kWindow - 1] = *reinterpret_cast<const UnalignedGroup<kLanes>*>(top);
+    window[kWindow - 1] = reinterpret_cast<const UnalignedGroup<kLanes>*>(top)->value;
     Group<kLanes> value = window[0];
     for (int d = 1; d < kWindow; ++d) value = mask[d] ? window[d] : value;
-    *reinterpret_cast<UnalignedGroup<kLanes>*>(to) = value;
+    reinterpret_cast<UnalignedGroup<kLanes>*>(to)->value = value;
     for (int d = 0; d + 1 < kWindow; ++d) window[d] = window[d + 1];
   }
 }
