@@ -4,14 +4,10 @@
 #include <cstdio>
 #include <utility>
 
+#include "bench/table.h"
+
 namespace terravel::bench {
 namespace {
-
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 std::string Duration(double seconds) {
   if (seconds < 1e-3) return Format("%.1f µs", seconds * 1e6);
@@ -21,16 +17,6 @@ std::string Duration(double seconds) {
 
 std::string Ratio(double ratio) {
   return Format("%.2f ×", ratio);
-}
-
-// `text` left-aligned over `columns` characters; the labels hold accented letters, so the
-// characters are counted, not the bytes.
-std::string Cell(const std::string& text, std::size_t columns) {
-  std::size_t characters = 0;
-  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  std::string cell = text;
-  if (characters < columns) cell.append(columns - characters, ' ');
-  return cell + "  ";
 }
 
 const char* Verdict(bool met) {

@@ -115,7 +115,7 @@ void BM_Replace(benchmark::State& state) {
   WriteFileReplacing(folder.Path() / kName, Snapshot(), Sync::kNo);
   for (auto _ : state) Replace(fd, state);
   ::close(fd);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Snapshot().size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Snapshot().size()));
 }
 
 // The program's writer itself, as the snapshot calls it and as the list save and export do.
@@ -123,7 +123,7 @@ void BM_Writer(benchmark::State& state) {
   const testing::TempFolder folder;
   const Sync sync = state.range(0) ? Sync::kToDisk : Sync::kNo;
   for (auto _ : state) WriteFileReplacing(folder.Path() / kName, Snapshot(), sync);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Snapshot().size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Snapshot().size()));
 }
 
 void Options(benchmark::internal::Benchmark* b) {

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/table.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/fixtures.h"
 
@@ -175,21 +176,6 @@ void Click(const Started& s, const Screen& screen, Clicks& clicks, bool first_pr
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-}
-
-std::string Format(const char* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-// `text` left-aligned over `columns` characters, accented letters counted once.
-std::string Cell(const std::string& text, std::size_t columns) {
-  std::size_t characters = 0;
-  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  std::string cell = text;
-  if (characters < columns) cell.append(columns - characters, ' ');
-  return cell + "  ";
 }
 
 bool Line(const std::string& what, const std::string& value, const std::string& floor, double ratio,

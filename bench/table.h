@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+// The cells of the benchmarks' printed tables.
+namespace terravel::bench {
+
+inline std::string Format(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// `text` left-aligned over `columns` characters; the labels hold accented letters, so the
+// characters are counted, not the bytes.
+inline std::string Cell(const std::string& text, std::size_t columns) {
+  std::size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  std::string cell = text;
+  if (characters < columns) cell.append(columns - characters, ' ');
+  return cell + "  ";
+}
+
+}  // namespace terravel::bench
