@@ -684,8 +684,11 @@ const Terravel = (() => {
   }
 
   let openMenu = null;
+  let focusBeforeMenu = null;  // where the keyboard was when a menu took it
   function closeMenus() {
     if (openMenu === null) return;
+    if (openMenu.list.contains(document.activeElement)) focusBeforeMenu?.focus();
+    focusBeforeMenu = null;
     openMenu.title.classList.remove('open');
     openMenu.list.hidden = true;
     openMenu = null;
@@ -720,7 +723,9 @@ const Terravel = (() => {
       const entry = menus.find((candidate) => accelerator(candidate.caption) === key);
       if (entry === undefined) return;
       event.preventDefault();
+      const before = document.activeElement;
       openMenuOf(entry);
+      focusBeforeMenu = before;
       entry.items.find(usable)?.element.focus();
       return;
     }
@@ -739,7 +744,9 @@ const Terravel = (() => {
       handled();
       const step = event.key === 'ArrowRight' ? 1 : menus.length - 1;
       const next = menus[(menus.indexOf(entry) + step) % menus.length];
+      const before = focusBeforeMenu;
       openMenuOf(next);
+      focusBeforeMenu = before;
       next.items.find(usable)?.element.focus();
     } else if (event.key === 'Enter' && at >= 0) {
       handled();

@@ -527,6 +527,11 @@ class PageTest(unittest.TestCase):
                     "return document.querySelector('.window.dialog:not([hidden])') !== null"))
         # Keys typed into the menus changed no history.
         self.assertEqual(self.history(), ['Sédimentation'])
+        # Escape gives the keyboard back to where it was, past a move to the next menu.
+        self.element('ListBox1').find_element(By.TAG_NAME, 'div').click()
+        keys(Keys.ARROW_RIGHT, Keys.ESCAPE, alt='f')
+        self.assertEqual(open_menus(), [])
+        self.assertEqual(driver.switch_to.active_element, self.element('ListBox1'))
 
     def test_page_makes_no_request_and_scales_by_whole_multiples(self):
         policy = driver.find_element(By.CSS_SELECTOR, 'meta[http-equiv="Content-Security-Policy"]')
