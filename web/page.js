@@ -662,13 +662,18 @@ const Terravel = (() => {
       { name: 'Voirlasolution1', caption: '&Voir la solution', action: () => run(showSolution),
         enabled: () => module.ccall('TerravelSolutionAvailable', 'number', [], []) !== 0 },
     ] },
-    { name: 'N1', caption: '?', items: [
+    { name: 'N1', caption: '&?', items: [
       { name: 'Aide1', caption: '&Aide', action: openHelp },
       { name: 'Apropos1', caption: 'A &propos...', action: () => run(aboutBox) },
     ] },
   ];
 
-  // "&" marks the underlined letter.
+  // "&" marks the underlined letter, the one that chooses the entry from the keyboard.
+  function accelerator(caption) {
+    const at = caption.indexOf('&');
+    return at < 0 ? '' : caption[at + 1].toLowerCase();
+  }
+
   function captionNodes(caption) {
     const at = caption.indexOf('&');
     if (at < 0) return [document.createTextNode(caption)];
@@ -679,8 +684,11 @@ const Terravel = (() => {
   }
 
   let openMenu = null;
+  let focusBeforeMenu = null;  // where the keyboard was when a menu took it
   function closeMenus() {
     if (openMenu === null) return;
+    if (openMenu.list.contains(document.activeElement)) focusBeforeMenu?.focus();
+    focusBeforeMenu = null;
     openMenu.title.classList.remove('open');
     openMenu.list.hidden = true;
     openMenu = null;
@@ -695,6 +703,59 @@ const Terravel = (() => {
     entry.title.classList.add('open');
     entry.list.hidden = false;
     openMenu = entry;
+  }
+
+  const usable = (item) => !item.element.classList.contains('disabled');
+
+  function choose(item) {
+    closeMenus();
+    item.action();
+  }
+
+  // The keyboard as in a desktop menu bar: Alt and a title's letter opens that menu with its
+  // first item under the cursor; then an item's letter chooses it, the arrows move, Enter
+  // chooses the item under the cursor, Escape closes.
+  function menuKeys(event) {
+    if (running || ended || event.ctrlKey || event.metaKey) return;
+    const key = event.key.toLowerCase();
+    if (openMenu === null) {
+      if (!event.altKey) return;
+      const entry = menus.find((candidate) => accelerator(candidate.caption) === key);
+      if (entry === undefined) return;
+      event.preventDefault();
+      const before = document.activeElement;
+      openMenuOf(entry);
+      focusBeforeMenu = before;
+      entry.items.find(usable)?.element.focus();
+      return;
+    }
+    const entry = openMenu;
+    const items = entry.items.filter(usable);
+    const at = items.findIndex((item) => item.element === document.activeElement);
+    const handled = () => { event.preventDefault(); event.stopPropagation(); };
+    if (event.key === 'Escape') {
+      handled();
+      closeMenus();
+    } else if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+      handled();
+      const step = event.key === 'ArrowDown' ? 1 : items.length - 1;
+      items[at < 0 ? 0 : (at + step) % items.length]?.element.focus();
+    } else if (event.key === 'ArrowLeft' || event.key === 'ArrowRight') {
+      handled();
+      const step = event.key === 'ArrowRight' ? 1 : menus.length - 1;
+      const next = menus[(menus.indexOf(entry) + step) % menus.length];
+      const before = focusBeforeMenu;
+      openMenuOf(next);
+      focusBeforeMenu = before;
+      next.items.find(usable)?.element.focus();
+    } else if (event.key === 'Enter' && at >= 0) {
+      handled();
+      choose(items[at]);
+    } else if (key.length === 1) {
+      const item = items.find((candidate) => accelerator(candidate.caption) === key);
+      handled();
+      if (item !== undefined) choose(item);
+    }
   }
 
   function buildMenus() {
@@ -725,9 +786,8 @@ const Terravel = (() => {
         }
         element.addEventListener('click', (event) => {
           event.stopPropagation();
-          if (running || ended || element.classList.contains('disabled')) return;
-          closeMenus();
-          item.action();
+          if (running || ended || !usable(item)) return;
+          choose(item);
         });
         item.element = element;
         list.append(element);
@@ -748,6 +808,8 @@ const Terravel = (() => {
     document.addEventListener('click', (event) => {
       if (!$('MainMenu1').contains(event.target)) closeMenus();
     });
+    // Before the window's own keys, so that Escape in an open menu closes only the menu.
+    window.addEventListener('keydown', menuKeys, true);
   }
 
   function wireWindow() {

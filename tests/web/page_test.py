@@ -28,6 +28,7 @@ try:
     from selenium.webdriver.common.actions.action_builder import ActionBuilder
     from selenium.webdriver.common.actions.pointer_input import PointerInput
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
     webdriver = None
@@ -471,6 +472,66 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.visible('Aide'))
         ActionChains(driver).send_keys('\ue031').perform()
         self.assertTrue(self.visible('Aide'))
+
+    def test_menus_from_the_keyboard(self):
+        def keys(*sequence, alt=None):
+            actions = ActionChains(driver)
+            if alt is not None:
+                actions.key_down(Keys.ALT).send_keys(alt).key_up(Keys.ALT)
+            actions.send_keys(*sequence).perform()
+            self.idle()
+
+        def open_menus():
+            return [m.get_attribute('id') for m in driver.find_elements(By.CSS_SELECTOR, '.menu-title.open')]
+
+        def file_dialog(row, name):
+            def check():
+                self.assertTrue(self.visible('FileDialog'))
+                self.assertTrue(self.visible(row))
+                if name is not None:
+                    self.assertEqual(self.element('FileName').get_attribute('value'), name)
+                self.click('FileCancel')
+                self.assertFalse(self.visible('FileDialog'))
+            return check
+
+        def mode(dialogue):
+            return lambda: self.assertEqual(driver.execute_script('return Terravel.dialogueMode()'), dialogue)
+
+        def about():
+            self.assertTrue(self.visible('AboutBox'))
+            self.click('OKButton')
+
+        # (Alt with, then the keys, the menu left open, what the command did)
+        cases = [
+            ('f', ['c'], [], file_dialog('FileOpenRow', None)),
+            ('F', ['S'], [], file_dialog('FileNameRow', 'Defaut.lst')),
+            ('f', [Keys.ARROW_DOWN, Keys.ENTER], [], file_dialog('FileNameRow', 'Defaut.lst')),
+            ('o', ['d'], [], mode(True)),
+            ('o', ['s'], [], mode(False)),
+            ('o', [Keys.ARROW_RIGHT, Keys.ARROW_LEFT, Keys.ARROW_DOWN, Keys.ENTER], [], mode(True)),
+            ('?', ['p'], [], about),
+            # No solution before an exercise: its letter does nothing and the menu stays.
+            ('e', ['v'], ['Exercice1'], lambda: None),
+            ('e', [Keys.ESCAPE], [], lambda: None),
+            ('f', [Keys.ARROW_LEFT, Keys.ESCAPE], [], lambda: None),
+            ('x', ['c'], [], lambda: None),
+        ]
+        for title, sequence, left_open, effect in cases:
+            with self.subTest(title=title, keys=sequence):
+                keys(*sequence, alt=title)
+                self.assertEqual(open_menus(), left_open)
+                effect()
+                keys(Keys.ESCAPE)
+                self.assertEqual(open_menus(), [])
+                self.assertFalse(driver.execute_script(
+                    "return document.querySelector('.window.dialog:not([hidden])') !== null"))
+        # Keys typed into the menus changed no history.
+        self.assertEqual(self.history(), ['Sédimentation'])
+        # Escape gives the keyboard back to where it was, past a move to the next menu.
+        self.element('ListBox1').find_element(By.TAG_NAME, 'div').click()
+        keys(Keys.ARROW_RIGHT, Keys.ESCAPE, alt='f')
+        self.assertEqual(open_menus(), [])
+        self.assertEqual(driver.switch_to.active_element, self.element('ListBox1'))
 
     def test_page_makes_no_request_and_scales_by_whole_multiples(self):
         policy = driver.find_element(By.CSS_SELECTOR, 'meta[http-equiv="Content-Security-Policy"]')
