@@ -20,20 +20,9 @@ namespace terravel {
 namespace {
 
 namespace fs = std::filesystem;
-using Contents = std::map<std::string, std::vector<std::uint8_t>>;
+using testing::FolderContents;
 using testing::RecordingOutside;
 using testing::TempFolder;
-
-// Every file of the folder with its bytes, links as the bytes they lead to.
-Contents FolderContents(const fs::path& folder) {
-  Contents contents;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (fs::is_regular_file(entry.path())) {
-      contents[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path(), 1 << 22);
-    }
-  }
-  return contents;
-}
 
 // A window on a folder with the program's data files, at its start: the snapshot is written only
 // before the first event.
@@ -99,7 +88,7 @@ TEST(OwnFiles, TheExportAndTheSaveRefuseToWriteOverThemAndWriteNothing) {
   for (const Naming& n : kNamings) {
     Window w;
     n.make(w);
-    const Contents before = FolderContents(w.Folder());
+    const testing::FolderFiles before = FolderContents(w.Folder());
     for (const auto& [command, dialog] :
          {std::pair{&ExporterImage1Click, FileDialogId::kSaveDialog1},
           std::pair{&Sauver1Click, FileDialogId::kSaveDialog2}}) {
@@ -123,11 +112,11 @@ TEST(OwnFiles, OtherNamesAreWrittenAsUsual) {
                            "Mon Dernier.Bmp", "Erode.Wav.lst", "GEOLOGIE.HLP.txt", "Granit.bm"}) {
     for (const auto& command : {&ExporterImage1Click, &Sauver1Click}) {
       Window w;
-      const Contents before = FolderContents(w.Folder());
+      const testing::FolderFiles before = FolderContents(w.Folder());
       w.outside.dialog_answers.push_back(FileChoice{w.Folder() / name});
       command(w.section, w.outside);
       EXPECT_EQ(w.outside.calls.size(), 1u) << name;
-      Contents after = FolderContents(w.Folder());
+      testing::FolderFiles after = FolderContents(w.Folder());
       EXPECT_EQ(after.erase(name), 1u) << name;
       EXPECT_EQ(after, before) << name;
       EXPECT_EQ(OwnFileAt(w.Folder() / name, w.Folder(), kDataFileNames), std::nullopt) << name;

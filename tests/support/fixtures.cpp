@@ -8,6 +8,7 @@
 
 #include "platform/bmp.h"
 #include "platform/colour.h"
+#include "platform/file_io.h"
 
 namespace terravel::testing {
 
@@ -54,6 +55,17 @@ void WriteTextures(const std::filesystem::path& folder, int w, int h1, int h2, i
   Bitmap mask(wg, hg, kWhite);
   WriteBmpFile(folder / "Granit.bmp", granit);
   WriteBmpFile(folder / "Granit0.bmp", mask);
+}
+
+FolderFiles FolderContents(const std::filesystem::path& folder) {
+  FolderFiles contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (std::filesystem::is_regular_file(entry.path())) {
+      contents[std::filesystem::relative(entry.path(), folder).string()] =
+          ReadFile(entry.path(), 1 << 22);
+    }
+  }
+  return contents;
 }
 
 }  // namespace terravel::testing

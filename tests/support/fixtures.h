@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -32,6 +35,11 @@ Canvas SectionCanvas(Bitmap picture);
 // The first row of column x that is not background, reading down from row 0; the height of the
 // picture when the whole column is background.
 int TopRockRow(const Bitmap& picture, int x);
+
+// Every regular file below `folder`, by its path relative to the folder, with its bytes (a link
+// counts as the file it leads to): what a test compares to show that nothing was written.
+using FolderFiles = std::map<std::string, std::vector<std::uint8_t>>;
+FolderFiles FolderContents(const std::filesystem::path& folder);
 
 // Writes the five textures into `folder`: Couche1 `w` x `h1`, Couche2 `w` x `h2`, Couche3
 // `w` x 369, Granit and Granit0 `wg` x `hg` (a rectangle pluton). None holds pure blue.

@@ -24,18 +24,8 @@ namespace terravel {
 namespace {
 
 namespace fs = std::filesystem;
-using Contents = std::map<std::string, std::vector<std::uint8_t>>;
+using testing::FolderContents;
 using testing::RunLot;
-
-Contents FolderContents(const fs::path& folder) {
-  Contents contents;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (fs::is_regular_file(entry.path())) {
-      contents[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path(), 1 << 22);
-    }
-  }
-  return contents;
-}
 
 // The textures in "textures", beside a list and an earlier exercise.
 class Outputs : public ::testing::Test {
@@ -82,7 +72,7 @@ TEST_F(Outputs, AnOutputThatIsAnInputIsAUsageErrorAndNothingIsWritten) {
       {"corriger", Path("l.lst"), Path("l.lst"), "--rapport", Path("r.html"), "--csv",
        textures + "/Casse.Wav"},
   };
-  const Contents before = FolderContents(folder_.Path());
+  const testing::FolderFiles before = FolderContents(folder_.Path());
   for (std::vector<std::string> args : runs) {
     args.insert(args.end(), {"--dossier", textures});
     const testing::LotRun run = RunLot(args);
@@ -114,7 +104,7 @@ TEST_F(Outputs, TheExerciseWritesItsAnswerAndModelAsAPair) {
                    Path("corrige.lst"), Path("modele.bmp")});
   };
   ASSERT_EQ(exercise(1).code, kExitSuccess);
-  const Contents first = FolderContents(folder_.Path());
+  const testing::FolderFiles first = FolderContents(folder_.Path());
   {
     // Room for the list, not for the picture: neither is replaced.
     const testing::ScopedFileSizeLimit limit(2000);
