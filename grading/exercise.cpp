@@ -126,7 +126,7 @@ std::optional<Drawing> DrawHistory(Section& section, std::mt19937& random, Level
 
 bool HasPluton(const std::vector<std::string>& answer) {
   return std::any_of(answer.begin(), answer.end(),
-                     [](const std::string& label) { return label.starts_with(kGranite); });
+                     [](const std::string& label) { return KindOf(label) == EventKind::kGranite; });
 }
 
 bool RockCoversAThird(const Bitmap& picture) {

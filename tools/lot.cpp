@@ -439,11 +439,12 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   const std::optional<std::string> report = words.Option("--rapport");
   if (!report) throw UsageError("le rapport est obligatoire : --rapport RAPPORT.html");
   const std::optional<std::string> csv = words.Option("--csv");
+  const fs::path folder = words.Option("--dossier").value_or(".");
   CheckOutput(*report, words.positional);
-  CheckNotDataFile(*report, words.Option("--dossier").value_or("."));
+  CheckNotDataFile(*report, folder);
   if (csv) {
     CheckOutput(*csv, words.positional);
-    CheckNotDataFile(*csv, words.Option("--dossier").value_or("."));
+    CheckNotDataFile(*csv, folder);
     if (SameFile(*csv, *report)) throw UsageError("le rapport et les notes ont le même nom");
   }
   for (const std::string& list : words.positional) {
@@ -451,7 +452,7 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   }
 
   // 1. The reset section, copied for each list rather than read again from the textures.
-  Section reset(words.Option("--dossier").value_or("."));
+  Section reset(folder);
   BatchOutside outside(err);
   reset.Debut(outside);
   if (outside.TerminateAsked()) return kExitFailure;
@@ -500,11 +501,12 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
 int FicheCommand(const Words& words, std::istream&, std::ostream&, std::ostream& err) {
   ExpectFiles(words, 1, "une fiche");
   const std::string& sheet = words.positional[0];
+  const fs::path folder = words.Option("--dossier").value_or(".");
   CheckOutput(sheet, {});
-  CheckNotDataFile(sheet, words.Option("--dossier").value_or("."));
+  CheckNotDataFile(sheet, folder);
   const auto [seed, level] = ParseExerciseChoice(words);
 
-  Section section(words.Option("--dossier").value_or("."));
+  Section section(folder);
   BatchOutside outside(err);
   section.Debut(outside);
   if (outside.TerminateAsked()) return kExitFailure;
