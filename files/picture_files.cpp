@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/picture_files.h"
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 
 #include "files/own_files.h"
+#include "platform/ascii.h"
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -39,10 +38,8 @@ void Importermodle1Click(Section& section, Outside& outside) {
 
 std::vector<std::uint8_t> EncodePictureFile(const std::filesystem::path& path,
                                             const Bitmap& picture) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".png" ? EncodePng(picture) : EncodeBmp(picture);
+  return SameIgnoringCase(path.extension().string(), ".png") ? EncodePng(picture)
+                                                             : EncodeBmp(picture);
 }
 
 void WritePictureFile(const std::filesystem::path& path, const Bitmap& picture) {

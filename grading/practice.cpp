@@ -15,6 +15,16 @@ const char* LevelName(Level level) {
   return "difficile";
 }
 
+std::string ExerciseTitle(const Exercise& exercise) {
+  return "Exercice n° " + std::to_string(exercise.seed) + ", niveau " + LevelName(exercise.level);
+}
+
+std::string ExerciseIntroduction(const Exercise& exercise) {
+  return ExerciseTitle(exercise) +
+         ".\nGardez le bouton gauche enfoncé sur la coupe pour voir le modèle, puis refaites-le "
+         "avec les boutons.";
+}
+
 Exercise DrawExerciseFrom(const Section& section, std::uint32_t seed, Level level) {
   Exercise exercise;
   exercise.seed = seed;

@@ -29,6 +29,11 @@ struct Exercise {
   const Bitmap& Model() const { return answer_steps.back(); }
 };
 
+// How the window, the page and their dialogs name an exercise: "Exercice n° 42, niveau moyen".
+std::string ExerciseTitle(const Exercise& exercise);
+// What the pupil is told when an exercise has just been drawn.
+std::string ExerciseIntroduction(const Exercise& exercise);
+
 // The exercise that `terravel-lot exercice --graine seed --niveau level` draws, with the
 // level's number of events, from the textures `section` holds; `section` is left as it is.
 // Throws Error when no event can change the section any more.

@@ -347,10 +347,7 @@ void TGEOLOGIE::Nouvelexercice1Click() {
   exercise_ = std::move(exercise);
   exercise_over_ = false;
   Refresh();
-  outside_.InformationBox("Exercice n° " + std::to_string(seed) + ", niveau " +
-                          LevelName(exercise_->level) +
-                          ".\nGardez le bouton gauche enfoncé sur la coupe pour voir le modèle, "
-                          "puis refaites-le avec les boutons.");
+  outside_.InformationBox(ExerciseIntroduction(*exercise_));
 }
 
 void TGEOLOGIE::Compareraumodle1Click() {
@@ -369,7 +366,8 @@ void TGEOLOGIE::Voirlasolution1Click() {
   question.exec();
   if (question.clickedButton() != oui) return;
   exercise_over_ = true;
-  Refresh();
+  // Only the menu item changes: a step shown in the picture stays as it is.
+  Voirlasolution1->setEnabled(false);
   SolutionDialog(*exercise_, this).exec();
 }
 

@@ -77,9 +77,7 @@ void ComparisonWindow::Present(const Section& section, const Bitmap& model,
   }
   Exercice->setVisible(exercise != nullptr);
   if (exercise != nullptr) {
-    Exercice->setText(QString("Exercice n° %1, niveau %2")
-                          .arg(exercise->seed)
-                          .arg(QString::fromUtf8(LevelName(exercise->level))));
+    Exercice->setText(QString::fromStdString(ExerciseTitle(*exercise)));
   }
   if (!has_model) {
     Identique->hide();

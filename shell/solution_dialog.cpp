@@ -13,11 +13,8 @@ namespace terravel {
 namespace {
 
 QString SolutionHtml(const Exercise& exercise) {
-  QString html = QString(
-                     "<p>Exercice n° %1, niveau %2 : les événements du plus ancien au plus "
-                     "récent.</p><ol>")
-                     .arg(exercise.seed)
-                     .arg(QString::fromUtf8(LevelName(exercise.level)));
+  QString html = "<p>" + QString::fromStdString(ExerciseTitle(exercise)) +
+                 " : les événements du plus ancien au plus récent.</p><ol>";
   for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
     const std::string& entry = exercise.answer[i];
     html += "<li><b>" + QString::fromStdString(Cp1252ToUtf8(entry)).toHtmlEscaped() + "</b>";

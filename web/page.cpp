@@ -172,10 +172,7 @@ EMSCRIPTEN_KEEPALIVE void TerravelNewExercise(int level, int seed) {
     w.section.Modele = exercise.Model();
     w.exercise = std::move(exercise);
     w.exercise_over = false;
-    w.outside.InformationBox("Exercice n° " + std::to_string(seed) + ", niveau " +
-                             LevelName(w.exercise->level) +
-                             ".\nGardez le bouton gauche enfoncé sur la coupe pour voir le "
-                             "modèle, puis refaites-le avec les boutons.");
+    w.outside.InformationBox(ExerciseIntroduction(*w.exercise));
   });
 }
 
@@ -226,9 +223,7 @@ EMSCRIPTEN_KEEPALIVE const char* TerravelComparisonPart(int part) {
   const std::optional<Attempt>& attempt = TheWindow().attempt;
   switch (part) {
     case 0:
-      return Kept(exercise ? "Exercice n° " + std::to_string(exercise->seed) + ", niveau " +
-                                 LevelName(exercise->level)
-                           : "");
+      return Kept(exercise ? ExerciseTitle(*exercise) : "");
     case 1:
       return Kept(attempt ? "Ressemblance : " + FormatShare(attempt->comparison) : "");
     case 2:
@@ -259,8 +254,7 @@ EMSCRIPTEN_KEEPALIVE const char* TerravelSolutionPart(int index, int part) {
   const Principle* principle = PrincipleOf(entry);
   switch (part) {
     case 0:
-      return Kept("Exercice n° " + std::to_string(exercise->seed) + ", niveau " +
-                  LevelName(exercise->level) + " : les événements du plus ancien au plus récent.");
+      return Kept(ExerciseTitle(*exercise) + " : les événements du plus ancien au plus récent.");
     case 1:
       return Kept(Cp1252ToUtf8(entry));
     case 2:

@@ -220,6 +220,30 @@ TEST_F(Practice, EachStepShowsThePictureItsListRendersAndChangesNothing) {
   EXPECT_EQ(window.Model().Observe.Picture(), Rendered({history.begin(), history.begin() + 6}));
 }
 
+TEST_F(Practice, SeeingTheSolutionLeavesTheStepShownAsItIs) {
+  DrawExercise(1, std::make_shared<BoxSeen>());
+  Click(window.Sedim);
+  AskStep(0, true);
+  ASSERT_TRUE(window.Etapes->Active());
+  const Bitmap step = window.Etapes->Picture();
+  ASSERT_NE(step, window.Model().Observe.Picture());
+
+  OnNextModal<QMessageBox>([](QMessageBox& box) {
+    for (QAbstractButton* b : box.buttons()) {
+      if (b->text() == "Oui") b->click();
+    }
+  });
+  OnNextModal<SolutionDialog>([](SolutionDialog& dialog) { dialog.OKBtn->click(); });
+  window.Voirlasolution1->trigger();
+  EXPECT_FALSE(window.Voirlasolution1->isEnabled());
+  // The caption and, under it, the picture still tell the same step.
+  EXPECT_TRUE(window.Etapes->Active());
+  QLabel* caption = window.Etapes->Caption();
+  ASSERT_TRUE(caption->isVisible());
+  const int below = caption->geometry().bottom() + 1 - window.Observe->y();
+  EXPECT_EQ(PicturePlace(below), ToImage(step).copy(0, below, kWidth, 369 - below));
+}
+
 TEST_F(Practice, EscapeAClickOnThePictureOrAnEventButtonReturnsToTheCurrentSection) {
   Click(window.Sedim);
   Click(window.Plissa);
