@@ -233,8 +233,9 @@ TEST(Cassure, MovesEveryPixelAsThePixelByPixelDefinitionAtEveryWidth) {
 // the columns the wedges leave it (149 - k to 221 + k), and the operation drops it whole.
 TEST(Cassure, EqualsTheLiteralVersionAtEveryWidth) {
   unsigned seed = 40;
+  // Heights of less than twice the throw leave the central block no wedge.
   for (int w : {1, 2, 30, 131, 149, 150, 151, 221, 223, 300}) {
-    for (int h : {kH, 200, 90}) {
+    for (int h : {kH, 200, 90, 50, 25}) {
       for (int a : {15, 30, 45}) {
         for (int surface : {0, 47, h - 3}) {
           SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " throw " + std::to_string(a) +

@@ -83,7 +83,12 @@ Bitmap BlocksMoved(const Bitmap& p, int a, int d) {
   }
   Bitmap dropped = apart;
   const int k = FloorDivSqrt3(h - a);
-  for (int x = std::max(149 - k, 0); x < std::min(222 + k, w); ++x) {
+  // The central block: the left wedge from column 149 - k, the middle from 150 - d to 219 + d,
+  // the right wedge to column 221 + k. On a picture not twice as tall as the throw, k is less
+  // than d and the middle is all of it.
+  const int left = std::min(149 - k, 150 - d);
+  const int right = std::max(221 + k, 219 + d);
+  for (int x = std::max(left, 0); x < std::min(right + 1, w); ++x) {
     // The rows of column x that belong to the central block.
     int c = h - a;
     if (x < 150 - d) c = h - 1 - FloorMulSqrt3(150 - x);
