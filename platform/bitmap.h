@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -58,5 +60,55 @@ class Bitmap {
   int height_ = 0;
   std::vector<Colour> pixels_;
 };
+
+// Moves `count` pixels from `from` to `to`, which may overlap, as memmove does: sixteen pixels
+// at a time, read whole before they are written, walking away from the overlap, then four, then
+// one by one.
+inline void MovePixelsInBlocks(Colour* to, const Colour* from, std::size_t count) {
+  using Four = Colour __attribute__((vector_size(16)));
+  constexpr std::size_t kFour = 4;
+  constexpr std::size_t kSixteen = 4 * kFour;
+  auto load = [](const Colour* at) {
+    Four four;
+    std::memcpy(&four, at, sizeof four);
+    return four;
+  };
+  auto store = [](Colour* at, Four four) { std::memcpy(at, &four, sizeof four); };
+  auto move_sixteen = [&](std::size_t at) {
+    const Four a = load(from + at);
+    const Four b = load(from + at + kFour);
+    const Four c = load(from + at + 2 * kFour);
+    const Four d = load(from + at + 3 * kFour);
+    store(to + at, a);
+    store(to + at + kFour, b);
+    store(to + at + 2 * kFour, c);
+    store(to + at + 3 * kFour, d);
+  };
+  std::size_t i = 0;
+  if (std::less_equal<>{}(to, from)) {
+    for (; i + kSixteen <= count; i += kSixteen) move_sixteen(i);
+    for (; i + kFour <= count; i += kFour) store(to + i, load(from + i));
+    for (; i < count; ++i) to[i] = from[i];
+    return;
+  }
+  for (; i + kSixteen <= count; i += kSixteen) move_sixteen(count - i - kSixteen);
+  for (; i + kFour <= count; i += kFour)
+    store(to + count - i - kFour, load(from + count - i - kFour));
+  while (i < count) {
+    ++i;
+    to[count - i] = from[count - i];
+  }
+}
+
+// Moves `count` pixels from `from` to `to`, which may overlap, as memmove does. Emscripten's
+// memmove hands every move of 512 bytes or more to JavaScript, a round trip that costs more than
+// the pieces of rows it moves: in WebAssembly the pixels are moved in blocks, inside the module.
+inline void MovePixels(Colour* to, const Colour* from, std::size_t count) {
+#if defined(__wasm__)
+  MovePixelsInBlocks(to, from, count);
+#else
+  std::memmove(to, from, count * sizeof(Colour));
+#endif
+}
 
 }  // namespace terravel

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "platform/assert.h"
@@ -36,7 +35,7 @@ void CombineRow(CopyMode mode, Colour* to, const Colour* from, std::size_t count
     case CopyMode::kSrcCopy:
       break;
   }
-  std::memmove(to, from, count * sizeof(Colour));
+  MovePixels(to, from, count);
 }
 
 int Sign(int v) {
@@ -81,14 +80,14 @@ void Canvas::CopyRect(Rect dest, const Bitmap& source, Rect source_rect) {
     const std::size_t count = static_cast<std::size_t>(x1 - x0);
 
     if (&source == &bitmap_) {
-      // A move within one bitmap: walk the rows away from the overlap. Within a row, memmove
-      // handles the overlap of a plain copy; other modes combine from a saved row.
+      // A move within one bitmap: walk the rows away from the overlap. Within a row,
+      // MovePixels handles the overlap of a plain copy; other modes combine from a saved row.
       std::vector<Colour> saved;
       auto move_row = [&](int y) {
         Colour* to = bitmap_.Row(y) + x0;
         const Colour* from = bitmap_.Row(y + dy) + x0 + dx;
         if (copy_mode == CopyMode::kSrcCopy) {
-          std::memmove(to, from, count * sizeof(Colour));
+          MovePixels(to, from, count);
           return;
         }
         saved.assign(from, from + count);
