@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,14 +56,10 @@ class OuterMove {
     shift_ = d;
   }
 
-  // Writes `to` columns [lo, hi) but for [skip_lo, skip_hi) as `from` is after the move.
-  // `to` may be `from`: the copies are made first, each reading pixels no earlier piece wrote.
-  void Apply(Colour* to, const Colour* from, int lo, int hi, int skip_lo, int skip_hi,
-             Colour background) const {
-    auto each_part = [&](Piece p, auto make) {
-      make(std::max(p.lo, lo), std::min(p.hi, std::min(hi, skip_lo)));
-      make(std::max(p.lo, std::max(lo, skip_hi)), std::min(p.hi, hi));
-    };
+  // Writes `to` columns [lo, hi) as `from` is after the move. `to` may be `from`: the copies
+  // are made first, each reading pixels no earlier piece wrote.
+  void Apply(Colour* to, const Colour* from, int lo, int hi, Colour background) const {
+    auto each_part = [&](Piece p, auto make) { make(std::max(p.lo, lo), std::min(p.hi, hi)); };
     auto copy = [&](int shift) {
       return [&, shift](int x0, int x1) {
         if (x0 >= x1 || (to == from && shift == 0)) return;
@@ -75,8 +70,7 @@ class OuterMove {
           for (int x = x0; x < x1; ++x) to[x] = from[x + shift];
           return;
         }
-        std::memmove(to + x0, from + x0 + shift,
-                     sizeof(Colour) * static_cast<std::size_t>(x1 - x0));
+        MovePixels(to + x0, from + x0 + shift, static_cast<std::size_t>(x1 - x0));
       };
     };
     auto fill = [&](int x0, int x1) {
@@ -133,8 +127,11 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   const int h = picture.Height();
   const int a = throw_rows;
 
-  // 1. The heave d of the throw, and k of the rows below it.
-  const long double tan30 = Tan30();
+  // 1. The heave d of the throw, and k of the rows below it. The tangent is computed once: in
+  //    WebAssembly extended precision is computed by software, a sine and a cosine cost about
+  //    a tenth of the whole operation.
+  static const long double kTan30 = Tan30();
+  const long double tan30 = kTan30;
   const int d = FaultOffset(tan30, a);
   const int k = FaultOffset(tan30, h - a);
   thread_local FaultTable offset(FaultOffset);
@@ -147,13 +144,16 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   //         xl - d - 1 take the pixels d columns to their right, columns xr + d to w - 1 those d
   //         columns to their left, then columns xl - d to xl - 1 and xr + 1 to xr + d become
   //         background (OuterMove).
-  //      3-5. The central block drops by a: in each of its columns x, from 149 - k to 221 + k,
-  //         rows 0 to c(x) - 1 go to rows a to c(x) + a - 1, with c(x) = h - a in the middle
-  //         (150 - d to 219 + d) and growing toward the middle across the two wedges. The
-  //         columns of row y that take source row r = y - a, those with c(x) > r, form one
-  //         range across the wedges and the middle, which widens as r goes up.
+  //      3-5. The central block drops by a: in each of its columns x, from 149 - k to 221 + k
+  //         and over the whole middle (150 - d to 219 + d), rows 0 to c(x) - 1 go to rows a to
+  //         c(x) + a - 1, with c(x) = h - a in the middle and growing toward the middle across
+  //         the two wedges. The columns of row y that take source row r = y - a, those with
+  //         c(x) > r, form one range across the wedges and the middle, which widens as r goes
+  //         up.
   //      Row y, walked from the bottom, is then its own row after the outer move outside that
   //      range, and row r after the outer move inside it; row r, above, is still as it was.
+  //      Outside the range the row is written left part first: that part ends before column
+  //      150 - d, and the right part, from column 220 + d on, reads no column left of 220.
   auto left_wedge_rows = [&](int x) { return h - 1 - rise(tan30, kLeftFoot - x); };
   auto right_wedge_rows = [&](int x) { return h - 1 - rise(tan30, x - kRightFoot); };
   auto outer_move = [&](int r) {
@@ -168,7 +168,7 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   for (int y = h - 1; y >= std::max(a - 1, 0); --y) {
     Colour* const row = pixels.Row(y);
     if (y < a) {
-      outer_move(y).Apply(row, row, 0, w, w, w, background);
+      outer_move(y).Apply(row, row, 0, w, background);
       continue;
     }
     const int r = y - a;
@@ -176,8 +176,10 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
     while (right + 1 <= kRightFoot + 1 + k && right_wedge_rows(right + 1) > r) ++right;
     const int from = std::clamp(left, 0, w);
     const int to = std::clamp(right + 1, from, w);
-    outer_move(y).Apply(row, row, 0, w, from, to, background);
-    outer_move(r).Apply(row, pixels.Row(r), from, to, to, to, background);
+    const OuterMove own = outer_move(y);
+    own.Apply(row, row, 0, from, background);
+    own.Apply(row, row, to, w, background);
+    outer_move(r).Apply(row, pixels.Row(r), from, to, background);
   }
 
   // 6. The left fault, from two rows below the picture up the left block's face to the first
