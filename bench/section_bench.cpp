@@ -189,7 +189,8 @@ void Suite::Register(Scene& scene) {
     Add(
         scene, "compression-4", "compression, 4 colonnes (SSE2)", Goal::kOperation,
         [&](benchmark::State& state) {
-          TimeAlone(state, scene, layered, [&] { Plissage(observe, kStandardAmplitude, 4); });
+          TimeAlone(state, scene, layered,
+                    [&] { Plissage(observe, kStandardAmplitude, 4, FoldRowsHere()); });
         },
         0, kMoveGoal);
   }

@@ -45,9 +45,9 @@ const std::vector<int>& ColumnShifts(int w, int amplitude) {
 
 // A group of columns side by side moves as one vector of pixels. Across a section's folds the
 // shift changes by at most one from a column to the next, so the rows a group row takes its
-// pixels from are a few neighbouring rows: y - smax to y - smin. Those rows are kept in a window of
-// vectors that slides up one row per row written, so each row of the group costs one load and one
-// store, its pixels picked from the window by the mask of each shift. Group is a vector of pixels.
+// pixels from are a few neighbouring rows: y - smax to y - smin, the window. Each row of the group
+// picks its pixels from the window's rows by the mask of each shift, the window sliding up one row
+// per row written (FoldRows). Group is a vector of pixels.
 template <int kLanes>
 struct GroupOf;
 template <>
@@ -67,16 +67,28 @@ struct __attribute__((packed, may_alias)) UnalignedGroup {
   Group<kLanes> value;
 };
 
-// The widest window kept in registers; a group of steeper shifts moves column by column.
+// The widest window of rows; a group of steeper shifts moves column by column.
 template <int kLanes>
 constexpr int kMaxWindow = 2 * kLanes;
 
 // Rows `first` to `last` of the group at `column`, bottom row first. Shift smin + d takes the
 // lanes of mask[d].
-template <int kLanes, int kWindow>
+template <int kLanes, int kWindow, FoldRows kRows>
 [[gnu::always_inline]] inline void FoldGroupRows(Colour* column, std::ptrdiff_t w, int first,
                                                  int last, int smin, const Group<kLanes>* mask) {
   Colour* to = column + last * w;
+  if constexpr (kRows == FoldRows::kLoads) {
+    for (int y = last; y >= first; --y, to -= w) {
+      const Colour* from = to - smin * w;
+      Group<kLanes> value = reinterpret_cast<const UnalignedGroup<kLanes>*>(from)->value;
+      for (int d = 1; d < kWindow; ++d) {
+        from -= w;
+        value = mask[d] ? reinterpret_cast<const UnalignedGroup<kLanes>*>(from)->value : value;
+      }
+      reinterpret_cast<UnalignedGroup<kLanes>*>(to)->value = value;
+    }
+    return;
+  }
   // window[d] holds row y - smin - d; the top one is loaded in each row's step.
   Group<kLanes> window[static_cast<std::size_t>(kWindow)];
   const Colour* top = to - (smin + kWindow - 1) * w;
@@ -92,21 +104,21 @@ template <int kLanes, int kWindow>
 }
 
 // FoldGroupRows for a window of `size` rows, 1 to kMaxWindow, each size with its own loop.
-template <int kLanes, int kWindow = 1>
+template <int kLanes, FoldRows kRows, int kWindow = 1>
 [[gnu::always_inline]] inline void FoldGroup(int size, Colour* column, std::ptrdiff_t w, int first,
                                              int last, int smin, const Group<kLanes>* mask) {
   if constexpr (kWindow < kMaxWindow<kLanes>) {
     if (size != kWindow) {
-      FoldGroup<kLanes, kWindow + 1>(size, column, w, first, last, smin, mask);
+      FoldGroup<kLanes, kRows, kWindow + 1>(size, column, w, first, last, smin, mask);
       return;
     }
   }
-  FoldGroupRows<kLanes, kWindow>(column, w, first, last, smin, mask);
+  FoldGroupRows<kLanes, kWindow, kRows>(column, w, first, last, smin, mask);
 }
 
 // The groups of kLanes columns from the left edge; gives how many columns they cover. The
 // groups are independent: each is walked down all its rows before the next.
-template <int kLanes>
+template <int kLanes, FoldRows kRows>
 [[gnu::always_inline]] inline int FoldGroups(Bitmap& picture, const int* shifts, int first,
                                              int last) {
   const std::ptrdiff_t w = picture.Width();
@@ -127,18 +139,22 @@ template <int kLanes>
     }
     Group<kLanes> mask[kMaxWindow<kLanes>] = {};
     for (int lane = 0; lane < kLanes; ++lane) mask[shifts[x + lane] - smin][lane] = ~0u;
-    FoldGroup<kLanes>(size, picture.Pixels().data() + x, w, first, last, smin, mask);
+    FoldGroup<kLanes, kRows>(size, picture.Pixels().data() + x, w, first, last, smin, mask);
   }
   return x;
 }
 
-// Four columns at a time on any x86-64 (SSE2), eight where the processor has AVX2.
-int FoldGroups4(Bitmap& picture, const int* shifts, int first, int last) {
-  return FoldGroups<4>(picture, shifts, first, last);
+// Four columns at a time on any x86-64 (SSE2) and in WebAssembly (SIMD128), eight where the
+// processor has AVX2.
+int FoldGroups4(Bitmap& picture, const int* shifts, int first, int last, FoldRows rows) {
+  return rows == FoldRows::kWindow ? FoldGroups<4, FoldRows::kWindow>(picture, shifts, first, last)
+                                   : FoldGroups<4, FoldRows::kLoads>(picture, shifts, first, last);
 }
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] int FoldGroups8(Bitmap& picture, const int* shifts, int first, int last) {
-  return FoldGroups<8>(picture, shifts, first, last);
+[[gnu::target("avx2")]] int FoldGroups8(Bitmap& picture, const int* shifts, int first, int last,
+                                        FoldRows rows) {
+  return rows == FoldRows::kWindow ? FoldGroups<8, FoldRows::kWindow>(picture, shifts, first, last)
+                                   : FoldGroups<8, FoldRows::kLoads>(picture, shifts, first, last);
 }
 #endif
 
@@ -164,11 +180,19 @@ int FoldLanes() {
   return 4;
 }
 
-void Plissage(Canvas& observe, int amplitude) {
-  Plissage(observe, amplitude, FoldLanes());
+FoldRows FoldRowsHere() {
+#if defined(__wasm__)
+  return FoldRows::kLoads;
+#else
+  return FoldRows::kWindow;
+#endif
 }
 
-void Plissage(Canvas& observe, int amplitude, [[maybe_unused]] int lanes) {
+void Plissage(Canvas& observe, int amplitude) {
+  Plissage(observe, amplitude, FoldLanes(), FoldRowsHere());
+}
+
+void Plissage(Canvas& observe, int amplitude, [[maybe_unused]] int lanes, FoldRows rows) {
   Bitmap& picture = observe.Picture();
   const int w = picture.Width();
   const int h = picture.Height();
@@ -198,10 +222,10 @@ void Plissage(Canvas& observe, int amplitude, [[maybe_unused]] int lanes) {
   // group covers move one by one.
   if (last < first) return;
 #if defined(__x86_64__)
-  const int grouped = lanes == 8 ? FoldGroups8(picture, shifts.data(), first, last)
-                                 : FoldGroups4(picture, shifts.data(), first, last);
+  const int grouped = lanes == 8 ? FoldGroups8(picture, shifts.data(), first, last, rows)
+                                 : FoldGroups4(picture, shifts.data(), first, last, rows);
 #else
-  const int grouped = FoldGroups4(picture, shifts.data(), first, last);
+  const int grouped = FoldGroups4(picture, shifts.data(), first, last, rows);
 #endif
   for (int x = grouped; x < w; ++x) {
     const std::ptrdiff_t source = -from[x];

@@ -16,10 +16,18 @@ int ColumnShift(int x, int w, int amplitude);
 void Plissage(Canvas& observe, int amplitude);
 
 // How many columns the fold moves at once on this processor: 8 where it has AVX2, 4 on any
-// other x86-64.
+// other x86-64 and in WebAssembly.
 int FoldLanes();
-// The fold moving `lanes` columns at once: 4, or FoldLanes(). The result does not depend on it.
-void Plissage(Canvas& observe, int amplitude, int lanes);
+// How the fold walks a group of columns down its rows. kWindow keeps the rows it takes pixels
+// from in a window of vectors that slides up one row per row written: one load a row, where the
+// compiler keeps the window in registers (GCC on x86-64). kLoads loads each of those rows anew:
+// where the window would live in memory (clang for WebAssembly, five times slower there).
+enum class FoldRows { kWindow, kLoads };
+// The way of this build.
+FoldRows FoldRowsHere();
+// The fold moving `lanes` columns at once, 4 or FoldLanes(), in the way `rows`. The result does
+// not depend on either.
+void Plissage(Canvas& observe, int amplitude, int lanes, FoldRows rows);
 
 // The "Compression" command.
 void PlissaClick(Section& section, Outside& outside);

@@ -53,12 +53,16 @@ TEST(Plissage, EqualsTheColumnByColumnMoveOverASweepOfSizes) {
       for (int amplitude : kAmplitudes) {
         const Bitmap before = Patterned(w, h, ++seed);
         const Bitmap expected = FoldedColumnByColumn(before, amplitude);
-        // Every number of columns at once that this processor runs.
+        // Every number of columns at once that this processor runs, in both ways of walking
+        // the rows.
         for (const int lanes : {4, FoldLanes()}) {
-          Canvas canvas(before);
-          Plissage(canvas, amplitude, lanes);
-          ASSERT_EQ(canvas.Picture(), expected)
-              << w << " x " << h << ", amplitude " << amplitude << ", " << lanes << " lanes";
+          for (const FoldRows rows : {FoldRows::kWindow, FoldRows::kLoads}) {
+            Canvas canvas(before);
+            Plissage(canvas, amplitude, lanes, rows);
+            ASSERT_EQ(canvas.Picture(), expected)
+                << w << " x " << h << ", amplitude " << amplitude << ", " << lanes << " lanes, "
+                << (rows == FoldRows::kWindow ? "window" : "loads");
+          }
         }
         Canvas canvas(before);
         Plissage(canvas, amplitude);
