@@ -3,7 +3,7 @@
 // browser (built with Emscripten for the benchmark page), so that scripts/bench can give the
 // page's times as ratios to the native ones of the same run. No Google Benchmark: the same
 // source must build for both. Prints one line per measure: its key, then its median time in
-// microseconds.
+// microseconds. Arguments, if any, are the keys of the only measures to run (to profile one).
 
 #include <sys/stat.h>
 
@@ -69,7 +69,7 @@ double Median(Scene& scene, const Bitmap& start, const std::function<void()>& re
   return rounds[rounds.size() / 2];
 }
 
-void Run() {
+void Run(const std::vector<std::string>& keys) {
   Scene scene(ProgramWidth());
   Section& section = scene.GetSection();
   Canvas& observe = section.Observe;
@@ -97,6 +97,7 @@ void Run() {
       {"replay-1000", scene.Reset(), [&] { section.history = lesson; }, [&] { Rejouer(section); }},
   };
   for (const auto& measure : measures) {
+    if (!keys.empty() && std::find(keys.begin(), keys.end(), measure.key) == keys.end()) continue;
     std::printf("%s %.3f\n", measure.key,
                 Median(scene, measure.start, measure.ready, measure.apply));
   }
@@ -105,13 +106,13 @@ void Run() {
 }  // namespace
 }  // namespace terravel::bench
 
-int main() {
+int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   // Emscripten starts its process with the mask 0777: the textures written would be unreadable.
   ::umask(022);
 #endif
   try {
-    terravel::bench::Run();
+    terravel::bench::Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
