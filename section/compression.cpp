@@ -78,14 +78,30 @@ template <int kLanes, int kWindow, FoldRows kRows>
                                                  int last, int smin, const Group<kLanes>* mask) {
   Colour* to = column + last * w;
   if constexpr (kRows == FoldRows::kLoads) {
-    for (int y = last; y >= first; --y, to -= w) {
+    using Unaligned = UnalignedGroup<kLanes>;
+    int y = last;
+    // Two rows at a time: row y - 1 takes its shift smin + e from the row that gives row y its
+    // shift smin + e + 1, so the two rows load kWindow + 1 rows. Every load comes before both
+    // stores.
+    for (; y - 1 >= first; y -= 2, to -= 2 * w) {
       const Colour* from = to - smin * w;
-      Group<kLanes> value = reinterpret_cast<const UnalignedGroup<kLanes>*>(from)->value;
-      for (int d = 1; d < kWindow; ++d) {
-        from -= w;
-        value = mask[d] ? reinterpret_cast<const UnalignedGroup<kLanes>*>(from)->value : value;
+      Group<kLanes> value = reinterpret_cast<const Unaligned*>(from)->value;
+      Group<kLanes> below = {};
+      for (int d = 1; d <= kWindow; ++d) {
+        const Group<kLanes> row = reinterpret_cast<const Unaligned*>(from - d * w)->value;
+        if (d < kWindow) value = mask[d] ? row : value;
+        below = d == 1 ? row : (mask[d - 1] ? row : below);
       }
-      reinterpret_cast<UnalignedGroup<kLanes>*>(to)->value = value;
+      reinterpret_cast<Unaligned*>(to)->value = value;
+      reinterpret_cast<Unaligned*>(to - w)->value = below;
+    }
+    if (y == first) {
+      const Colour* from = to - smin * w;
+      Group<kLanes> value = reinterpret_cast<const Unaligned*>(from)->value;
+      for (int d = 1; d < kWindow; ++d) {
+        value = mask[d] ? reinterpret_cast<const Unaligned*>(from - d * w)->value : value;
+      }
+      reinterpret_cast<Unaligned*>(to)->value = value;
     }
     return;
   }
