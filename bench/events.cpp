@@ -46,6 +46,13 @@ double Median(Scene& scene, const Bitmap& start, const std::function<void()>& re
   apply();
   const std::chrono::duration<double, std::micro> once = Clock::now() - first;
   const int batch = static_cast<int>(std::clamp(kRoundMicroseconds / once.count(), 1.0, 1e5));
+  // An untimed round: the browser runs a function first as its baseline compiler made it and
+  // optimises it only once it has run for a while, which could fall within the timed rounds.
+  for (int i = 0; i < batch; ++i) {
+    ready();
+    scene.Restore(start);
+    apply();
+  }
 
   std::vector<double> rounds;
   for (int round = 0; round < kRounds; ++round) {
