@@ -15,6 +15,7 @@
 #include <random>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/error.h"
 
 namespace terravel {
@@ -102,16 +103,9 @@ std::filesystem::path FindFile(const std::filesystem::path& folder, const std::s
   const std::filesystem::path exact = folder / name;
   std::error_code ec;
   if (std::filesystem::exists(exact, ec)) return exact;
-  auto lower = [](std::string s) {
-    for (char& c : s) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-  };
-  const std::string wanted = lower(name);
   for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end;
        !ec && it != end; it.increment(ec)) {
-    if (lower(it->path().filename().string()) == wanted) return it->path();
+    if (SameIgnoringCase(it->path().filename().string(), name)) return it->path();
   }
   return exact;
 }
