@@ -4,7 +4,6 @@
 // replacing stays whole and no temporary file is left behind.
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,32 +26,22 @@ namespace terravel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FolderContents;
 using testing::kEventCommands;
 using testing::RecordingOutside;
 using testing::ScopedTmpfs;
 using testing::TempFolder;
 
-using Contents = std::map<std::string, std::vector<std::uint8_t>>;
-
 constexpr int kWidth = 120;
 // Room for the textures, two snapshots, an export and some lists.
 constexpr std::size_t kFileSystemBytes = std::size_t{1} << 20;
-
-// The name and the bytes of every file of the folder.
-Contents FolderContents(const fs::path& folder) {
-  Contents contents;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    contents[entry.path().filename().string()] = ReadFile(entry.path(), kFileSystemBytes);
-  }
-  return contents;
-}
 
 // What a failed command must leave as it was.
 struct State {
   Bitmap picture;
   std::vector<std::string> history;
   bool annuler_enabled;
-  Contents folder;
+  testing::FolderFiles folder;
 
   friend bool operator==(const State&, const State&) = default;
 };
