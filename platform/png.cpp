@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/error.h"
-#include "platform/file_io.h"
 
 namespace terravel {
 namespace {
@@ -84,10 +83,6 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
     throw Error("Impossible de coder l'image en PNG : " + message);
   }
   return png;
-}
-
-void WritePngFile(const std::filesystem::path& path, const Bitmap& picture) {
-  WriteFileReplacing(path, EncodePng(picture));
 }
 
 }  // namespace terravel

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "platform/error.h"
-#include "platform/file_io.h"
 
 namespace terravel {
 namespace {
@@ -90,10 +89,6 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
   Chunk(png, "IDAT", zlib);
   Chunk(png, "IEND", {});
   return png;
-}
-
-void WritePngFile(const std::filesystem::path& path, const Bitmap& picture) {
-  WriteFileReplacing(path, EncodePng(picture));
 }
 
 }  // namespace terravel

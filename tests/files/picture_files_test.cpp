@@ -11,6 +11,7 @@
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
+#include "platform/png.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
@@ -102,6 +103,21 @@ TEST_F(PictureFiles, ExportThatCannotWriteThrowsForTheGeneralErrorReport) {
   Answer(File("absent") / "coupe.bmp");
   EXPECT_THROW(ExporterImage1Click(section, outside), Error);
   EXPECT_EQ(outside.calls, std::vector<std::string>{kExportDialog});
+}
+
+TEST_F(PictureFiles, PictureFileIsPngByItsNameInAnyCaseAndBmpOtherwise) {
+  const Bitmap picture = Patterned(5, 3);
+  for (const char* name : {"coupe.png", "coupe.PNG", "coupe.Png"}) {
+    WritePictureFile(File(name), picture);
+    EXPECT_EQ(ReadFile(File(name), 1 << 20), EncodePng(picture)) << name;
+    EXPECT_EQ(EncodePictureFile(File(name), picture), EncodePng(picture)) << name;
+  }
+  for (const char* name : {"coupe.bmp", "coupe.pngx", "coupe"}) {
+    WritePictureFile(File(name), picture);
+    EXPECT_EQ(ReadBmpFile(File(name)), picture) << name;
+    EXPECT_EQ(EncodePictureFile(File(name), picture), EncodeBmp(picture)) << name;
+  }
+  EXPECT_THROW(WritePictureFile(File("absent") / "coupe.png", picture), Error);
 }
 
 TEST_F(PictureFiles, ExportedPictureImportedAsTheModelEqualsTheWorkingPicture) {

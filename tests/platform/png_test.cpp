@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include "platform/error.h"
-#include "platform/file_io.h"
 #include "tests/support/fixtures.h"
 
 namespace terravel {
@@ -58,16 +56,6 @@ TEST(Png, CompressesASectionFarBelowItsRawSize) {
 
 TEST(Png, RefusesAnEmptyPicture) {
   EXPECT_THROW(EncodePng(Bitmap()), Error);
-}
-
-TEST(Png, WritesTheFileThroughTheReplacingWriter) {
-  const testing::TempFolder folder;
-  const std::filesystem::path path = folder.Path() / "coupe.png";
-  const Bitmap picture = testing::Patterned(5, 3);
-  WritePngFile(path, picture);
-  EXPECT_EQ(ReadPng(ReadFile(path, 1 << 20)), picture);
-  // A failed write leaves nothing behind.
-  EXPECT_THROW(WritePngFile(folder.Path() / "absent" / "coupe.png", picture), Error);
 }
 
 }  // namespace
