@@ -221,7 +221,7 @@ int Link(int fd, int folder, const std::string& name) {
 class Replacement {
  public:
   Replacement(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, Sync sync)
-      : shown_(path), bytes_(bytes) {
+      : shown_(path), bytes_(bytes), sync_(sync) {
     // 1. What the name leads to, through its links, decides how it is written. The system
     //    follows them, "/dev/stdout" and its kind included.
     struct stat st {};
@@ -253,7 +253,7 @@ class Replacement {
     if (kept_mode && ::fchmod(file_.Get(), *kept_mode) != 0) Fail(kWriteFailed, shown_, errno);
     // 5. The content, complete, on the disk when asked.
     WriteAll(file_.Get(), bytes_, shown_);
-    if (sync == Sync::kToDisk && ::fsync(file_.Get()) != 0) Fail(kWriteFailed, shown_, errno);
+    if (sync_ == Sync::kToDisk && ::fsync(file_.Get()) != 0) Fail(kWriteFailed, shown_, errno);
   }
 
   Replacement(const Replacement&) = delete;
@@ -277,7 +277,7 @@ class Replacement {
   }
 
   // The new content takes the target's place.
-  void Install(Sync sync) {
+  void Install() {
     if (direct_) {
       WriteAll(file_.Get(), bytes_, shown_);
       if (::close(file_.Release()) != 0) Fail(kWriteFailed, shown_, errno);
@@ -295,13 +295,13 @@ class Replacement {
       // Unsynced, the new file takes the old one's place by an exchange: as safe against a
       // failure or a kill as a rename, and without the flush that ext4 starts when a rename
       // replaces a file (bench/README.md). The old file, now under the temporary name, goes.
-      if (sync == Sync::kNo && Exchange()) return;
+      if (sync_ == Sync::kNo && Exchange()) return;
       if (::renameat(folder_.Get(), temporary_.name.c_str(), folder_.Get(), name_.c_str()) != 0) {
         Fail(kWriteFailed, shown_, errno);
       }
       temporary_.name.clear();
     }
-    if (sync == Sync::kToDisk && ::fsync(folder_.Get()) != 0) Fail(kWriteFailed, shown_, errno);
+    if (sync_ == Sync::kToDisk && ::fsync(folder_.Get()) != 0) Fail(kWriteFailed, shown_, errno);
   }
 
  private:
@@ -361,6 +361,7 @@ class Replacement {
 
   std::filesystem::path shown_;  // the name the user gave, for the messages
   std::span<const std::uint8_t> bytes_;
+  Sync sync_;
   std::string name_;  // the target's name in its folder
   Fd folder_;
   Fd file_;  // the temporary file, or the FIFO or device written into
@@ -412,7 +413,7 @@ class FolderLocks {
 void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                         Sync sync) {
   Replacement replacement(path, bytes, sync);
-  replacement.Install(sync);
+  replacement.Install();
 }
 
 void WriteFilesReplacing(std::span<const FileToWrite> files, Sync sync) {
@@ -428,7 +429,7 @@ void WriteFilesReplacing(std::span<const FileToWrite> files, Sync sync) {
     if (!replacement->Direct()) folders.push_back(replacement->Folder());
   }
   const FolderLocks locks(folders);
-  for (const auto& replacement : replacements) replacement->Install(sync);
+  for (const auto& replacement : replacements) replacement->Install();
 }
 
 bool IsTemporaryName(std::string_view name) {
