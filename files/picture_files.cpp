@@ -2,7 +2,6 @@
 #include "files/picture_files.h"
 
 #include <optional>
-#include <string>
 
 #include "files/own_files.h"
 #include "platform/ascii.h"
