@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
-#include "platform/canvas.h"
+#include "platform/geometry.h"
 
 // Comparing a pupil's section with the model. Both pictures are laid on each other by their
 // top-left corner, over the rectangle that holds both.

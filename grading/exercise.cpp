@@ -2,6 +2,7 @@
 #include "grading/exercise.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <span>
@@ -63,10 +64,22 @@ std::uint32_t Below(std::mt19937& random, std::uint32_t n) {
 
 }  // namespace
 
+const char* LevelName(Level level) {
+  switch (level) {
+    case Level::kEasy:
+      return "facile";
+    case Level::kMedium:
+      return "moyen";
+    case Level::kHard:
+      break;
+  }
+  return "difficile";
+}
+
 std::optional<Level> ParseLevel(std::string_view word) {
-  if (word == "facile") return Level::kEasy;
-  if (word == "moyen") return Level::kMedium;
-  if (word == "difficile") return Level::kHard;
+  for (const Level level : {Level::kEasy, Level::kMedium, Level::kHard}) {
+    if (word == LevelName(level)) return level;
+  }
   return std::nullopt;
 }
 

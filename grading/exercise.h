@@ -14,7 +14,9 @@ namespace terravel {
 // How hard an exercise is: which events it draws from, and how many by default.
 enum class Level { kEasy, kMedium, kHard };
 
-// "facile", "moyen" or "difficile"; nothing for any other word.
+// The name of a level, as the batch tool's --niveau takes it: "facile", "moyen", "difficile".
+const char* LevelName(Level level);
+// The level of that name; nothing for any other word.
 std::optional<Level> ParseLevel(std::string_view word);
 int DefaultEventCount(Level level);
 

@@ -3,18 +3,6 @@
 
 namespace terravel {
 
-const char* LevelName(Level level) {
-  switch (level) {
-    case Level::kEasy:
-      return "facile";
-    case Level::kMedium:
-      return "moyen";
-    case Level::kHard:
-      break;
-  }
-  return "difficile";
-}
-
 std::string ExerciseTitle(const Exercise& exercise) {
   return "Exercice n° " + std::to_string(exercise.seed) + ", niveau " + LevelName(exercise.level);
 }

@@ -16,9 +16,6 @@
 // measured against the model as the section is built.
 namespace terravel {
 
-// The name of a level, as the batch tool's --niveau takes it: "facile", "moyen", "difficile".
-const char* LevelName(Level level);
-
 // An exercise: the answer and the picture of each of its steps, the last being the model.
 struct Exercise {
   std::uint32_t seed = 0;

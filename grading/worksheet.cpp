@@ -34,6 +34,11 @@ table.reponses .evenement { width: 50mm; }
 </style>
 )";
 
+// The head of the pupil's table and of the key's, which share their columns.
+constexpr char kAnswerTableHead[] =
+    "<table class=\"reponses\">\n<tr><th class=\"numero\">N°</th><th "
+    "class=\"evenement\">Événement</th><th>Principe qui permet de le dater</th></tr>\n";
+
 // The symbols the textures draw their rocks with, each as a small picture of its own.
 constexpr char kLegend[] = R"svg(<table class="legende">
 <tr><td><svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="points" width="6" height="6" patternUnits="userSpaceOnUse"><rect width="6" height="6" fill="#ecc870"/><circle cx="2" cy="2" r="1" fill="#8a5a20"/></pattern></defs><rect width="44" height="22" fill="url(#points)" stroke="#000"/></svg></td><td>petits points : grès</td></tr>
@@ -72,9 +77,7 @@ std::string WorksheetHtml(const Exercise& exercise) {
   html += "<div class=\"coupe\"><img alt=\"La coupe à reconstituer\" src=\"" +
           PngDataUri(exercise.Model()) + "\">\n" + kLegend + "</div>\n";
   html += "<p class=\"consigne\">" + std::string(kInstruction) + "</p>\n";
-  html +=
-      "<table class=\"reponses\">\n<tr><th class=\"numero\">N°</th><th "
-      "class=\"evenement\">Événement</th><th>Principe qui permet de le dater</th></tr>\n";
+  html += kAnswerTableHead;
   for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
     html += "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td></td><td></td></tr>\n";
   }
@@ -82,9 +85,7 @@ std::string WorksheetHtml(const Exercise& exercise) {
 
   // The answer key, on a page of its own.
   html += "<div class=\"corrige\">\n<h2>Corrigé — exercice n° " + Number(exercise) + "</h2>\n";
-  html +=
-      "<table class=\"reponses\">\n<tr><th class=\"numero\">N°</th><th "
-      "class=\"evenement\">Événement</th><th>Principe qui permet de le dater</th></tr>\n";
+  html += kAnswerTableHead;
   for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
     html += "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td>" +
             EventName(exercise, i) + "</td><td>";

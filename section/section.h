@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -57,10 +56,6 @@ class Section {
   // end of the application is asked for, and the reset goes on with what it has.
   void Debut(Outside& outside);
 
-  // Steps 3 to 6 of the reset, from the textures held: the picture W x 369, its brush and pen,
-  // all background, then the base layer on the bottom rows. Neither reads nor writes a file.
-  void LayBaseLayer();
-
   // A section reset from the textures this one holds, in the same folder: the base layer, the
   // history ["Sédimentation"], undo disabled, no model. For a replay from memory: no file is read.
   Section ResetCopy() const;
@@ -77,6 +72,10 @@ class Section {
   bool IsOwnSnapshot(std::span<const std::uint8_t> snapshot) const;
 
  private:
+  // Steps 3 to 6 of the reset, from the textures held: the picture W x 369, its brush and pen,
+  // all background, then the base layer on the bottom rows. Neither reads nor writes a file.
+  void LayBaseLayer();
+
   std::filesystem::path folder_;
   // The bytes of the last snapshot written; none before the first.
   std::optional<std::vector<std::uint8_t>> snapshot_written_;
