@@ -313,7 +313,7 @@ void TGEOLOGIE::Quitter1Click() {
 }
 
 void TGEOLOGIE::Aide1Click() {
-  help_.OpenAtStart(this);
+  help_.OpenAtStart(*this);
 }
 
 void TGEOLOGIE::Apropos1Click() {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 #include "shell/picture_view.h"
 
@@ -58,10 +59,8 @@ ComparisonWindow::ComparisonWindow(QWidget* parent) : QDialog(parent) {
   Fermer->setDefault(true);
   connect(Fermer, &QPushButton::clicked, this, &QDialog::close);
 
-  for (QWidget* part : {static_cast<QWidget*>(Exercice), static_cast<QWidget*>(Ressemblance),
-                        static_cast<QWidget*>(Identique), static_cast<QWidget*>(Zone),
-                        static_cast<QWidget*>(Legende), static_cast<QWidget*>(Etapes),
-                        static_cast<QWidget*>(SansModele)}) {
+  for (QWidget* part : std::initializer_list<QWidget*>{Exercice, Ressemblance, Identique, Zone,
+                                                       Legende, Etapes, SansModele}) {
     layout->addWidget(part);
   }
   layout->addWidget(Fermer, 0, Qt::AlignRight);
@@ -71,8 +70,7 @@ void ComparisonWindow::Present(const Section& section, const Bitmap& model,
                                const Exercise* exercise) {
   const bool has_model = !model.Empty();
   SansModele->setVisible(!has_model);
-  for (QWidget* part : {static_cast<QWidget*>(Ressemblance), static_cast<QWidget*>(Zone),
-                        static_cast<QWidget*>(Legende)}) {
+  for (QWidget* part : std::initializer_list<QWidget*>{Ressemblance, Zone, Legende}) {
     part->setVisible(has_model);
   }
   Exercice->setVisible(exercise != nullptr);

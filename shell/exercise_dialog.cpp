@@ -2,7 +2,6 @@
 #include "shell/exercise_dialog.h"
 
 #include <QPushButton>
-#include <QRadioButton>
 
 #include "shell/Geo1.h"
 #include "shell/ok_glyph.h"
@@ -39,7 +38,7 @@ std::optional<int> ExerciseDialog::DemandeNiveau() {
 void ExerciseDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   CentreOnScreen(*this);
-  if (QRadioButton* chosen = NiveauGroup->Item(NiveauGroup->ItemIndex())) chosen->setFocus();
+  NiveauGroup->FocusSelection();
 }
 
 }  // namespace terravel

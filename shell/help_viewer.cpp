@@ -3,7 +3,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -43,7 +42,7 @@ QRect HelpFrame(const QRect& main, const QRect& screen, const QMargins& frame) {
 
 }  // namespace
 
-void HelpViewer::OpenAtStart(const QWidget* beside) {
+void HelpViewer::OpenAtStart(const QWidget& beside) {
   if (!window_) {
     window_ = std::make_unique<QWidget>();
     window_->setWindowTitle("Aide de Terravel");
@@ -82,19 +81,15 @@ void HelpViewer::OpenAtStart(const QWidget* beside) {
   window_->activateWindow();
 }
 
-void HelpViewer::Place(const QWidget* beside) {
-  const QScreen* screen = beside != nullptr ? beside->screen() : QGuiApplication::primaryScreen();
+void HelpViewer::Place(const QWidget& beside) {
+  const QScreen* screen = beside.screen();
   if (screen == nullptr) return;
   // The help window's frame is not known before it is shown; the main window's, from the same
   // window manager, stands for it.
-  QMargins frame;
-  QRect main = screen->availableGeometry();
-  if (beside != nullptr) {
-    main = beside->frameGeometry();
-    const QRect inner = beside->geometry();
-    frame = QMargins(inner.left() - main.left(), inner.top() - main.top(),
-                     main.right() - inner.right(), main.bottom() - inner.bottom());
-  }
+  const QRect main = beside.frameGeometry();
+  const QRect inner = beside.geometry();
+  const QMargins frame(inner.left() - main.left(), inner.top() - main.top(),
+                       main.right() - inner.right(), main.bottom() - inner.bottom());
   const QRect outer = HelpFrame(main, screen->availableGeometry(), frame);
   window_->resize(outer.size().shrunkBy(frame));
   window_->move(outer.topLeft());

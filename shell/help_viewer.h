@@ -23,14 +23,14 @@ class HelpViewer {
 
   // Shows the help file from its start, in a window placed whole on the screen beside `beside`
   // where there is room, else over it. Escape and Ctrl+W close it.
-  void OpenAtStart(const QWidget* beside = nullptr);
+  void OpenAtStart(const QWidget& beside);
 
   // The viewer's window, once a request has made it.
   QWidget* Window() const { return window_.get(); }
   QTextBrowser* Browser() const { return browser_; }
 
  private:
-  void Place(const QWidget* beside);
+  void Place(const QWidget& beside);
 
   QString help_file_;
   std::unique_ptr<QWidget> window_;

@@ -133,9 +133,8 @@ std::optional<FileChoice> QtOutside::ExecuteDialog(FileDialogId id) {
   FileDialog& slot = file_dialogs_[static_cast<std::size_t>(id)];
   if (!slot.dialog) {
     slot.dialog = MakeFileDialog(setup, owner_);
-    if (auto* name = slot.dialog->findChild<QLineEdit*>("fileNameEdit")) {
-      slot.completion = name->completer();
-    }
+    slot.name = slot.dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (slot.name != nullptr) slot.completion = slot.name->completer();
     slot.last_name = QString::fromUtf8(setup.initial_name);
     // Not the current folder, the program's working folder with its data files: where the
     // last choice of the run was, else the user's documents.
@@ -145,10 +144,9 @@ std::optional<FileChoice> QtOutside::ExecuteDialog(FileDialogId id) {
   // Qt's completion of the name shows its list once the folder has been read, also when the
   // dialog has closed meanwhile: the list would stay over the window and swallow the next
   // click. It completes only while the dialog is open.
-  auto* name = slot.dialog->findChild<QLineEdit*>("fileNameEdit");
-  if (name != nullptr) name->setCompleter(slot.completion);
+  if (slot.name != nullptr) slot.name->setCompleter(slot.completion);
   const int result = slot.dialog->exec();
-  if (name != nullptr) name->setCompleter(nullptr);
+  if (slot.name != nullptr) slot.name->setCompleter(nullptr);
   if (result != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = slot.dialog->selectedFiles();
   if (chosen.isEmpty()) return std::nullopt;

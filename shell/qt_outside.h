@@ -16,6 +16,7 @@
 
 class QCompleter;
 class QFileDialog;
+class QLineEdit;
 class QWidget;
 
 namespace terravel {
@@ -53,7 +54,8 @@ class QtOutside : public Outside {
   struct FileDialog {
     std::unique_ptr<QFileDialog> dialog;
     QString last_name;
-    // The dialog's completion of the file name, which belongs to the dialog.
+    // The dialog's file name field and its completion, both belonging to the dialog.
+    QLineEdit* name = nullptr;
     QCompleter* completion = nullptr;
   };
 

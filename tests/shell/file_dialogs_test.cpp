@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +12,6 @@
 #include <QTest>
 #include <QTreeView>
 #include <fstream>
-#include <memory>
 
 #include "shell/qt_french.h"
 #include "tests/shell/program.h"

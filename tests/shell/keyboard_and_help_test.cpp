@@ -13,17 +13,14 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
-#include <memory>
 
 #include "platform/bmp.h"
-#include "section/labels.h"
 #include "shell/picture_view.h"
 #include "tests/shell/program.h"
 
 namespace terravel {
 namespace {
 
-using testing::BoxSeen;
 using testing::OnNextModal;
 using testing::PathText;
 using testing::Program;

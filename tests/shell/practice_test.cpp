@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTextBrowser>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -457,9 +458,8 @@ TEST_F(Practice, ComparisonWithoutModelSaysOneIsNeeded) {
   EXPECT_TRUE(comparison.SansModele->isVisible());
   EXPECT_TRUE(comparison.SansModele->text().contains("Importez d'abord un modèle"));
   EXPECT_TRUE(comparison.SansModele->text().contains("Nouvel exercice"));
-  for (QWidget* part :
-       {static_cast<QWidget*>(comparison.Ressemblance), static_cast<QWidget*>(comparison.Identique),
-        static_cast<QWidget*>(comparison.Zone), static_cast<QWidget*>(comparison.Etapes)}) {
+  for (QWidget* part : std::initializer_list<QWidget*>{
+           comparison.Ressemblance, comparison.Identique, comparison.Zone, comparison.Etapes}) {
     EXPECT_FALSE(part->isVisible());
   }
   // A model imported meanwhile is compared at once.
