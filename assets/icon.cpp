@@ -42,14 +42,22 @@ bool InGranite(double u, double v) {
   return du * du + dv * dv < 1.0;
 }
 
+// How far the layers' boundaries are folded down at abscissa u.
+double Fold(double u) {
+  return 0.06 * std::sin(2.0 * std::numbers::pi * (1.4 * u + 0.15));
+}
+
+// The colour of layer n, counted downwards; the sequence of kLayers repeats both ways.
+Colour Layer(int n) {
+  const int count = static_cast<int>(kLayers.size());
+  return kLayers[static_cast<std::size_t>(((n % count) + count) % count)];
+}
+
 Colour LayerAt(double u, double v) {
   // The block right of the fault has dropped: its layers show what lies higher on the left.
   if (u > FaultAt(v)) v -= kThrow;
-  const double fold = 0.06 * std::sin(2.0 * std::numbers::pi * (1.4 * u + 0.15));
-  const double depth = (v - kSurface - fold) / kLayerThickness + 1.0;
-  const int n = static_cast<int>(std::floor(depth));
-  const int count = static_cast<int>(kLayers.size());
-  return kLayers[static_cast<std::size_t>(((n % count) + count) % count)];
+  const double depth = (v - kSurface - Fold(u)) / kLayerThickness + 1.0;
+  return Layer(static_cast<int>(std::floor(depth)));
 }
 
 // Below this size the ripples and the granite's crosses would be single stray pixels.
@@ -171,15 +179,13 @@ std::string MakeIconSvg() {
            "\"/>\n";
   }
   // The layers, each a band between two folded boundaries; the right block has dropped.
-  const int count = static_cast<int>(kLayers.size());
   for (const auto& [block, block_drop] : {std::pair{"left", 0.0}, std::pair{"right", kThrow}}) {
     // A copy: clang 14 cannot capture a structured binding in a lambda.
     const double drop = block_drop;
     svg += std::string("<g clip-path=\"url(#") + block + ")\">\n";
     for (int n = -1; n <= 7; ++n) {
       const auto boundary = [&](double u, int m) {
-        const double fold = 0.06 * std::sin(2.0 * std::numbers::pi * (1.4 * u + 0.15));
-        return (kSurface + fold + (m - 1) * kLayerThickness + drop) * s;
+        return (kSurface + Fold(u) + (m - 1) * kLayerThickness + drop) * s;
       };
       std::string points;
       for (int i = 0; i <= kSteps; ++i)
@@ -187,9 +193,7 @@ std::string MakeIconSvg() {
       for (int i = kSteps; i >= 0; --i) {
         points += SvgPoint(i * s / kSteps, boundary(1.0 * i / kSteps, n + 1));
       }
-      svg += "<polygon fill=\"" +
-             Hex(kLayers[static_cast<std::size_t>(((n % count) + count) % count)]) +
-             "\" points=\"" + points + "\"/>\n";
+      svg += "<polygon fill=\"" + Hex(Layer(n)) + "\" points=\"" + points + "\"/>\n";
     }
     svg += "</g>\n";
   }

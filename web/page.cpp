@@ -17,6 +17,7 @@
 #include "grading/practice.h"
 #include "grading/principles.h"
 #include "platform/bitmap.h"
+#include "platform/colour.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
 #include "section/compression.h"
@@ -86,11 +87,10 @@ const std::uint8_t* ToRgba(const Bitmap& picture) {
   std::vector<std::uint8_t>& rgba = TheWindow().rgba;
   rgba.resize(picture.Pixels().size() * 4);
   std::size_t i = 0;
-  // $00BBGGRR: red in the low byte.
   for (const Colour c : picture.Pixels()) {
-    rgba[i++] = static_cast<std::uint8_t>(c & 0xFF);
-    rgba[i++] = static_cast<std::uint8_t>((c >> 8) & 0xFF);
-    rgba[i++] = static_cast<std::uint8_t>((c >> 16) & 0xFF);
+    rgba[i++] = Red(c);
+    rgba[i++] = Green(c);
+    rgba[i++] = Blue(c);
     rgba[i++] = 0xFF;
   }
   return rgba.data();

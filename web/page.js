@@ -105,34 +105,29 @@ const Terravel = (() => {
     return name || 'terravel.html';
   }
 
-  // kind: 0 error, 1 information, 2 plain.
-  function messageBox(kind, text) {
-    const box = $('MessageBox');
-    $('MessageCaption').textContent = ['Erreur', 'Information', programFileName()][kind];
-    $('MessageIcon').className = 'message-icon ' + ['error', 'information', 'none'][kind];
-    $('MessageText').textContent = text;
+  // A box that its OK button, its close button or Escape closes.
+  function untilClosed(box, ok) {
     return new Promise((resolve) => {
       const done = () => {
         hideModal(box);
         resolve();
       };
-      $('MessageOK').onclick = done;
+      ok.onclick = done;
       showModal(box, done);
-      $('MessageOK').focus();
+      ok.focus();
     });
   }
 
+  // kind: 0 error, 1 information, 2 plain.
+  function messageBox(kind, text) {
+    $('MessageCaption').textContent = ['Erreur', 'Information', programFileName()][kind];
+    $('MessageIcon').className = 'message-icon ' + ['error', 'information', 'none'][kind];
+    $('MessageText').textContent = text;
+    return untilClosed($('MessageBox'), $('MessageOK'));
+  }
+
   function aboutBox() {
-    const box = $('AboutBox');
-    return new Promise((resolve) => {
-      const done = () => {
-        hideModal(box);
-        resolve();
-      };
-      $('OKButton').onclick = done;
-      showModal(box, done);
-      $('OKButton').focus();
-    });
+    return untilClosed($('AboutBox'), $('OKButton'));
   }
 
   // --- File dialogs: the browser's file picker to open; a download to save. ---
@@ -630,16 +625,7 @@ const Terravel = (() => {
       items.push(item);
     }
     $('SolutionListe').replaceChildren(...items);
-    const box = $('Solution');
-    await new Promise((resolve) => {
-      const done = () => {
-        hideModal(box);
-        resolve();
-      };
-      $('SolutionOK').onclick = done;
-      showModal(box, done);
-      $('SolutionOK').focus();
-    });
+    await untilClosed($('Solution'), $('SolutionOK'));
   }
 
   // --- Menus: a table, so that a menu is one more entry. ---

@@ -22,6 +22,7 @@ namespace terravel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Count;
 using testing::Entries;
 using testing::RunLot;
 
@@ -57,14 +58,6 @@ std::vector<std::vector<std::uint8_t>> InlinePictures(const std::string& html) {
     pictures.push_back(FromBase64(html.substr(at, html.find('"', at) - at)));
   }
   return pictures;
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
 }
 
 class CorrigerTest : public ::testing::Test {

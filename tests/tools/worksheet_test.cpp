@@ -18,16 +18,9 @@ namespace terravel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Count;
 using testing::Entries;
 using testing::RunLot;
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++n;
-  }
-  return n;
-}
 
 // A folder with the five textures, where the exercises and their worksheets are written.
 class WorksheetTest : public ::testing::Test {

@@ -21,7 +21,6 @@ CHROMIUM = shutil.which('chromium')
 DRIVER = shutil.which('chromedriver') or '/usr/bin/chromedriver'
 try:
     from selenium import webdriver
-    from selenium.common.exceptions import TimeoutException
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.actions import interaction
