@@ -5,8 +5,6 @@
 // Usage: terravel_process_measures TERRAVEL_LOT
 //        terravel_process_measures --plancher WIDTH COUNT   (the floor process itself)
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

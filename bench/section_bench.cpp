@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
