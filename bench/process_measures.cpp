@@ -5,8 +5,6 @@
 // Usage: terravel_process_measures TERRAVEL_LOT
 //        terravel_process_measures --plancher WIDTH COUNT   (the floor process itself)
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +17,7 @@
 
 #include "bench/ratios.h"
 #include "bench/scene.h"
+#include "bench/table.h"
 #include "bench/textures.h"
 #include "platform/colour.h"
 #include "platform/line_list.h"
@@ -61,11 +60,6 @@ double Timed(const std::vector<std::string>& argv, const std::filesystem::path& 
   }
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 int Run(const std::filesystem::path& lot, const std::filesystem::path& self) {
   std::printf(
       "\n== Le rejeu de %s entrées, processus entier : « terravel-lot rendre » contre un "
@@ -89,11 +83,13 @@ int Run(const std::filesystem::path& lot, const std::filesystem::path& self) {
       std::cerr << "Un processus a échoué.\n";
       return 1;
     }
-    const double ratio = Median(replay) / Median(floor);
+    const double replay_seconds = MedianOf(replay);
+    const double floor_seconds = MedianOf(floor);
+    const double ratio = replay_seconds / floor_seconds;
     const bool met = ratio <= kGoal;
     all_met = all_met && met;
     std::printf("W = %-5d  rejeu %8.1f ms   plancher %8.1f ms   %5.2f ×   objectif ≤ %.2f ×   %s\n",
-                width, Median(replay) * 1e3, Median(floor) * 1e3, ratio, kGoal,
+                width, replay_seconds * 1e3, floor_seconds * 1e3, ratio, kGoal,
                 met ? "oui" : "NON");
   }
   std::cout << (all_met ? "\nTous les objectifs sont tenus.\n"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/ratios.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "bench/table.h"

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -55,8 +54,9 @@ double Since(Clock::time_point start, Clock::time_point end) {
 // Times `apply` alone from the picture `start`. Each iteration first puts `start` back into the
 // working picture with one memmove of the whole picture, timed as well: that is the floor the
 // ratios are taken against, measured in the same iterations, so that whatever else the machine
-// is doing weighs on both alike. `raw` is the raw read timed in each iteration that the undo is
-// held to (nullptr: none), `ready` what an iteration needs untimed.
+// is doing weighs on both alike. `raw` is the floor timed in each iteration that some measures
+// are held to (nullptr: none): the raw read of the undo, the memmoves of the replay. `ready` is
+// what an iteration needs untimed.
 // The time of an iteration is read around `apply` only (manual time): no pause of the timer.
 template <typename Apply, typename Raw, typename Ready>
 void TimeAlone(benchmark::State& state, Scene& scene, const Bitmap& start, Apply apply, Raw raw,

@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
-// The cells of the benchmarks' printed tables.
+// The figures and cells of the benchmarks' printed tables.
 namespace terravel::bench {
+
+// The middle one of `values` once sorted; 0 when there is none.
+inline double MedianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
 
 inline std::string Format(const char* format, double value) {
   char text[64];

@@ -9,13 +9,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,11 +46,6 @@ constexpr int kWindowTop = (768 - 479) / 2;
 constexpr int kPictureLeft = kWindowLeft + 24;
 constexpr int kPictureHeight = 369;
 constexpr unsigned long kWater = 0x0000FF;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0.0 : v[v.size() / 2];
-}
 
 class Screen {
  public:
@@ -228,9 +223,9 @@ int Run(const Program& terravel, const Program& bare) {
     }
   }
 
-  const double start_ms[2] = {Median(start[0]) * 1e3, Median(start[1]) * 1e3};
-  const double memory_mib[2] = {Median(memory[0]) / 1024, Median(memory[1]) / 1024};
-  const double click_ms[2] = {Median(clicks[0].seconds) * 1e3, Median(clicks[1].seconds) * 1e3};
+  const double start_ms[2] = {MedianOf(start[0]) * 1e3, MedianOf(start[1]) * 1e3};
+  const double memory_mib[2] = {MedianOf(memory[0]) / 1024, MedianOf(memory[1]) / 1024};
+  const double click_ms[2] = {MedianOf(clicks[0].seconds) * 1e3, MedianOf(clicks[1].seconds) * 1e3};
   std::printf(
       "\n== Le programme sous Xvfb, contre une fenêtre Qt nue des mêmes contrôles "
       "(médianes de %d démarrages, de %d clics)\n",
@@ -245,10 +240,10 @@ int Run(const Program& terravel, const Program& bare) {
   met = Line("clic jusqu'à l'image changée", Format("%.2f ms", click_ms[0]),
              Format("%.2f ms", click_ms[1]), click_ms[0] / click_ms[1], kClickGoal) &&
         met;
-  Detail("  dont « Sédimentation » (son, instantané)", Median(clicks[0].by_button[0]),
-         Median(clicks[1].by_button[0]));
-  Detail("  dont « Annuler » (relecture)", Median(clicks[0].by_button[1]),
-         Median(clicks[1].by_button[1]));
+  Detail("  dont « Sédimentation » (son, instantané)", MedianOf(clicks[0].by_button[0]),
+         MedianOf(clicks[1].by_button[0]));
+  Detail("  dont « Annuler » (relecture)", MedianOf(clicks[0].by_button[1]),
+         MedianOf(clicks[1].by_button[1]));
   Detail("  premier clic (charge le son)", clicks[0].first, clicks[1].first);
   std::cout << (met ? "\nTous les objectifs sont tenus.\n"
                     : "\nDes objectifs ne sont pas tenus : voir bench/README.md.\n");

@@ -53,20 +53,22 @@ std::span<const std::uint8_t> Text(std::span<const std::uint8_t> bytes) {
   return bytes.first(static_cast<std::size_t>(end - bytes.begin()));
 }
 
+// Whether `bytes` start with the UTF-8 byte-order mark.
+bool Marked(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+}
+
 bool TakenAsUtf8(std::span<const std::uint8_t> bytes) {
   const std::span<const std::uint8_t> text = Text(bytes);
-  const bool mark = text.size() >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF;
   const bool above_127 = std::any_of(text.begin(), text.end(), [](auto b) { return b > 127; });
-  return mark || (above_127 && ValidUtf8(text));
+  return Marked(text) || (above_127 && ValidUtf8(text));
 }
 
 // The rules one byte at a time, with none of the reader's shortcuts; nothing when the list
 // holds more lines than the capacity.
 std::optional<Lines> Plain(std::span<const std::uint8_t> bytes) {
   const bool utf8 = TakenAsUtf8(bytes);
-  const bool mark =
-      utf8 && bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
-  const std::span<const std::uint8_t> text = bytes.subspan(mark ? 3 : 0);
+  const std::span<const std::uint8_t> text = bytes.subspan(Marked(bytes) ? 3 : 0);
   Lines lines;
   std::size_t i = 0;
   while (i < text.size()) {

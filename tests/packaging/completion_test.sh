@@ -8,13 +8,17 @@
 folder=$(realpath "$1") lot=$(realpath "$2")
 
 . "$folder/terravel-lot.bash"
+# The words of the standard input, one a line, sorted on one line.
+one_line() {
+  sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//'
+}
 # What the completion offers for the words `$@`, the last one being completed; sorted, one line.
 offered() {
   COMP_WORDS=(terravel-lot "$@")
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMPREPLY=()
   _terravel_lot 2>/dev/null
-  printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//'
+  printf '%s\n' "${COMPREPLY[@]}" | one_line
 }
 expect() {
   local wanted=$1
@@ -24,11 +28,11 @@ expect() {
   [ "$got" = "$wanted" ] || fail "« terravel-lot $* » : « $got » au lieu de « $wanted »"
 }
 
-commands=$(lot_commands "$lot" | sort | tr '\n' ' ' | sed 's/ $//')
+commands=$(lot_commands "$lot" | one_line)
 [ -n "$commands" ] || fail "l'aide de terravel-lot ne liste aucune commande"
-expect "$(printf '%s\n' $commands --help --version | sort | tr '\n' ' ' | sed 's/ $//')" ""
+expect "$(printf '%s\n' $commands --help --version | one_line)" ""
 for command in $commands; do
-  options=$( (lot_options "$lot" "$command"; echo --help) | sort | tr '\n' ' ' | sed 's/ $//')
+  options=$( (lot_options "$lot" "$command"; echo --help) | one_line)
   expect "$options" "$command" "-"
 done
 
