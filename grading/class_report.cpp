@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grading/class_report.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 
+#include "files/event_list.h"
 #include "grading/html.h"
 
 namespace terravel {
@@ -52,42 +56,162 @@ std::string Picture(const std::string& caption, const std::string& data_uri) {
 }
 
 constexpr char kStyle[] = R"(<style>
-body { font-family: sans-serif; margin: 1.5em; color: #222; }
+@page { size: A4 portrait; margin: 12mm; }
+body { font-family: sans-serif; margin: 1.5em; color: #000; }
 h1 { font-size: 1.4em; } h2 { font-size: 1.2em; margin-top: 0; }
-table { border-collapse: collapse; } td, th { border: 1px solid #999; padding: 0.2em 0.5em; }
+table { border-collapse: collapse; } td, th { border: 1px solid #666; padding: 0.15em 0.45em; }
 td.nombre { text-align: right; }
+.note { font-size: 1.3em; }
 .copie { margin-top: 2em; }
-.images { display: flex; flex-wrap: wrap; gap: 1em; }
-figure { margin: 0; } figcaption { text-align: center; }
-img { image-rendering: pixelated; image-rendering: crisp-edges; max-width: 100%; }
-.echec { color: #a00; }
+.listes td.erreur { font-weight: bold; }
+.listes tr.faux td { border-width: 2px; }
+.images { display: flex; flex-wrap: wrap; gap: 0.6em; }
+figure { margin: 0; } figcaption { text-align: center; font-size: 0.9em; }
+img { image-rendering: pixelated; image-rendering: crisp-edges; max-width: 100%; border: 1px solid #000; }
+.echec { font-weight: bold; }
 @media print {
-  body { margin: 0; }
+  body { margin: 0; font-size: 10pt; }
   .copie { break-before: page; page-break-before: always; margin-top: 0; }
-  img { width: 6.5cm; }
+  img { width: 5.6cm; }
 }
 </style>
 )";
 
+std::string StepLabel(const Step& step) {
+  return std::to_string(step.number) + ". " + ShownLine(step.label);
+}
+
+// What the class summary counts of an error, in the key's terms.
+std::string ErrorWord(const ChronologyError& error, const std::vector<std::string>& key_lines) {
+  const auto key_event = [&] {
+    const std::size_t i = error.key_step - 1;
+    const std::string label = i < key_lines.size() ? ShownLine(key_lines[i]) : "";
+    return label + " (étape " + std::to_string(error.key_step) + " du corrigé)";
+  };
+  switch (error.placement) {
+    case Placement::kMissing:
+      return key_event() + " oubliée";
+    case Placement::kOption:
+      return key_event() + " faite avec une autre option";
+    case Placement::kSwapped:
+      return key_event() + " inversée avec sa voisine";
+    case Placement::kMoved:
+      return key_event() + " mal placée";
+    case Placement::kExtra:
+      return ShownLine(error.label) + " en trop";
+    case Placement::kNoChange:
+    case Placement::kRight:
+    case Placement::kInterchanged:
+      break;
+  }
+  return ShownLine(error.label) + " sans effet";
+}
+
+// What the side-by-side lists say of a row.
+std::string RowMark(const AlignedStep& row) {
+  switch (row.placement) {
+    case Placement::kRight:
+      return "";
+    case Placement::kInterchanged:
+      return "ordre indifférent";
+    case Placement::kOption: {
+      const bool pluton = KindOf(row.key->label) == EventKind::kGranite;
+      return pluton ? "✗ autre position" : "✗ autre intensité";
+    }
+    case Placement::kSwapped:
+      return "✗ inversée";
+    case Placement::kMoved:
+      return row.pupil ? "✗ déplacée" : "✗ sa place";
+    case Placement::kMissing:
+      return "✗ manque";
+    case Placement::kExtra:
+      return "✗ en trop";
+    case Placement::kNoChange:
+      break;
+  }
+  return "✗ sans effet";
+}
+
+// The lists side by side; a run of more than three extra or idle steps of one label shows its
+// first and last steps around a count, so that a pasted list stays on its page.
+template <typename Line>
+std::vector<Line> SideBySide(const Chronology& chronology, const std::vector<std::string>& key) {
+  // The base layer, step 1 of both.
+  std::vector<Line> lines{
+      {"1", "(la couche de base)", key.empty() ? "" : "1. " + ShownLine(key.front()), ""}};
+  const std::vector<AlignedStep>& rows = chronology.alignment;
+  for (std::size_t i = 0; i < rows.size();) {
+    const AlignedStep& row = rows[i];
+    std::size_t end = i + 1;
+    const bool runs = row.placement == Placement::kExtra || row.placement == Placement::kNoChange;
+    while (runs && end < rows.size() && rows[end].placement == row.placement &&
+           rows[end].pupil->label == row.pupil->label) {
+      ++end;
+    }
+    const auto line = [&](const AlignedStep& r) {
+      const bool right = chronology.errors.empty() || r.placement == Placement::kRight ||
+                         r.placement == Placement::kInterchanged;
+      return Line{r.pupil ? std::to_string(r.pupil->number) : "",
+                  r.pupil ? ShownLine(r.pupil->label) : "", r.key ? StepLabel(*r.key) : "",
+                  right ? (r.placement == Placement::kInterchanged ? RowMark(r) : "") : RowMark(r)};
+    };
+    if (end - i <= 3) {
+      for (; i < end; ++i) lines.push_back(line(rows[i]));
+      continue;
+    }
+    lines.push_back(line(rows[i]));
+    lines.push_back(
+        {"…", "(" + std::to_string(end - i - 2) + " étapes de plus, les mêmes)", "", ""});
+    lines.push_back(line(rows[end - 1]));
+    i = end;
+  }
+  return lines;
+}
+
+// Marks in hundredths, in order.
+std::string Median(std::vector<int> marks) {
+  std::sort(marks.begin(), marks.end());
+  const std::size_t n = marks.size();
+  const int median = n % 2 == 1 ? marks[n / 2] : (marks[n / 2 - 1] + marks[n / 2] + 1) / 2;
+  return FormatMark({median});
+}
+
 }  // namespace
 
-ClassReport::ClassReport(std::string answer_name, const Bitmap& model)
-    : answer_name_(std::move(answer_name)), model_png_(PngDataUri(model)) {}
+ClassReport::ClassReport(std::string title, const ReplayedList& key)
+    : title_(std::move(title)), model_png_(PngDataUri(key.final_picture)), key_lines_(key.lines) {}
 
-void ClassReport::AddGraded(const std::string& name, const Bitmap& section, const Grade& grade) {
+void ClassReport::AddGraded(const std::string& name, const Section& reset,
+                            const ReplayedList& pupil, const Grade& grade) {
+  const Chronology& chronology = grade.chronology;
   Row row;
   row.name = name;
+  row.mark = chronology.mark;
   row.share_hundredths = ShareHundredths(grade.comparison);
   row.identical = grade.comparison.Identical();
   row.differing_pixels = grade.comparison.differing_pixels;
   row.counted_pixels = grade.comparison.counted_pixels;
-  row.following = grade.feedback.following;
-  if (grade.feedback.departing) row.departing = std::to_string(*grade.feedback.departing + 1);
-  row.feedback = grade.feedback.text;
-  for (const IgnoredLine& ignored : grade.ignored)
+  row.placed = chronology.placed;
+  for (const Sentence& sentence : chronology.sentences) row.sentences.push_back(sentence.text);
+  for (const ChronologyError& error : chronology.errors) {
+    row.errors.push_back(ErrorWord(error, key_lines_));
+  }
+  row.lines = SideBySide<Line>(chronology, key_lines_);
+  for (const IgnoredLine& ignored : grade.ignored) {
     row.ignored.push_back(DescribeIgnoredLine(ignored));
-  row.section_png = PngDataUri(section);
+  }
+  row.section_png = PngDataUri(pupil.final_picture);
   row.differences_png = PngDataUri(grade.differences);
+  if (!chronology.errors.empty()) {
+    // The first error, by the two sections at its step.
+    const ChronologyError& first = chronology.errors.front();
+    row.first_error = std::to_string(first.step);
+    row.first_error_sentence = first.sentence;
+    row.pupil_error_step = first.step;
+    row.key_error_step = first.key_step;
+    row.pupil_at_error_png = PngDataUri(PictureAtStep(reset, pupil.lines, row.pupil_error_step));
+    row.key_at_error_png = PngDataUri(PictureAtStep(reset, key_lines_, row.key_error_step));
+  }
   rows_.push_back(std::move(row));
 }
 
@@ -98,44 +222,106 @@ void ClassReport::AddFailed(const std::string& name, const std::string& reason) 
   rows_.push_back(std::move(row));
 }
 
+std::string ClassReport::ClassPage() const {
+  std::string html = "<h1>" + HtmlEscaped(title_) + "</h1>\n";
+  html += "<p>" + HtmlEscaped(kMarkScale) + "</p>\n";
+  html +=
+      "<table>\n<tr><th>Élève</th><th>Note sur 20</th><th>Ressemblance</th><th>Erreurs</th></tr>\n";
+  std::vector<int> marks;
+  std::map<std::string, std::size_t> errors;
+  std::vector<std::string> order;  // the errors as they first came, to break ties
+  for (const Row& row : rows_) {
+    marks.push_back(row.mark.hundredths);
+    html += "<tr><td>" + HtmlEscaped(row.name) + "</td><td class=\"nombre\">" +
+            FormatMark(row.mark) + "</td>";
+    if (!row.failure.empty()) {
+      html += "<td class=\"echec\" colspan=\"2\">Liste illisible : " + HtmlEscaped(row.failure) +
+              "</td></tr>\n";
+      continue;
+    }
+    html += "<td class=\"nombre\">" + FormatHundredths(row.share_hundredths) +
+            " %</td><td class=\"nombre\">" + std::to_string(row.errors.size()) + "</td></tr>\n";
+    // Counted once a pupil.
+    std::set<std::string> own(row.errors.begin(), row.errors.end());
+    for (const std::string& error : row.errors) {
+      if (own.erase(error) == 0) continue;
+      if (errors[error]++ == 0) order.push_back(error);
+    }
+  }
+  html += "</table>\n";
+  if (!marks.empty()) {
+    long long sum = 0;
+    for (const int mark : marks) sum += mark;
+    const int average = static_cast<int>((sum + static_cast<long long>(marks.size()) / 2) /
+                                         static_cast<long long>(marks.size()));
+    html += "<p>Moyenne : <strong>" + FormatMark({average}) + "</strong> ; médiane : <strong>" +
+            Median(marks) + "</strong> (sur 20, " + std::to_string(marks.size()) +
+            (marks.size() == 1 ? " copie" : " copies") + ", une liste illisible comptant 0).</p>\n";
+  }
+  std::stable_sort(order.begin(), order.end(), [&](const std::string& a, const std::string& b) {
+    return errors[a] > errors[b];
+  });
+  if (!order.empty()) {
+    html += "<p>Les erreurs les plus fréquentes :</p>\n<ul>\n";
+    for (std::size_t i = 0; i < std::min<std::size_t>(order.size(), 5); ++i) {
+      const std::size_t count = errors[order[i]];
+      html += "<li>" + HtmlEscaped(order[i]) + " : " + std::to_string(count) +
+              (count == 1 ? " élève" : " élèves") + "</li>\n";
+    }
+    html += "</ul>\n";
+  }
+  return html;
+}
+
 std::string ClassReport::Html() const {
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta "
-      "charset=\"utf-8\">\n<title>Correction : " +
-      HtmlEscaped(answer_name_) + "</title>\n" + kStyle + "</head>\n<body>\n";
-  html += "<h1>Correction d'après « " + HtmlEscaped(answer_name_) + " »</h1>\n";
-  html +=
-      "<table>\n<tr><th>Élève</th><th>Ressemblance</th><th>Identique</th><th>Étapes</th></tr>\n";
+      "charset=\"utf-8\">\n<title>" +
+      HtmlEscaped(title_) + "</title>\n" + kStyle + "</head>\n<body>\n";
+  html += ClassPage();
   for (const Row& row : rows_) {
-    html += "<tr><td>" + HtmlEscaped(row.name) + "</td>";
-    if (!row.failure.empty()) {
-      html += "<td class=\"echec\" colspan=\"3\">" + HtmlEscaped(row.failure) + "</td></tr>\n";
-      continue;
-    }
-    html += "<td class=\"nombre\">" + FormatHundredths(row.share_hundredths) + " %</td><td>" +
-            (row.identical ? "oui" : "non") + "</td><td>" + HtmlEscaped(row.feedback) +
-            "</td></tr>\n";
-  }
-  html += "</table>\n";
-  for (const Row& row : rows_) {
-    html += "<section class=\"copie\">\n<h2>" + HtmlEscaped(row.name) + "</h2>\n";
+    html += "<section class=\"copie\">\n<h2>" + HtmlEscaped(row.name) + " — " +
+            HtmlEscaped(title_) + "</h2>\n";
     if (!row.failure.empty()) {
       html +=
-          "<p class=\"echec\">Liste illisible : " + HtmlEscaped(row.failure) + "</p>\n</section>\n";
+          "<p class=\"note\">Note : <strong>0</strong> / 20</p>\n<p class=\"echec\">Liste "
+          "illisible : " +
+          HtmlEscaped(row.failure) + "</p>\n</section>\n";
       continue;
     }
+    html += "<p class=\"note\">Note : <strong>" + FormatMark(row.mark) +
+            "</strong> / 20 — ressemblance des images : " + FormatHundredths(row.share_hundredths) +
+            " % (" + std::to_string(row.differing_pixels) + " pixels différents sur " +
+            std::to_string(row.counted_pixels) +
+            " pixels de roche), image identique au modèle : " + (row.identical ? "oui" : "non") +
+            ".</p>\n";
+    html +=
+        "<table class=\"listes\">\n<tr><th>Étape</th><th>Liste de l'élève</th><th>Corrigé</th>"
+        "<th>Écart</th></tr>\n";
+    for (const Line& line : row.lines) {
+      html += std::string(line.mark.starts_with("✗") ? "<tr class=\"faux\">" : "<tr>") + "<td>" +
+              HtmlEscaped(line.step) + "</td><td>" + HtmlEscaped(line.pupil) + "</td><td>" +
+              HtmlEscaped(line.key) + "</td><td class=\"erreur\">" + HtmlEscaped(line.mark) +
+              "</td></tr>\n";
+    }
+    html += "</table>\n<ul>\n";
+    for (const std::string& sentence : row.sentences) {
+      html += "<li>" + HtmlEscaped(sentence) + "</li>\n";
+    }
+    html += "</ul>\n";
     html += "<div class=\"images\">" + Picture("Coupe de l'élève", row.section_png) +
             Picture("Modèle", model_png_) +
             Picture("Écarts (en rouge, sur le modèle en gris)", row.differences_png) + "</div>\n";
-    html += "<p>Ressemblance : <strong>" + FormatHundredths(row.share_hundredths) +
-            " %</strong> (" + std::to_string(row.differing_pixels) + " pixels différents sur " +
-            std::to_string(row.counted_pixels) +
-            " pixels de roche). Image identique au modèle : " + (row.identical ? "oui" : "non") +
-            ".</p>\n";
-    html += "<p>" + HtmlEscaped(row.feedback) + "</p>\n";
-    if (row.ignored.empty()) {
-      html += "<p>Toutes les lignes de la liste sont des événements connus.</p>\n";
-    } else {
+    if (!row.first_error.empty()) {
+      html += "<p>Premier écart : " + HtmlEscaped(row.first_error_sentence) + "</p>\n";
+      html += "<div class=\"images\">" +
+              Picture("L'élève après l'étape " + std::to_string(row.pupil_error_step),
+                      row.pupil_at_error_png) +
+              Picture("Le corrigé après l'étape " + std::to_string(row.key_error_step),
+                      row.key_at_error_png) +
+              "</div>\n";
+    }
+    if (!row.ignored.empty()) {
       html += "<p>Lignes non reconnues :</p>\n<ul>\n";
       for (const std::string& line : row.ignored) html += "<li>" + HtmlEscaped(line) + "</li>\n";
       html += "</ul>\n";
@@ -148,12 +334,12 @@ std::string ClassReport::Html() const {
 
 std::string ClassReport::Csv() const {
   std::string csv = "\xEF\xBB\xBF";
-  csv += CsvRow({"élève", "ressemblance (%)", "identique", "pixels différents", "pixels de roche",
-                 "événements suivis", "premier écart (ligne)", "étapes", "lignes non reconnues",
-                 "erreur"});
+  csv += CsvRow({"élève", "note (sur 20)", "ressemblance (%)", "identique", "pixels différents",
+                 "pixels de roche", "événements suivis", "premier écart (étape)", "étapes",
+                 "lignes non reconnues", "erreur"});
   for (const Row& row : rows_) {
     if (!row.failure.empty()) {
-      csv += CsvRow({CsvText(row.name), "", "", "", "", "", "", "", "", CsvText(row.failure)});
+      csv += CsvRow({CsvText(row.name), "0", "", "", "", "", "", "", "", "", CsvText(row.failure)});
       continue;
     }
     std::string ignored;
@@ -161,10 +347,15 @@ std::string ClassReport::Csv() const {
       if (!ignored.empty()) ignored += " | ";
       ignored += line;
     }
-    csv += CsvRow({CsvText(row.name), FormatHundredths(row.share_hundredths),
+    std::string sentences;
+    for (const std::string& sentence : row.sentences) {
+      if (!sentences.empty()) sentences += ' ';
+      sentences += sentence;
+    }
+    csv += CsvRow({CsvText(row.name), FormatMark(row.mark), FormatHundredths(row.share_hundredths),
                    row.identical ? "oui" : "non", std::to_string(row.differing_pixels),
-                   std::to_string(row.counted_pixels), std::to_string(row.following), row.departing,
-                   CsvText(row.feedback), ignored, ""});
+                   std::to_string(row.counted_pixels), std::to_string(row.placed), row.first_error,
+                   CsvText(sentences), ignored, ""});
   }
   return csv;
 }

@@ -7,21 +7,25 @@
 
 #include "grading/grade.h"
 #include "platform/bitmap.h"
+#include "section/section.h"
 
 // The report of a class: every pupil's list graded against the answer, as one self-contained
-// HTML file (pictures inline as PNG, readable offline, one pupil a printed page) and as a table
-// for a French spreadsheet. Names are UTF-8.
+// HTML file (pictures inline as PNG, readable offline and printed in black and white on A4: the
+// class first, then one pupil a page) and as a table for a French spreadsheet. Names are UTF-8.
 namespace terravel {
 
 class ClassReport {
  public:
-  // `answer_name` names the answer's list; `model` is its picture.
-  ClassReport(std::string answer_name, const Bitmap& model);
+  // `title` names the exercise ("Exercice n° 42, niveau moyen") or the answer's list
+  // (« corrige.lst »); `key` is the answer, replayed (Replay).
+  ClassReport(std::string title, const ReplayedList& key);
 
-  // A graded list: `section` is the picture its replay gave. The pictures are encoded at once,
-  // so that a class takes no more memory than its report.
-  void AddGraded(const std::string& name, const Bitmap& section, const Grade& grade);
-  // A list that could not be graded, with the reason, in French.
+  // A graded list. `reset` is the section both lists were replayed from: the first error is
+  // shown by the two sections at its step. The pictures are encoded at once, so that a class
+  // takes no more memory than its report.
+  void AddGraded(const std::string& name, const Section& reset, const ReplayedList& pupil,
+                 const Grade& grade);
+  // A list that could not be graded, with the reason, in French. It is marked 0.
   void AddFailed(const std::string& name, const std::string& reason);
 
   std::string Html() const;
@@ -31,23 +35,43 @@ class ClassReport {
   std::string Csv() const;
 
  private:
+  // A line of the lists side by side.
+  struct Line {
+    std::string step;   // the pupil's step number, or empty
+    std::string pupil;  // the pupil's label, or empty
+    std::string key;    // the key's step and label, or empty
+    std::string mark;   // what is wrong, or empty
+  };
   struct Row {
     std::string name;
     std::string failure;  // empty when graded
+    Mark mark;
     int share_hundredths = 0;
     bool identical = false;
     std::int64_t differing_pixels = 0;
     std::int64_t counted_pixels = 0;
-    std::size_t following = 0;
-    std::string departing;  // the entry, as a number, or empty
-    std::string feedback;
+    std::size_t placed = 0;
+    std::string first_error;             // the pupil's step, as a number, or empty
+    std::vector<std::string> sentences;  // Sentence::text
+    // What the class summary counts: one word for each error, naming it in the key's terms.
+    std::vector<std::string> errors;
+    std::vector<Line> lines;
     std::vector<std::string> ignored;  // DescribeIgnoredLine
-    std::string section_png;           // data address (PngDataUri)
-    std::string differences_png;       // data address (PngDataUri)
+    std::string section_png;           // data addresses (PngDataUri)
+    std::string differences_png;
+    // The first error's sentence, and each list's section at its step.
+    std::string first_error_sentence;
+    std::size_t pupil_error_step = 0;
+    std::size_t key_error_step = 0;
+    std::string pupil_at_error_png;
+    std::string key_at_error_png;
   };
 
-  std::string answer_name_;
+  std::string ClassPage() const;
+
+  std::string title_;
   std::string model_png_;
+  std::vector<std::string> key_lines_;  // code page 1252
   std::vector<Row> rows_;
 };
 

@@ -19,8 +19,7 @@ Exercise DrawExerciseFrom(const Section& section, std::uint32_t seed, Level leve
   exercise.level = level;
   Section drawing = section.ResetCopy();
   exercise.answer = DrawExercise(drawing, seed, level, DefaultEventCount(level));
-  Section replay = section.ResetCopy();
-  exercise.answer_steps = StepPictures(replay, exercise.answer);
+  exercise.key = Replay(section.ResetCopy(), exercise.answer, true);
   return exercise;
 }
 
@@ -30,9 +29,8 @@ Attempt CompareWithModel(const Section& section, const Bitmap& model, const Exer
   attempt.comparison = Compare(model, picture);
   attempt.differences = DifferencePicture(picture, model);
   if (exercise != nullptr) {
-    Section replay = section.ResetCopy();
-    const std::vector<Bitmap> steps = StepPictures(replay, section.history);
-    attempt.feedback = FeedbackBySteps(exercise->answer_steps, steps, section.history);
+    attempt.chronology =
+        GradeChronology(exercise->key, Replay(section.ResetCopy(), section.history, false));
   }
   return attempt;
 }

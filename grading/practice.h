@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "grading/chronology.h"
 #include "grading/comparison.h"
 #include "grading/exercise.h"
-#include "grading/feedback.h"
 #include "platform/bitmap.h"
 #include "section/section.h"
 
@@ -16,14 +16,15 @@
 // measured against the model as the section is built.
 namespace terravel {
 
-// An exercise: the answer and the picture of each of its steps, the last being the model.
+// An exercise: its answer, and the answer replayed as the grading takes it (Replay), whose
+// final picture is the model.
 struct Exercise {
   std::uint32_t seed = 0;
   Level level = Level::kMedium;
   std::vector<std::string> answer;
-  std::vector<Bitmap> answer_steps;
+  ReplayedList key;
 
-  const Bitmap& Model() const { return answer_steps.back(); }
+  const Bitmap& Model() const { return key.final_picture; }
 };
 
 // How the window, the page and their dialogs name an exercise: "Exercice n° 42, niveau moyen".
@@ -42,13 +43,13 @@ struct Attempt {
   Comparison comparison;
   // The section in pale grey, what departs from the model in red (DifferencePicture).
   Bitmap differences;
-  // When the model is the exercise's: how far the history follows its answer.
-  std::optional<StepFeedback> feedback;
+  // When the model is the exercise's: the history graded against its answer.
+  std::optional<Chronology> chronology;
 };
 
 // The section's picture against `model`; with `exercise`, whose model it is, the history
-// against the answer too, replayed from the textures in memory. Throws Error when the picture
-// of the differences would be too large.
+// graded against the answer too, replayed from the textures in memory. Throws Error when the
+// picture of the differences would be too large or the history too long to grade.
 Attempt CompareWithModel(const Section& section, const Bitmap& model, const Exercise* exercise);
 
 }  // namespace terravel

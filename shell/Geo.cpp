@@ -219,6 +219,8 @@ void TGEOLOGIE::BuildMenu() {
   Voirlasolution1->setEnabled(false);
   NouvelExercice = new ExerciseDialog(this);
   Comparaison = new ComparisonWindow(this);
+  connect(Comparaison, &ComparisonWindow::StepAsked, this,
+          [this](int index) { Guarded([this, index] { Etapes->Show(index); }); });
 
   N1 = menuBar()->addMenu("?");
   N1->setAccessibleName("Aide");

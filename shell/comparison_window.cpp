@@ -30,11 +30,16 @@ ComparisonWindow::ComparisonWindow(QWidget* parent) : QDialog(parent) {
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   Exercice = WrappedLabel(this);
-  Ressemblance = new QLabel(this);
-  QFont large = Ressemblance->font();
+  Note = new QLabel(this);
+  QFont large = Note->font();
   large.setPixelSize(32);
   large.setBold(true);
-  Ressemblance->setFont(large);
+  Note->setFont(large);
+  Ressemblance = new QLabel(this);
+  QFont medium = Ressemblance->font();
+  medium.setPixelSize(20);
+  medium.setBold(true);
+  Ressemblance->setFont(medium);
   Identique = new QLabel("Identique au modèle !", this);
   QFont bold = Identique->font();
   bold.setPixelSize(20);
@@ -49,6 +54,11 @@ ComparisonWindow::ComparisonWindow(QWidget* parent) : QDialog(parent) {
   Zone->setWidgetResizable(false);
   Legende = new QLabel("En gris, votre coupe ; en rouge, ce qui diffère du modèle.", this);
   Etapes = WrappedLabel(this);
+  // Each sentence that names a step opens it in the step view.
+  Etapes->setTextFormat(Qt::RichText);
+  Etapes->setTextInteractionFlags(Qt::TextBrowserInteraction);
+  connect(Etapes, &QLabel::linkActivated, this,
+          [this](const QString& link) { emit StepAsked(link.toInt() - 1); });
   SansModele = WrappedLabel(this);
   SansModele->setText(
       "Il n'y a pas encore de modèle. Importez d'abord un modèle (Fichier, Importer modèle) ou "
@@ -59,8 +69,8 @@ ComparisonWindow::ComparisonWindow(QWidget* parent) : QDialog(parent) {
   Fermer->setDefault(true);
   connect(Fermer, &QPushButton::clicked, this, &QDialog::close);
 
-  for (QWidget* part : std::initializer_list<QWidget*>{Exercice, Ressemblance, Identique, Zone,
-                                                       Legende, Etapes, SansModele}) {
+  for (QWidget* part : std::initializer_list<QWidget*>{Exercice, Note, Ressemblance, Identique,
+                                                       Zone, Legende, Etapes, SansModele}) {
     layout->addWidget(part);
   }
   layout->addWidget(Fermer, 0, Qt::AlignRight);
@@ -78,6 +88,7 @@ void ComparisonWindow::Present(const Section& section, const Bitmap& model,
     Exercice->setText(QString::fromStdString(ExerciseTitle(*exercise)));
   }
   if (!has_model) {
+    Note->hide();
     Identique->hide();
     Etapes->hide();
     return;
@@ -90,8 +101,18 @@ void ComparisonWindow::Present(const Section& section, const Bitmap& model,
   Ecarts->resize(attempt.differences.Width(), attempt.differences.Height());
   const int frame = 2 * Zone->frameWidth();
   Zone->setFixedSize(Ecarts->size().boundedTo(kLargestZone) + QSize(frame, frame));
-  Etapes->setVisible(attempt.feedback.has_value());
-  if (attempt.feedback) Etapes->setText(QString::fromStdString(attempt.feedback->text));
+  Note->setVisible(attempt.chronology.has_value());
+  Etapes->setVisible(attempt.chronology.has_value());
+  if (!attempt.chronology) return;
+  Note->setText(QString::fromStdString(MarkLine(*attempt.chronology)));
+  QString sentences;
+  for (const Sentence& sentence : attempt.chronology->sentences) {
+    const QString text = QString::fromStdString(sentence.text).toHtmlEscaped();
+    if (!sentences.isEmpty()) sentences += "<br>";
+    sentences +=
+        sentence.step ? QString("<a href=\"%1\">%2</a>").arg(*sentence.step).arg(text) : text;
+  }
+  Etapes->setText(sentences);
 }
 
 }  // namespace terravel

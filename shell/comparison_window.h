@@ -22,11 +22,12 @@ class ComparisonWindow : public QDialog {
  public:
   explicit ComparisonWindow(QWidget* parent);
 
-  // The section against `model`, with the feedback by step when `exercise` is the model's; an
-  // empty model says that one is needed first.
+  // The section against `model`, with the mark and the feedback by step when `exercise` is the
+  // model's; an empty model says that one is needed first.
   void Present(const Section& section, const Bitmap& model, const Exercise* exercise);
 
   QLabel* Exercice;
+  QLabel* Note;
   QLabel* Ressemblance;
   QLabel* Identique;
   QScrollArea* Zone;
@@ -35,6 +36,10 @@ class ComparisonWindow : public QDialog {
   QLabel* Etapes;
   QLabel* SansModele;
   QPushButton* Fermer;
+
+ signals:
+  // A sentence of the feedback was clicked: the entry of the history it speaks of.
+  void StepAsked(int index);
 };
 
 }  // namespace terravel

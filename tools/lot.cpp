@@ -57,8 +57,9 @@ Commandes :
       écrit la fiche à imprimer de cet exercice, avec son corrigé
   corriger CORRIGE.lst COPIE.lst... --rapport RAPPORT.html [--csv NOTES.csv]
            [--dossier DOSSIER]
-      compare la liste de chaque élève au corrigé et écrit le rapport de la
-      classe (et le tableau des notes)
+      (ou --graine N [--niveau NIVEAU] à la place de CORRIGE.lst)
+      note sur 20 la liste de chaque élève d'après la chronologie du corrigé et
+      écrit le rapport de la classe (et le tableau des notes)
 
 Les images écrites sont au format PNG quand leur nom finit par .png, au format
 BMP sinon.
@@ -167,16 +168,31 @@ Codes de sortie : 0 fiche écrite ; 1 texture absente ou fichier impossible à
 constexpr char kCorrigerHelp[] =
     R"(Usage : terravel-lot corriger CORRIGE.lst COPIE.lst... --rapport RAPPORT.html
            [--csv NOTES.csv] [--dossier DOSSIER]
+   ou : terravel-lot corriger --graine N [--niveau NIVEAU] COPIE.lst...
+           --rapport RAPPORT.html [--csv NOTES.csv] [--dossier DOSSIER]
 
-Rejoue le corrigé et la liste de chaque élève sur la coupe de départ, et écrit
-un rapport : un seul fichier HTML, images comprises, lisible sans connexion et
-imprimable, une page par élève. Pour chaque élève (nommé par le nom de sa
-liste) : sa coupe à côté du modèle, l'image des écarts, la ressemblance (comme
-« comparer »), si l'image est identique, l'avis étape par étape (« Les 4
-premiers événements suivent le modèle ; le 5e (« Erosion ») s'en écarte. »)
-et les lignes non reconnues, qui sont aussi signalées sur la sortie d'erreur.
+Rejoue le corrigé et la liste de chaque élève sur la coupe de départ, met les
+étapes de l'élève en regard de celles du corrigé, et note chaque liste sur 20
+d'après sa chronologie. Chaque événement du modèle placé dans le bon ordre
+rapporte sa part des 20 points, les trois quarts s'il a la bonne déformation
+mais pas la bonne intensité ou position ; chaque événement qui manque, en
+trop, inversé, déplacé ou sans effet retire une part ; 20 pour la coupe du
+modèle avec autant d'événements, 0 pour la coupe de départ.
+
+Le rapport est un seul fichier HTML, images comprises, lisible sans connexion
+et imprimable sur A4 : une première page pour la classe (les notes, la
+moyenne, la médiane, les erreurs les plus fréquentes), puis une page par élève
+(nommé par le nom de sa liste) : sa note, sa liste à côté du corrigé, une
+phrase par erreur (« L'étape 4 (Compression) est en trop. »), sa coupe à côté
+du modèle avec l'image des écarts et la ressemblance (comme « comparer »), les
+deux coupes au premier écart, et les lignes non reconnues, qui sont aussi
+signalées sur la sortie d'erreur. Les étapes sont numérotées comme dans la
+fenêtre : la couche de base est l'étape 1.
 
   CORRIGE.lst        la liste du corrigé (écrite par exercice, par exemple)
+  --graine N         au lieu du corrigé : l'exercice de ce numéro, tel que
+                     « exercice » et la fenêtre le tirent
+  --niveau NIVEAU    son niveau : facile, moyen (par défaut) ou difficile
   COPIE.lst...       les listes des élèves
   --rapport FICHIER  le rapport HTML à écrire (obligatoire)
   --csv FICHIER      écrit aussi le tableau des notes, une ligne par élève,
@@ -184,8 +200,9 @@ et les lignes non reconnues, qui sont aussi signalées sur la sortie d'erreur.
                      décimale, UTF-8)
   --dossier DOSSIER  où sont les textures (par défaut : le dossier courant)
 
-Une copie illisible a sa ligne dans le rapport avec la raison, et les autres
-sont corrigées. Codes de sortie : 0 toutes les copies corrigées ; 1 une copie
+Une copie illisible, ou trop longue pour être mise en regard du corrigé, a sa
+ligne dans le rapport avec la raison et la note 0, et les autres sont
+corrigées. Codes de sortie : 0 toutes les copies corrigées ; 1 une copie
 illisible (le rapport est écrit), corrigé illisible, texture absente ou
 fichier impossible à écrire ; 2 erreur d'utilisation.
 )";
@@ -433,8 +450,15 @@ std::optional<std::string> ReadListOrReason(const std::string& name,
 }
 
 int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostream& err) {
-  if (words.positional.size() < 2) {
-    throw UsageError("il faut le corrigé puis au moins une copie");
+  // The key is a list, or the exercise that --graine and --niveau name: then every list is a copy.
+  const bool drawn = words.Option("--graine").has_value();
+  if (!drawn && words.Option("--niveau")) {
+    throw UsageError(
+        "--niveau va avec --graine : l'exercice se nomme par son numéro et son niveau");
+  }
+  if (words.positional.size() < (drawn ? 1u : 2u)) {
+    throw UsageError(drawn ? "il faut au moins une copie"
+                           : "il faut le corrigé puis au moins une copie");
   }
   const std::optional<std::string> report = words.Option("--rapport");
   if (!report) throw UsageError("le rapport est obligatoire : --rapport RAPPORT.html");
@@ -450,27 +474,39 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   for (const std::string& list : words.positional) {
     if (list == "-") throw UsageError("« corriger » lit des fichiers, pas l'entrée standard");
   }
+  const std::optional<ExerciseChoice> choice =
+      drawn ? std::optional(ParseExerciseChoice(words)) : std::nullopt;
 
-  // 1. The reset section, copied for each list rather than read again from the textures.
+  // 1. The reset section, which every list is replayed from rather than read again.
   Section reset(folder);
   BatchOutside outside(err);
   reset.Debut(outside);
   if (outside.TerminateAsked()) return kExitFailure;
 
-  // 2. The answer, which every copy is graded against.
-  const std::string& answer_name = words.positional[0];
-  std::vector<std::string> answer_lines;
-  if (const std::optional<std::string> reason = ReadListOrReason(answer_name, answer_lines)) {
-    Diagnose(err, "« " + answer_name + " » : " + *reason);
-    return kExitFailure;
+  // 2. The key, which every copy is graded against, and the title of the report.
+  std::optional<ReplayedList> key;
+  std::string title;
+  if (choice) {
+    Exercise exercise = DrawExerciseFrom(reset, choice->seed, choice->level);
+    title = ExerciseTitle(exercise);
+    key = std::move(exercise.key);
+  } else {
+    const std::string& key_name = words.positional[0];
+    std::vector<std::string> key_lines;
+    if (const std::optional<std::string> reason = ReadListOrReason(key_name, key_lines)) {
+      Diagnose(err, "« " + key_name + " » : " + *reason);
+      return kExitFailure;
+    }
+    ReportIgnoredLines(err, key_lines, key_name);
+    title = "Correction d'après « " + fs::path(key_name).filename().string() + " »";
+    key = Replay(reset, std::move(key_lines), true);
   }
-  ReportIgnoredLines(err, answer_lines, answer_name);
-  Section section = reset;
-  const ReplayedList answer = ReplayList(section, std::move(answer_lines));
-  ClassReport class_report(fs::path(answer_name).filename().string(), answer.Final());
+  ClassReport class_report(title, *key);
 
-  // 3. Each copy in turn; one that cannot be read gets its row, and the others go on.
-  const std::span<const std::string> copies(words.positional.begin() + 1, words.positional.end());
+  // 3. Each copy in turn; one that cannot be read or graded gets its row with the reason, and
+  //    the others go on.
+  const std::span<const std::string> copies(words.positional.begin() + (choice ? 0 : 1),
+                                            words.positional.end());
   const bool progress = copies.size() > 5;
   bool all_graded = true;
   for (std::size_t i = 0; i < copies.size(); ++i) {
@@ -480,16 +516,21 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
                         " : " + name);
     }
     std::vector<std::string> lines;
-    if (const std::optional<std::string> reason = ReadListOrReason(copies[i], lines)) {
+    std::optional<std::string> reason = ReadListOrReason(copies[i], lines);
+    if (!reason) {
+      ReportIgnoredLines(err, lines, copies[i]);
+      const ReplayedList pupil = Replay(reset, std::move(lines), false);
+      try {
+        class_report.AddGraded(name, reset, pupil, GradeList(*key, pupil));
+      } catch (const Error& error) {
+        reason = error.what();
+      }
+    }
+    if (reason) {
       Diagnose(err, "« " + copies[i] + " » : " + *reason);
       class_report.AddFailed(name, *reason);
       all_graded = false;
-      continue;
     }
-    ReportIgnoredLines(err, lines, copies[i]);
-    section = reset;
-    const ReplayedList pupil = ReplayList(section, std::move(lines));
-    class_report.AddGraded(name, pupil.Final(), GradeList(answer, pupil));
   }
 
   // 4. The report, then the table.
@@ -529,7 +570,8 @@ constexpr std::string_view kComparerOptions[] = {"--ecarts"};
 constexpr std::string_view kExerciceOptions[] = {"--graine", "--evenements", "--niveau",
                                                  "--dossier"};
 constexpr std::string_view kFicheOptions[] = {"--graine", "--niveau", "--dossier"};
-constexpr std::string_view kCorrigerOptions[] = {"--rapport", "--csv", "--dossier"};
+constexpr std::string_view kCorrigerOptions[] = {"--rapport", "--csv", "--graine", "--niveau",
+                                                 "--dossier"};
 
 constexpr Command kCommands[] = {
     {"rendre", kRendreOptions, kRendreHelp, kExitFailure, RendreCommand},

@@ -66,7 +66,7 @@ void Guarded(Action&& action) {
   } catch (const std::bad_alloc&) {
     failure = "Mémoire insuffisante.";
   } catch (const std::exception& error) {
-    failure = std::string("Erreur inattendue : ") + error.what();
+    failure = std::string("Erreur inattendue : ") + error.what();
   } catch (...) {
     failure = "Erreur inattendue.";
   }
@@ -216,21 +216,38 @@ EMSCRIPTEN_KEEPALIVE int TerravelCompare() {
 }
 
 // 0 the exercise's line (empty when the model is no exercise's), 1 the ressemblance, 2 "1"
-// when identical, 3 the feedback by step (empty without an exercise).
+// when identical, 3 the mark (empty without an exercise), 4 + i the i-th sentence of the
+// feedback (empty past the last).
 EMSCRIPTEN_KEEPALIVE const char* TerravelComparisonPart(int part) {
   using namespace terravel;
   const Exercise* exercise = ModelExercise();
   const std::optional<Attempt>& attempt = TheWindow().attempt;
+  const Chronology* chronology = attempt && attempt->chronology ? &*attempt->chronology : nullptr;
   switch (part) {
     case 0:
       return Kept(exercise ? ExerciseTitle(*exercise) : "");
     case 1:
-      return Kept(attempt ? "Ressemblance : " + FormatShare(attempt->comparison) : "");
+      return Kept(attempt ? "Ressemblance : " + FormatShare(attempt->comparison) : "");
     case 2:
       return attempt && attempt->comparison.Identical() ? "1" : "";
+    case 3:
+      return Kept(chronology ? MarkLine(*chronology) : "");
     default:
-      return Kept(attempt && attempt->feedback ? attempt->feedback->text : "");
+      break;
   }
+  const auto sentence = static_cast<std::size_t>(part - 4);
+  if (chronology == nullptr || part < 4 || sentence >= chronology->sentences.size()) return "";
+  return Kept(chronology->sentences[sentence].text);
+}
+
+// The entry of the history the i-th sentence of the feedback speaks of; -1 for none.
+EMSCRIPTEN_KEEPALIVE int TerravelComparisonSentenceEntry(int index) {
+  const std::optional<terravel::Attempt>& attempt = TheWindow().attempt;
+  if (!attempt || !attempt->chronology || index < 0) return -1;
+  const auto& sentences = attempt->chronology->sentences;
+  const auto i = static_cast<std::size_t>(index);
+  if (i >= sentences.size() || !sentences[i].step) return -1;
+  return static_cast<int>(*sentences[i].step) - 1;
 }
 
 // "Voir la solution", once the pupil has said yes: the exercise ends, and its answer is shown,
@@ -254,7 +271,7 @@ EMSCRIPTEN_KEEPALIVE const char* TerravelSolutionPart(int index, int part) {
   const Principle* principle = PrincipleOf(entry);
   switch (part) {
     case 0:
-      return Kept(ExerciseTitle(*exercise) + " : les événements du plus ancien au plus récent.");
+      return Kept(ExerciseTitle(*exercise) + " : les événements du plus ancien au plus récent.");
     case 1:
       return Kept(Cp1252ToUtf8(entry));
     case 2:

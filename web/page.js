@@ -585,9 +585,26 @@ const Terravel = (() => {
     $('SansModele').hidden = compared;
     $('Identique').hidden = !compared || part(2) === '';
     $('Ressemblance').textContent = compared ? part(1) : '';
-    const steps = compared ? part(3) : '';
-    $('ComparaisonEtapes').hidden = steps === '';
-    $('ComparaisonEtapes').textContent = steps;
+    const note = compared ? part(3) : '';
+    $('Note').hidden = note === '';
+    $('Note').textContent = note;
+    // One line a sentence; one that names a step opens it in the step view.
+    const steps = $('ComparaisonEtapes');
+    steps.replaceChildren();
+    for (let i = 0; compared && part(4 + i) !== ''; ++i) {
+      const entry = module.ccall('TerravelComparisonSentenceEntry', 'number', ['number'], [i]);
+      const line = document.createElement(entry < 0 ? 'span' : 'a');
+      line.textContent = part(4 + i);
+      if (entry >= 0) {
+        line.href = '#';
+        line.addEventListener('click', (event) => {
+          event.preventDefault();
+          showStep(entry);
+        });
+      }
+      steps.append(line, document.createElement('br'));
+    }
+    steps.hidden = steps.childElementCount === 0;
     if (compared) drawPicture($('Ecarts'), 2, false);
   }
 

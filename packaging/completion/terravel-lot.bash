@@ -36,7 +36,7 @@ _terravel_lot() {
     comparer) options="--ecarts" kinds="bmp bmp" ;;
     exercice) options="--graine --evenements --niveau --dossier" kinds="lst bmp,png" ;;
     fiche) options="--graine --niveau --dossier" kinds="html" ;;
-    corriger) options="--rapport --csv --dossier" kinds="lst lst..." ;;
+    corriger) options="--rapport --csv --graine --niveau --dossier" kinds="lst lst..." ;;
     *) return ;;
   esac
   values=" $options "

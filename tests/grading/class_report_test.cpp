@@ -5,27 +5,61 @@
 
 #include <gtest/gtest.h>
 
+#include "section/labels.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/recording_outside.h"
 
 namespace terravel {
 namespace {
 
-// A grade as the grading gives it, with texts that a report must carry safely.
-Grade SomeGrade() {
-  Grade grade;
-  grade.comparison.counted_pixels = 3;
-  grade.comparison.differing_pixels = 1;
-  grade.differences = testing::Patterned(2, 2, 2);
-  grade.feedback.following = 1;
-  grade.feedback.departing = 2;
-  grade.feedback.text = "Le 1er événement suit le modèle ; le 2e (« <b> ») s'en écarte.";
-  grade.ignored = {{3, "a;b"}};
-  return grade;
-}
+const std::string kSedim = kSedimentation;
 
-TEST(ClassReport, EscapesWhatPupilsNameAndTypeInTheHtml) {
-  ClassReport report("corrigé <1>.lst", testing::Patterned(2, 2, 1));
-  report.AddGraded("l'élève & \"moi\" <script>.lst", testing::Patterned(2, 2, 3), SomeGrade());
+// A class graded from textures of its own folder.
+class ClassReportTest : public ::testing::Test {
+ protected:
+  ClassReportTest() {
+    testing::WriteTextures(folder_.Path());
+    testing::RecordingOutside outside;
+    reset_.Debut(outside);
+  }
+
+  // A grade as the grading gives it, with texts that a report must carry safely.
+  static Grade SomeGrade() {
+    Grade grade;
+    grade.chronology.mark.hundredths = 1875;
+    grade.chronology.placed = 1;
+    ChronologyError error;
+    error.placement = Placement::kOption;
+    error.step = 3;
+    error.key_step = 3;
+    error.sentence = "Étape 3 : bonne déformation, mauvaise intensité (« <b> »).";
+    grade.chronology.errors = {error};
+    grade.chronology.sentences = {{error.sentence, 3}, {"La liste compte 1 événement.", {}}};
+    grade.comparison.counted_pixels = 3;
+    grade.comparison.differing_pixels = 1;
+    grade.differences = testing::Patterned(2, 2, 2);
+    grade.ignored = {{3, "a;b"}};
+    return grade;
+  }
+
+  ReplayedList Pupil() const {
+    ReplayedList pupil;
+    pupil.lines = {kSedim, kSedim, "a;b"};
+    pupil.final_picture = testing::Patterned(2, 2, 3);
+    return pupil;
+  }
+
+  ClassReport Report(const std::string& title = "corrige.lst") const {
+    return ClassReport(title, Replay(reset_, {kSedim, kSedim, kCompression}, true));
+  }
+
+  testing::TempFolder folder_;
+  Section reset_{folder_.Path()};
+};
+
+TEST_F(ClassReportTest, EscapesWhatPupilsNameAndTypeInTheHtml) {
+  ClassReport report = Report("corrigé <1>.lst");
+  report.AddGraded("l'élève & \"moi\" <script>.lst", reset_, Pupil(), SomeGrade());
   report.AddFailed("<absente>.lst", "Impossible d'ouvrir « <absente>.lst »");
   const std::string html = report.Html();
   EXPECT_EQ(html.find("<script>"), std::string::npos);
@@ -37,18 +71,62 @@ TEST(ClassReport, EscapesWhatPupilsNameAndTypeInTheHtml) {
   EXPECT_NE(html.find("66,67 %"), std::string::npos);
 }
 
-TEST(ClassReport, WritesTheTableForAFrenchSpreadsheet) {
-  ClassReport report("corrige.lst", testing::Patterned(2, 2, 1));
-  report.AddGraded("dupont;1.lst", testing::Patterned(2, 2, 3), SomeGrade());
+TEST_F(ClassReportTest, ShowsTheClassFirstThenEachPupilWithTheListsSideBySide) {
+  ClassReport report = Report("Exercice n° 7, niveau facile");
+  const ReplayedList key = Replay(reset_, {kSedim, kSedim, kCompression}, true);
+  const auto graded = [&](const std::string& name, std::vector<std::string> lines) {
+    const ReplayedList pupil = Replay(reset_, std::move(lines), false);
+    report.AddGraded(name, reset_, pupil, GradeList(key, pupil));
+  };
+  graded("juste.lst", {kSedim, kSedim, kCompression});
+  graded("oubli.lst", {kSedim, kCompression});
+  graded("oubli2.lst", {kSedim, kCompression, kErosion});
+  report.AddFailed("absente.lst", "Impossible d'ouvrir « absente.lst »");
+  const std::string html = report.Html();
+  // The class: the marks, the average and median of four, an unreadable list counting 0, and
+  // the error two pupils made first.
+  const std::size_t first_copy = html.find("<section class=\"copie\">");
+  const std::string class_page = html.substr(0, first_copy);
+  EXPECT_NE(class_page.find("<h1>Exercice n° 7, niveau facile</h1>"), std::string::npos);
+  EXPECT_NE(class_page.find(kMarkScale), std::string::npos);
+  EXPECT_NE(class_page.find("Moyenne : <strong>7,5</strong> ; médiane : <strong>5</strong>"),
+            std::string::npos)
+      << class_page;
+  EXPECT_NE(class_page.find("<li>Sédimentation (étape 2 du corrigé) oubliée : 2 élèves</li>"),
+            std::string::npos)
+      << class_page;
+  EXPECT_NE(html.find("@page { size: A4"), std::string::npos);
+  // A pupil's page: the mark, the lists side by side with the error marked in words, the
+  // sentence, and the two sections at the first error.
+  const std::size_t oubli = html.find("<h2>oubli.lst");
+  ASSERT_NE(oubli, std::string::npos);
+  const std::string page = html.substr(oubli, html.find("</section>", oubli) - oubli);
+  EXPECT_NE(page.find("Note : <strong>10</strong> / 20"), std::string::npos) << page;
+  EXPECT_NE(page.find("<td></td><td></td><td>2. Sédimentation</td><td class=\"erreur\">✗ "
+                      "manque</td>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<td>2</td><td>Compression</td><td>3. Compression</td>"), std::string::npos);
+  EXPECT_NE(
+      page.find("<li>Il manque un événement entre l'étape 1 et l'étape 2 (Sédimentation).</li>"),
+      std::string::npos);
+  EXPECT_NE(page.find("L'élève après l'étape 2"), std::string::npos);
+  EXPECT_NE(page.find("Le corrigé après l'étape 2"), std::string::npos);
+  EXPECT_EQ(testing::Count(html, "<section class=\"copie\">"), 4u);
+}
+
+TEST_F(ClassReportTest, WritesTheTableForAFrenchSpreadsheet) {
+  ClassReport report = Report();
+  report.AddGraded("dupont;1.lst", reset_, Pupil(), SomeGrade());
   report.AddFailed("martin.lst", "La liste dépasse 32767 lignes.");
   EXPECT_EQ(report.Csv(),
             "\xEF\xBB\xBF"
-            "élève;ressemblance (%);identique;pixels différents;pixels de roche;événements "
-            "suivis;premier écart (ligne);étapes;lignes non reconnues;erreur\r\n"
-            "\"dupont;1.lst\";66,67;non;1;3;1;3;\"Le 1er événement suit le modèle ; le 2e "
-            "(« <b> ») s'en écarte.\";\"ligne 3 ignorée : \"\"a;b\"\" (ce n'est pas un événement "
-            "connu)\";\r\n"
-            "martin.lst;;;;;;;;;La liste dépasse 32767 lignes.\r\n");
+            "élève;note (sur 20);ressemblance (%);identique;pixels différents;pixels de "
+            "roche;événements suivis;premier écart (étape);étapes;lignes non reconnues;erreur\r\n"
+            "\"dupont;1.lst\";18,75;66,67;non;1;3;1;3;Étape 3 : bonne déformation, mauvaise "
+            "intensité (« <b> »). La liste compte 1 événement.;\"ligne 3 ignorée : \"\"a;b\"\" (ce "
+            "n'est pas un événement connu)\";\r\n"
+            "martin.lst;0;;;;;;;;;La liste dépasse 32767 lignes.\r\n");
 }
 
 // The row after the header of a table of one pupil.
@@ -57,7 +135,7 @@ std::string PupilRow(const std::string& csv) {
   return csv.substr(start, csv.find("\r\n", start) + 2 - start);
 }
 
-TEST(ClassReport, ATextThatWouldBeAFormulaTakesAnApostropheInTheTable) {
+TEST_F(ClassReportTest, ATextThatWouldBeAFormulaTakesAnApostropheInTheTable) {
   struct Case {
     const char* name;
     const char* cell;  // as the table writes it
@@ -78,25 +156,25 @@ TEST(ClassReport, ATextThatWouldBeAFormulaTakesAnApostropheInTheTable) {
       {"2-1.lst", "2-1.lst"},
   };
   for (const Case& c : cases) {
-    ClassReport graded("corrige.lst", testing::Patterned(2, 2, 1));
-    graded.AddGraded(c.name, testing::Patterned(2, 2, 3), SomeGrade());
+    ClassReport graded = Report();
+    graded.AddGraded(c.name, reset_, Pupil(), SomeGrade());
     // The numbers and the program's texts beside it are as they were.
     EXPECT_EQ(PupilRow(graded.Csv()),
               std::string(c.cell) +
-                  ";66,67;non;1;3;1;3;\"Le 1er événement suit le modèle ; le 2e (« <b> ») s'en "
-                  "écarte.\";\"ligne 3 ignorée : \"\"a;b\"\" (ce n'est pas un événement "
-                  "connu)\";\r\n")
+                  ";18,75;66,67;non;1;3;1;3;Étape 3 : bonne déformation, mauvaise intensité (« <b> "
+                  "»). La liste compte 1 événement.;\"ligne 3 ignorée : \"\"a;b\"\" (ce n'est pas "
+                  "un événement connu)\";\r\n")
         << c.name;
     Grade told = SomeGrade();
-    told.feedback.text = c.name;
-    ClassReport feedback("corrige.lst", testing::Patterned(2, 2, 1));
-    feedback.AddGraded("dupont.lst", testing::Patterned(2, 2, 3), told);
+    told.chronology.sentences = {{c.name, {}}};
+    ClassReport feedback = Report();
+    feedback.AddGraded("dupont.lst", reset_, Pupil(), told);
     EXPECT_NE(PupilRow(feedback.Csv()).find(std::string(";3;") + c.cell + ";\"ligne 3"),
               std::string::npos)
         << c.name;
-    ClassReport failed("corrige.lst", testing::Patterned(2, 2, 1));
+    ClassReport failed = Report();
     failed.AddFailed(c.name, c.name);
-    EXPECT_EQ(PupilRow(failed.Csv()), std::string(c.cell) + ";;;;;;;;;" + c.cell + "\r\n")
+    EXPECT_EQ(PupilRow(failed.Csv()), std::string(c.cell) + ";0;;;;;;;;;" + c.cell + "\r\n")
         << c.name;
   }
 }

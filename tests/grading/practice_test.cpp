@@ -48,15 +48,16 @@ TEST_F(PracticeTest, ExerciseIsTheOneTheGeneratorDrawsOnAFreshResetAndLeavesTheS
     EXPECT_EQ(exercise.level, c.level);
     EXPECT_EQ(exercise.answer, answer);
     EXPECT_EQ(exercise.Model(), drawn.Observe.Picture());
-    ASSERT_EQ(exercise.answer_steps.size(), answer.size());
-    EXPECT_EQ(exercise.answer_steps.front(), section_.ResetCopy().Observe.Picture());
+    // The key is the answer replayed from the reset, as the grading takes it.
+    EXPECT_EQ(exercise.key.lines, answer);
+    EXPECT_EQ(exercise.key.steps.size(), answer.size() - 1);
   }
   EXPECT_EQ(section_.history, before.history);
   EXPECT_EQ(section_.Observe.Picture(), before.Observe.Picture());
   EXPECT_EQ(section_.annuler_enabled, before.annuler_enabled);
 }
 
-TEST_F(PracticeTest, AttemptMeasuresTheSectionAgainstTheModelAndFollowsTheAnswerStepByStep) {
+TEST_F(PracticeTest, AttemptMeasuresTheSectionAgainstTheModelAndGradesTheHistory) {
   const Exercise exercise = DrawExerciseFrom(section_, 2026, Level::kMedium);
   ASSERT_GE(exercise.answer.size(), 4u);
   // The pupil has done the first two events of the answer, then one of their own.
@@ -71,12 +72,16 @@ TEST_F(PracticeTest, AttemptMeasuresTheSectionAgainstTheModelAndFollowsTheAnswer
   EXPECT_EQ(attempt.comparison.differing_pixels, expected.differing_pixels);
   // The pupil's section in pale grey, not the model.
   EXPECT_EQ(attempt.differences, DifferencePicture(picture, exercise.Model()));
-  ASSERT_TRUE(attempt.feedback.has_value());
-  EXPECT_GE(attempt.feedback->following, 2u);
-  EXPECT_FALSE(attempt.feedback->finished);
+  ASSERT_TRUE(attempt.chronology.has_value());
+  const Chronology expected_chronology =
+      GradeChronology(exercise.key, Replay(section_.ResetCopy(), section_.history, false));
+  EXPECT_EQ(attempt.chronology->sentences, expected_chronology.sentences);
+  EXPECT_EQ(attempt.chronology->mark.hundredths, expected_chronology.mark.hundredths);
+  EXPECT_GE(attempt.chronology->placed, 2u);
+  EXPECT_LT(attempt.chronology->mark.hundredths, 2000);
 
-  // The same with an imported model: no answer, no feedback.
-  EXPECT_FALSE(CompareWithModel(section_, exercise.Model(), nullptr).feedback.has_value());
+  // The same with an imported model: no answer, no mark.
+  EXPECT_FALSE(CompareWithModel(section_, exercise.Model(), nullptr).chronology.has_value());
 
   // The answer itself.
   section_.history = exercise.answer;
@@ -84,8 +89,9 @@ TEST_F(PracticeTest, AttemptMeasuresTheSectionAgainstTheModelAndFollowsTheAnswer
   Rejouer(section_);
   const Attempt done = CompareWithModel(section_, exercise.Model(), &exercise);
   EXPECT_TRUE(done.comparison.Identical());
-  EXPECT_TRUE(done.feedback->finished);
-  EXPECT_EQ(done.feedback->following, exercise.answer.size() - 1);
+  EXPECT_TRUE(done.chronology->same_section);
+  EXPECT_EQ(FormatMark(done.chronology->mark), "20");
+  EXPECT_EQ(done.chronology->placed, exercise.answer.size() - 1);
 }
 
 TEST(Levels, NamesAreTheWordsTheBatchToolTakes) {

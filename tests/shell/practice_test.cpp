@@ -480,14 +480,26 @@ TEST_F(Practice, ComparisonWithAnExerciseFollowsItsAnswerStepByStep) {
   // Half the answer, as its list: the feedback is the core's, and the share comparer's.
   Load({exercise.answer.begin(), exercise.answer.begin() + 3});
   const Attempt attempt = CompareWithModel(window.Model(), window.Model().Modele, &exercise);
-  ASSERT_TRUE(attempt.feedback.has_value());
-  EXPECT_EQ(comparison.Etapes->text().toStdString(), attempt.feedback->text);
+  ASSERT_TRUE(attempt.chronology.has_value());
+  EXPECT_EQ(comparison.Note->text().toStdString(), MarkLine(*attempt.chronology));
+  ASSERT_FALSE(attempt.chronology->sentences.empty());
+  for (const Sentence& sentence : attempt.chronology->sentences) {
+    EXPECT_TRUE(
+        comparison.Etapes->text().contains(QString::fromStdString(sentence.text).toHtmlEscaped()))
+        << sentence.text;
+  }
   EXPECT_EQ(ShownShare(), Comparer().share);
   EXPECT_FALSE(comparison.Identique->isVisible());
+  // A sentence that names a step opens it in the step view.
+  const Sentence& missing = attempt.chronology->sentences.front();
+  ASSERT_TRUE(missing.step.has_value());
+  emit comparison.Etapes->linkActivated(QString::number(*missing.step));
+  EXPECT_TRUE(window.Etapes->Active());
 
   Load(exercise.answer);
   EXPECT_TRUE(comparison.Identique->isVisible());
   EXPECT_TRUE(comparison.Etapes->text().contains("la coupe est celle du modèle"));
+  EXPECT_EQ(comparison.Note->text(), "Note : 20 / 20");
 
   // Another model imported: the exercise is no longer followed.
   Import(Rendered({"S\351dimentation", "Erosion"}));

@@ -46,4 +46,13 @@ FolderFiles FolderContents(const std::filesystem::path& folder);
 void WriteTextures(const std::filesystem::path& folder, int w = 401, int h1 = 80, int h2 = 40,
                    int wg = 200, int hg = 160);
 
+// How many times `part` occurs in `text`, overlapping occurrences included.
+inline std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace terravel::testing

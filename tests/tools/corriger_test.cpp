@@ -122,24 +122,29 @@ TEST_F(CorrigerTest, WritesOneSelfContainedReportAndOneRowAPupil) {
   EXPECT_EQ(Count(html, "src=\""), Count(html, "src=\"data:image/png;base64,"));
   EXPECT_EQ(Count(html, "http"), 0u);
   EXPECT_EQ(Count(html, "<link"), 0u);
-  // Per pupil: the section, the model, the differences, in that order.
+  // Per pupil: the section, the model, the differences, in that order, then for the first
+  // error the two sections at its step.
   const Bitmap model = Rendered(kAnswer);
   const Bitmap partial = Rendered("Sédimentation\nCompression\nErosion\n");
   ASSERT_NE(partial, model);
   const std::vector<std::vector<std::uint8_t>> pictures = InlinePictures(html);
-  ASSERT_EQ(pictures.size(), 6u);
+  ASSERT_EQ(pictures.size(), 8u);
   EXPECT_EQ(pictures[0], EncodePng(model));
   EXPECT_EQ(pictures[1], EncodePng(model));
   EXPECT_EQ(pictures[3], EncodePng(partial));
   EXPECT_EQ(pictures[4], EncodePng(model));
   EXPECT_EQ(pictures[5], EncodePng(DifferencePicture(model, partial)));
+  EXPECT_EQ(pictures[6], EncodePng(partial));
+  EXPECT_EQ(pictures[7], EncodePng(Rendered(kSedim + "\nCompression\n" + kSedim + "\n")));
   for (const char* part :
-       {"juste.lst", "partiel.lst", "Ressemblance : <strong>100,00 %</strong>",
-        "Les 3 événements suivent le modèle : la coupe est celle du modèle.",
-        // The typo changes nothing, so it stays on a step of the model, and is no event.
-        "Le 1er événement suit le modèle ; le 2e (« Erosion ») s'en écarte.",
+       {"juste.lst", "partiel.lst", "Note : <strong>20</strong> / 20",
+        "Note : <strong>13,33</strong> / 20",
+        "Tous les événements sont à leur place : la coupe est celle du modèle.",
+        // The typo is no event, but keeps its number: the steps are the window's.
+        "Il manque un événement entre l'étape 2 et l'étape 4 (Sédimentation).",
         "ligne 3 ignorée : &quot;Sedimentation&quot; (ce n'est pas un événement connu)",
-        "Image identique au modèle : oui", "Image identique au modèle : non"}) {
+        "image identique au modèle : oui", "image identique au modèle : non",
+        "L'élève après l'étape 4", "Le corrigé après l'étape 3"}) {
     EXPECT_NE(html.find(part), std::string::npos) << part;
   }
 
@@ -154,22 +159,36 @@ TEST_F(CorrigerTest, WritesOneSelfContainedReportAndOneRowAPupil) {
   }();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_TRUE(csv.ends_with("\r\n"));
-  EXPECT_TRUE(rows[0].starts_with("élève;ressemblance (%);identique;")) << rows[0];
-  EXPECT_TRUE(rows[1].starts_with("juste.lst;100,00;oui;0;")) << rows[1];
-  EXPECT_NE(
-      rows[1].find(";3;;Les 3 événements suivent le modèle : la coupe est celle du modèle.;;"),
-      std::string::npos)
+  EXPECT_TRUE(rows[0].starts_with("élève;note (sur 20);ressemblance (%);identique;")) << rows[0];
+  EXPECT_TRUE(rows[1].starts_with("juste.lst;20;100,00;oui;0;")) << rows[1];
+  EXPECT_NE(rows[1].find(";3;;Tous les événements sont à leur place : la coupe"
+                         " est celle du modèle.;;"),
+            std::string::npos)
       << rows[1];
-  EXPECT_TRUE(rows[2].starts_with("partiel.lst;")) << rows[2];
+  EXPECT_TRUE(rows[2].starts_with("partiel.lst;13,33;")) << rows[2];
   EXPECT_NE(rows[2].find(";non;"), std::string::npos) << rows[2];
-  // One event follows; the first departing one is on line 4.
-  EXPECT_NE(rows[2].find(";1;4;\"Le 1er événement suit le modèle ; le 2e (« Erosion ») "
-                         "s'en écarte.\";\"ligne 3 ignorée : \"\"Sedimentation\"\" (ce n'est pas "
-                         "un événement connu)\";"),
+  // Two events placed; the first error shows at step 4.
+  EXPECT_NE(rows[2].find(";2;4;Il manque un événement entre l'étape 2 et l'étape 4 "
+                         "(Sédimentation). La liste compte 2 événements, le corrigé 3.;\"ligne 3 "
+                         "ignorée : \"\"Sedimentation\"\" (ce n'est pas un événement connu)\";"),
             std::string::npos)
       << rows[2];
-  // The figures of every row under the header's nine semicolons.
-  for (const std::string& row : rows) EXPECT_EQ(Count(row, ";") - Count(row, " ; "), 9u) << row;
+  // The figures of every row under the header's ten semicolons.
+  for (const std::string& row : rows) EXPECT_EQ(Count(row, ";") - Count(row, " ;"), 10u) << row;
+}
+
+TEST_F(CorrigerTest, GradesAgainstTheExerciseNamedByItsNumberAndLevel) {
+  const std::string answer = Path("corrige.lst");
+  ASSERT_EQ(RunLot({"exercice", "--graine", "7", "--niveau", "facile", "--dossier",
+                    Folder().string(), answer, Path("modele.bmp")})
+                .code,
+            0);
+  const testing::LotRun run =
+      RunLot({"corriger", "--graine", "7", "--niveau", "facile", answer, "--rapport",
+              Path("rapport.html"), "--csv", Path("notes.csv"), "--dossier", Folder().string()});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(Text("rapport.html").find("<h1>Exercice n° 7, niveau facile</h1>"), std::string::npos);
+  EXPECT_NE(Text("notes.csv").find("\r\ncorrige.lst;20;100,00;oui;"), std::string::npos);
 }
 
 TEST_F(CorrigerTest, AListThatCannotBeReadGetsItsRowAndTheOthersGoOn) {
@@ -182,12 +201,13 @@ TEST_F(CorrigerTest, AListThatCannotBeReadGetsItsRowAndTheOthersGoOn) {
       << run.err;
   const std::string html = Text("rapport.html");
   EXPECT_EQ(Count(html, "<section class=\"copie\">"), 3u);
-  EXPECT_EQ(Count(html, "Liste illisible : "), 2u);
+  // In the class's table and on the pupil's page.
+  EXPECT_EQ(Count(html, "Liste illisible : "), 4u);
   EXPECT_EQ(InlinePictures(html).size(), 3u);
   const std::string csv = Text("notes.csv");
-  EXPECT_NE(csv.find("\r\nabsente.lst;;;;;;;;;"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("\r\njuste.lst;100,00;oui;"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("\r\ndossier.lst;;;;;;;;;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\nabsente.lst;0;;;;;;;;;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\njuste.lst;20;100,00;oui;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\ndossier.lst;0;;;;;;;;;"), std::string::npos) << csv;
 }
 
 TEST_F(CorrigerTest, TellsTheIgnoredLinesOfTheAnswerToo) {
@@ -197,7 +217,7 @@ TEST_F(CorrigerTest, TellsTheIgnoredLinesOfTheAnswerToo) {
   EXPECT_EQ(run.err, "terravel-lot : « " + answer +
                          " » : ligne 5 ignorée : \"Eroson\" (ce n'est pas un événement connu)\n");
   // The line changes nothing: the pupil's list is still the answer.
-  EXPECT_NE(Text("notes.csv").find("\r\njuste.lst;100,00;oui;"), std::string::npos);
+  EXPECT_NE(Text("notes.csv").find("\r\njuste.lst;20;100,00;oui;"), std::string::npos);
 }
 
 TEST_F(CorrigerTest, TellsItsProgressForMoreThanAFewLists) {
@@ -245,6 +265,17 @@ TEST_F(CorrigerTest, WritesNothingWhenItCannotStart) {
         d},
        2,
        "le rapport et les notes ont le même nom"},
+      {{"corriger", "--niveau", "facile", answer, copy, "--rapport", Path("r.html"), "--dossier",
+        d},
+       2,
+       "--niveau va avec --graine"},
+      {{"corriger", "--graine", "7", "--rapport", Path("r.html"), "--dossier", d},
+       2,
+       "il faut au moins une copie"},
+      {{"corriger", "--graine", "7", "--niveau", "expert", copy, "--rapport", Path("r.html"),
+        "--dossier", d},
+       2,
+       "niveau inconnu"},
       {{"corriger", answer, "-", "--rapport", Path("r.html"), "--dossier", d},
        2,
        "pas l'entrée standard"},

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fixtures.h"
+
 #include "tools/lot.h"
 
 namespace terravel::testing {
@@ -38,15 +40,6 @@ inline std::vector<std::string> Entries(const std::filesystem::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// How many times `part` occurs in `text`, overlapping occurrences included.
-inline std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
 }
 
 }  // namespace terravel::testing
