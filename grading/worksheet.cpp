@@ -12,24 +12,28 @@ constexpr char kInstruction[] =
     "Reconstituez l'histoire géologique de cette coupe : classez les événements du plus ancien "
     "au plus récent et nommez le principe qui permet de dater chacun.";
 
+// Sized so that the pupil's sheet of the longest level fills one A4 page and its key the next,
+// in black and white: rows tall enough to write in by hand, the key in a smaller type.
 constexpr char kStyle[] = R"(<style>
 @page { size: A4 portrait; margin: 15mm; }
-body { font-family: sans-serif; color: #000; margin: 0; }
-h1 { font-size: 16pt; margin: 0 0 4mm 0; }
+body { font-family: sans-serif; font-size: 11pt; color: #000; margin: 0; }
+h1 { font-size: 15pt; margin: 0 0 3mm 0; }
 h2 { font-size: 14pt; margin: 0 0 4mm 0; }
-.eleve { margin: 0 0 4mm 0; }
+.eleve { margin: 0 0 3mm 0; }
 .coupe { display: flex; gap: 6mm; align-items: flex-start; }
-.coupe img { width: 110mm; image-rendering: pixelated; border: 1px solid #000; }
+.coupe img { width: 95mm; image-rendering: pixelated; border: 1px solid #000; }
 .legende { font-size: 9pt; border-collapse: collapse; }
 .legende td { padding: 1mm; vertical-align: middle; }
-.consigne { font-weight: bold; margin: 5mm 0 3mm 0; }
+.consigne { font-weight: bold; margin: 4mm 0 3mm 0; }
 table.reponses { border-collapse: collapse; width: 100%; }
+table.reponses tr { break-inside: avoid; page-break-inside: avoid; }
 table.reponses th, table.reponses td { border: 1px solid #000; padding: 1.5mm; text-align: left; }
-table.reponses td { height: 9mm; }
+table.reponses td { height: 8mm; }
 table.reponses .numero { width: 10mm; text-align: center; }
 table.reponses .evenement { width: 50mm; }
 .corrige { break-before: page; page-break-before: always; }
 @media screen { .corrige { margin-top: 12mm; border-top: 2px dashed #888; padding-top: 6mm; } }
+.corrige table.reponses { font-size: 10pt; }
 .corrige td { height: auto; }
 </style>
 )";
