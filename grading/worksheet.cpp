@@ -82,7 +82,10 @@ std::string WorksheetHtml(const Exercise& exercise) {
           PngDataUri(exercise.Model()) + "\">\n" + kLegend + "</div>\n";
   html += "<p class=\"consigne\">" + std::string(kInstruction) + "</p>\n";
   html += kAnswerTableHead;
-  for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
+  // The base layers are given, so that the pupil starts at the second row.
+  html += "<tr><td class=\"numero\">1</td><td>" + EventName(exercise, 0) +
+          "</td><td><i>Ligne donnée : commencez à la ligne 2.</i></td></tr>\n";
+  for (std::size_t i = 1; i < exercise.answer.size(); ++i) {
     html += "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td></td><td></td></tr>\n";
   }
   html += "</table>\n";

@@ -79,9 +79,13 @@ TEST_F(WorksheetTest, HoldsTheExercisesModelABlankRowPerEventAndTheAnswerKeyOnAP
                          "permet de dater chacun."),
               std::string::npos);
     EXPECT_NE(sheet.find(std::string("n° ") + c.seed), std::string::npos);
-    // One blank row per event, numbered from 1.
-    EXPECT_EQ(Count(sheet, "<td></td><td></td></tr>"), answer.size());
-    for (std::size_t i = 1; i <= answer.size(); ++i) {
+    // The base layers given in the first row, then one blank row per event, numbered on.
+    EXPECT_NE(sheet.find("<td class=\"numero\">1</td><td>" + Cp1252ToUtf8(answer[0]) +
+                         " (les couches de base)</td><td><i>Ligne donnée : commencez à la "
+                         "ligne 2.</i></td>"),
+              std::string::npos);
+    EXPECT_EQ(Count(sheet, "<td></td><td></td></tr>"), answer.size() - 1);
+    for (std::size_t i = 2; i <= answer.size(); ++i) {
       EXPECT_NE(sheet.find("<td class=\"numero\">" + std::to_string(i) + "</td><td></td>"),
                 std::string::npos)
           << i;
