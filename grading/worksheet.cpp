@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grading/worksheet.h"
 
+#include <string>
+#include <vector>
+
 #include "grading/html.h"
 #include "grading/principles.h"
 #include "platform/cp1252.h"
@@ -34,7 +37,9 @@ table.reponses .evenement { width: 50mm; }
 .corrige { break-before: page; page-break-before: always; }
 @media screen { .corrige { margin-top: 12mm; border-top: 2px dashed #888; padding-top: 6mm; } }
 .corrige table.reponses { font-size: 10pt; }
+.corrige table.reponses .evenement { width: 62mm; }
 .corrige td { height: auto; }
+.bornes { font-style: italic; }
 </style>
 )";
 
@@ -93,9 +98,14 @@ std::string WorksheetHtml(const Exercise& exercise) {
   // The answer key, on a page of its own.
   html += "<div class=\"corrige\">\n<h2>Corrigé — exercice n° " + Number(exercise) + "</h2>\n";
   html += kAnswerTableHead;
+  const std::vector<std::string> bounds = DatingBounds(exercise.answer);
   for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
-    html += "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td>" +
-            EventName(exercise, i) + "</td><td>";
+    html +=
+        "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td>" + EventName(exercise, i);
+    if (!bounds[i].empty()) {
+      html += "<br><span class=\"bornes\">" + HtmlEscaped(bounds[i]) + "</span>";
+    }
+    html += "</td><td>";
     if (const Principle* principle = PrincipleOf(exercise.answer[i])) {
       html += "<b>" + HtmlEscaped(principle->name) + ".</b> " + HtmlEscaped(principle->statement);
     }

@@ -13,8 +13,9 @@ chromium=$(command -v chromium || command -v chromium-browser) || {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Level and seed. Among the hardest: seed 288, whose key holds the most long principles.
-cases=(facile:7 moyen:2026 difficile:3 difficile:288)
+# Level and seed. The pupil's sheet of a level has the same rows whatever the seed; the key of
+# seed 13 is among the longest of the first hundred difficile ones.
+cases=(facile:7 moyen:2026 difficile:3 difficile:13)
 
 for c in "${cases[@]}"; do
   level=${c%:*} seed=${c#*:} name=${c/:/-}

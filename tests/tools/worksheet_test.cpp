@@ -93,7 +93,9 @@ TEST_F(WorksheetTest, HoldsTheExercisesModelABlankRowPerEventAndTheAnswerKeyOnAP
     EXPECT_EQ(sheet.find("<td class=\"numero\">" + std::to_string(answer.size() + 1) + "<"),
               std::string::npos);
 
-    // The key: every event of the answer in order, each with its principle.
+    // The key: every event of the answer in order, each with the layers that bound it under its
+    // name and its principle beside.
+    const std::vector<std::string> bounds = DatingBounds(answer);
     std::size_t from = 0;
     for (std::size_t i = 0; i < answer.size(); ++i) {
       SCOPED_TRACE(answer[i]);
@@ -101,6 +103,12 @@ TEST_F(WorksheetTest, HoldsTheExercisesModelABlankRowPerEventAndTheAnswerKeyOnAP
           "<td class=\"numero\">" + std::to_string(i + 1) + "</td><td>" + Cp1252ToUtf8(answer[i]);
       const std::size_t at = corrige.find(row, from);
       ASSERT_NE(at, std::string::npos);
+      ASSERT_FALSE(bounds[i].empty());
+      const std::size_t name_end = corrige.find("</td><td>", at + row.size());
+      const std::string name = corrige.substr(at + row.size(), name_end - at - row.size());
+      EXPECT_TRUE(
+          name.ends_with("<br><span class=\"bornes\">" + HtmlEscaped(bounds[i]) + "</span>"))
+          << name;
       const Principle* principle = PrincipleOf(answer[i]);
       ASSERT_NE(principle, nullptr);
       const std::size_t stated = corrige.find(HtmlEscaped(principle->statement), at);
