@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grading/principles.h"
 
+#include <cstddef>
 #include <optional>
 
 namespace terravel {
@@ -46,6 +47,40 @@ const Principle& PrincipleOf(EventKind kind) {
 const Principle* PrincipleOf(std::string_view entry) {
   const std::optional<EventKind> kind = KindOf(entry);
   return kind ? &PrincipleOf(*kind) : nullptr;
+}
+
+std::vector<std::string> DatingBounds(const std::vector<std::string>& key) {
+  const auto is_layer = [&key](std::size_t row) {
+    return row == 0 || KindOf(key[row]) == EventKind::kSedimentation;
+  };
+  std::vector<std::string> bounds(key.size());
+  for (std::size_t row = 0; row < key.size(); ++row) {
+    const std::optional<EventKind> kind = KindOf(key[row]);
+    if (row > 0 && !kind) continue;
+    // The base layers are "les couches", the granite "le granite", every other event feminine.
+    const std::string ending = row == 0 ? "es" : kind == EventKind::kGranite ? "" : "e";
+
+    std::string& text = bounds[row];
+    if (row == 0) {
+      text = "les plus anciennes";
+    } else {
+      std::size_t below = row - 1;
+      while (!is_layer(below)) --below;
+      text = "postérieur" + ending +
+             (below == 0 ? std::string(" aux couches de base")
+                         : " à la couche " + std::to_string(below + 1));
+    }
+    std::size_t above = row + 1;
+    while (above < key.size() && !is_layer(above)) ++above;
+    if (above < key.size()) {
+      text += ", antérieur" + ending + " à la couche " + std::to_string(above + 1);
+    } else if (row + 1 == key.size()) {
+      text += " ; c'est le dernier événement";
+    } else {
+      text += " ; aucune couche ne s'est déposée depuis";
+    }
+  }
+  return bounds;
 }
 
 }  // namespace terravel

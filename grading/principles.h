@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/event_list.h"
 
@@ -20,5 +22,13 @@ const Principle& PrincipleOf(EventKind kind);
 // The principle that dates the event a history entry names; none for an entry that names no
 // event.
 const Principle* PrincipleOf(std::string_view entry);
+
+// Where each event of an answer key stands among its layers, as a class dating relatively says
+// it: younger than the last layer deposited before it, older than the first layer deposited
+// after it ("postérieure à la couche 3, antérieure à la couche 6"). The layers are the base
+// layers of the first row and each sedimentation, named by their row counted from 1; the words
+// agree with the event's name. Labels are code page 1252, the texts UTF-8, one per row; a row
+// after the first that names no event gets an empty text.
+std::vector<std::string> DatingBounds(const std::vector<std::string>& key);
 
 }  // namespace terravel

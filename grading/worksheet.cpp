@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grading/worksheet.h"
 
+#include <string>
+#include <vector>
+
 #include "grading/html.h"
 #include "grading/principles.h"
 #include "platform/cp1252.h"
@@ -12,25 +15,31 @@ constexpr char kInstruction[] =
     "Reconstituez l'histoire géologique de cette coupe : classez les événements du plus ancien "
     "au plus récent et nommez le principe qui permet de dater chacun.";
 
+// Sized so that the pupil's sheet of the longest level fills one A4 page and its key the next,
+// in black and white: rows tall enough to write in by hand, the key in a smaller type.
 constexpr char kStyle[] = R"(<style>
 @page { size: A4 portrait; margin: 15mm; }
-body { font-family: sans-serif; color: #000; margin: 0; }
-h1 { font-size: 16pt; margin: 0 0 4mm 0; }
+body { font-family: sans-serif; font-size: 11pt; color: #000; margin: 0; }
+h1 { font-size: 15pt; margin: 0 0 3mm 0; }
 h2 { font-size: 14pt; margin: 0 0 4mm 0; }
-.eleve { margin: 0 0 4mm 0; }
+.eleve { margin: 0 0 3mm 0; }
 .coupe { display: flex; gap: 6mm; align-items: flex-start; }
-.coupe img { width: 110mm; image-rendering: pixelated; border: 1px solid #000; }
+.coupe img { width: 95mm; image-rendering: pixelated; border: 1px solid #000; }
 .legende { font-size: 9pt; border-collapse: collapse; }
 .legende td { padding: 1mm; vertical-align: middle; }
-.consigne { font-weight: bold; margin: 5mm 0 3mm 0; }
+.consigne { font-weight: bold; margin: 4mm 0 3mm 0; }
 table.reponses { border-collapse: collapse; width: 100%; }
+table.reponses tr { break-inside: avoid; page-break-inside: avoid; }
 table.reponses th, table.reponses td { border: 1px solid #000; padding: 1.5mm; text-align: left; }
-table.reponses td { height: 9mm; }
+table.reponses td { height: 8mm; }
 table.reponses .numero { width: 10mm; text-align: center; }
 table.reponses .evenement { width: 50mm; }
 .corrige { break-before: page; page-break-before: always; }
 @media screen { .corrige { margin-top: 12mm; border-top: 2px dashed #888; padding-top: 6mm; } }
+.corrige table.reponses { font-size: 10pt; }
+.corrige table.reponses .evenement { width: 62mm; }
 .corrige td { height: auto; }
+.bornes { font-style: italic; }
 </style>
 )";
 
@@ -78,7 +87,10 @@ std::string WorksheetHtml(const Exercise& exercise) {
           PngDataUri(exercise.Model()) + "\">\n" + kLegend + "</div>\n";
   html += "<p class=\"consigne\">" + std::string(kInstruction) + "</p>\n";
   html += kAnswerTableHead;
-  for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
+  // The base layers are given, so that the pupil starts at the second row.
+  html += "<tr><td class=\"numero\">1</td><td>" + EventName(exercise, 0) +
+          "</td><td><i>Ligne donnée : commencez à la ligne 2.</i></td></tr>\n";
+  for (std::size_t i = 1; i < exercise.answer.size(); ++i) {
     html += "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td></td><td></td></tr>\n";
   }
   html += "</table>\n";
@@ -86,9 +98,14 @@ std::string WorksheetHtml(const Exercise& exercise) {
   // The answer key, on a page of its own.
   html += "<div class=\"corrige\">\n<h2>Corrigé — exercice n° " + Number(exercise) + "</h2>\n";
   html += kAnswerTableHead;
+  const std::vector<std::string> bounds = DatingBounds(exercise.answer);
   for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
-    html += "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td>" +
-            EventName(exercise, i) + "</td><td>";
+    html +=
+        "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td>" + EventName(exercise, i);
+    if (!bounds[i].empty()) {
+      html += "<br><span class=\"bornes\">" + HtmlEscaped(bounds[i]) + "</span>";
+    }
+    html += "</td><td>";
     if (const Principle* principle = PrincipleOf(exercise.answer[i])) {
       html += "<b>" + HtmlEscaped(principle->name) + ".</b> " + HtmlEscaped(principle->statement);
     }

@@ -67,5 +67,59 @@ TEST(Principles, EachStatementIsOneOrTwoSentences) {
                PrincipleOf(EventKind::kGranite).statement);
 }
 
+// Each event is younger than the last layer before it in the key and older than the first layer
+// after it; the layers are named by their row.
+TEST(Principles, DatingBoundsNameTheLayersJustBelowAndJustAboveEachEvent) {
+  const std::string sed = kSedimentation;
+  const std::string granite = std::string(kGranite) + kSuffixCentre;
+  const std::string folds = std::string(kCompression) + kSuffixForte;
+  const std::string faults = std::string(kDistension) + kSuffixFaible;
+  const struct {
+    const char* name;
+    std::vector<std::string> key;
+    std::vector<std::string> bounds;
+  } cases[] = {
+      {"events between layers, each between the same two",
+       {sed, sed, folds, kErosion, granite, sed, kCompression, sed},
+       {"les plus anciennes, antérieures à la couche 2",
+        "postérieure aux couches de base, antérieure à la couche 6",
+        "postérieure à la couche 2, antérieure à la couche 6",
+        "postérieure à la couche 2, antérieure à la couche 6",
+        "postérieur à la couche 2, antérieur à la couche 6",
+        "postérieure à la couche 2, antérieure à la couche 8",
+        "postérieure à la couche 6, antérieure à la couche 8",
+        "postérieure à la couche 6 ; c'est le dernier événement"}},
+      {"an event right after the base, then layer on layer",
+       {sed, faults, sed, sed},
+       {"les plus anciennes, antérieures à la couche 3",
+        "postérieure aux couches de base, antérieure à la couche 3",
+        "postérieure aux couches de base, antérieure à la couche 4",
+        "postérieure à la couche 3 ; c'est le dernier événement"}},
+      {"events after the last layer",
+       {sed, sed, kErosion, faults, kGranite},
+       {"les plus anciennes, antérieures à la couche 2",
+        "postérieure aux couches de base ; aucune couche ne s'est déposée depuis",
+        "postérieure à la couche 2 ; aucune couche ne s'est déposée depuis",
+        "postérieure à la couche 2 ; aucune couche ne s'est déposée depuis",
+        "postérieur à la couche 2 ; c'est le dernier événement"}},
+      {"no layer on the base",
+       {sed, kCompression, kErosion},
+       {"les plus anciennes ; aucune couche ne s'est déposée depuis",
+        "postérieure aux couches de base ; aucune couche ne s'est déposée depuis",
+        "postérieure aux couches de base ; c'est le dernier événement"}},
+      {"a line that names no event is no layer and has no bounds",
+       {sed, "Sedimentation", kCompression, sed},
+       {"les plus anciennes, antérieures à la couche 4", "",
+        "postérieure aux couches de base, antérieure à la couche 4",
+        "postérieure aux couches de base ; c'est le dernier événement"}},
+      {"the base alone", {sed}, {"les plus anciennes ; c'est le dernier événement"}},
+      {"no key", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DatingBounds(c.key), c.bounds);
+  }
+}
+
 }  // namespace
 }  // namespace terravel

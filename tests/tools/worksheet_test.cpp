@@ -79,9 +79,13 @@ TEST_F(WorksheetTest, HoldsTheExercisesModelABlankRowPerEventAndTheAnswerKeyOnAP
                          "permet de dater chacun."),
               std::string::npos);
     EXPECT_NE(sheet.find(std::string("n° ") + c.seed), std::string::npos);
-    // One blank row per event, numbered from 1.
-    EXPECT_EQ(Count(sheet, "<td></td><td></td></tr>"), answer.size());
-    for (std::size_t i = 1; i <= answer.size(); ++i) {
+    // The base layers given in the first row, then one blank row per event, numbered on.
+    EXPECT_NE(sheet.find("<td class=\"numero\">1</td><td>" + Cp1252ToUtf8(answer[0]) +
+                         " (les couches de base)</td><td><i>Ligne donnée : commencez à la "
+                         "ligne 2.</i></td>"),
+              std::string::npos);
+    EXPECT_EQ(Count(sheet, "<td></td><td></td></tr>"), answer.size() - 1);
+    for (std::size_t i = 2; i <= answer.size(); ++i) {
       EXPECT_NE(sheet.find("<td class=\"numero\">" + std::to_string(i) + "</td><td></td>"),
                 std::string::npos)
           << i;
@@ -89,7 +93,9 @@ TEST_F(WorksheetTest, HoldsTheExercisesModelABlankRowPerEventAndTheAnswerKeyOnAP
     EXPECT_EQ(sheet.find("<td class=\"numero\">" + std::to_string(answer.size() + 1) + "<"),
               std::string::npos);
 
-    // The key: every event of the answer in order, each with its principle.
+    // The key: every event of the answer in order, each with the layers that bound it under its
+    // name and its principle beside.
+    const std::vector<std::string> bounds = DatingBounds(answer);
     std::size_t from = 0;
     for (std::size_t i = 0; i < answer.size(); ++i) {
       SCOPED_TRACE(answer[i]);
@@ -97,6 +103,12 @@ TEST_F(WorksheetTest, HoldsTheExercisesModelABlankRowPerEventAndTheAnswerKeyOnAP
           "<td class=\"numero\">" + std::to_string(i + 1) + "</td><td>" + Cp1252ToUtf8(answer[i]);
       const std::size_t at = corrige.find(row, from);
       ASSERT_NE(at, std::string::npos);
+      ASSERT_FALSE(bounds[i].empty());
+      const std::size_t name_end = corrige.find("</td><td>", at + row.size());
+      const std::string name = corrige.substr(at + row.size(), name_end - at - row.size());
+      EXPECT_TRUE(
+          name.ends_with("<br><span class=\"bornes\">" + HtmlEscaped(bounds[i]) + "</span>"))
+          << name;
       const Principle* principle = PrincipleOf(answer[i]);
       ASSERT_NE(principle, nullptr);
       const std::size_t stated = corrige.find(HtmlEscaped(principle->statement), at);
