@@ -49,10 +49,14 @@ std::uint64_t Fingerprint(const Bitmap& picture) {
 ReplayedList Replay(const Section& reset, std::vector<std::string> lines, bool interchanges) {
   ReplayedList list;
   Section section = reset;
-  // For the key: the trial of the last step that changed the section after the next one.
-  Section trial = reset;
-  std::optional<Canvas> before_last_change;
-  std::size_t last_change = 0;
+  // For the key: the last step that changed the section, tried after the next one on a section
+  // of its own from the picture before it.
+  std::optional<Section> trial;
+  if (interchanges) trial = reset;
+  Canvas before_last_change;
+  std::optional<std::size_t> last_change;
+  // Reused from step to step, so that a long list allocates no picture a step.
+  Canvas before;
   std::uint64_t current = Fingerprint(section.Observe.Picture());
   for (std::size_t i = 1; i < lines.size(); ++i) {
     Step step;
@@ -61,21 +65,23 @@ ReplayedList Replay(const Section& reset, std::vector<std::string> lines, bool i
     step.event = IsEventLabel(lines[i]);
     step.before = current;
     if (step.event) {
-      Canvas before = section.Observe;
+      before = section.Observe;
       ReplayEntry(section, lines[i]);
       step.changes = section.Observe.Picture() != before.Picture();
-      if (step.changes) {
-        current = Fingerprint(section.Observe.Picture());
-        if (interchanges && before_last_change && list.steps[last_change].label != step.label) {
-          trial.Observe = *before_last_change;
-          ReplayEntry(trial, step.label);
-          ReplayEntry(trial, list.steps[last_change].label);
-          list.steps[last_change].interchangeable_with_next =
-              trial.Observe.Picture() == section.Observe.Picture();
+    }
+    if (step.changes) {
+      current = Fingerprint(section.Observe.Picture());
+      if (trial) {
+        if (last_change && list.steps[*last_change].label != step.label) {
+          trial->Observe = before_last_change;
+          ReplayEntry(*trial, step.label);
+          ReplayEntry(*trial, list.steps[*last_change].label);
+          list.steps[*last_change].interchangeable_with_next =
+              trial->Observe.Picture() == section.Observe.Picture();
         }
-        if (interchanges) before_last_change = std::move(before);
-        last_change = list.steps.size();
+        std::swap(before_last_change, before);
       }
+      last_change = list.steps.size();
     }
     step.after = current;
     list.steps.push_back(std::move(step));

@@ -406,7 +406,28 @@ class PageTest(unittest.TestCase):
         self.menu('Exercice1', 'Compareraumodle1')
         self.assertEqual(self.element('Ressemblance').text, 'Ressemblance : 100,00 %')
         self.assertTrue(self.visible('Identique'))
+        self.assertEqual(self.element('Note').text, 'Note : 20 / 20')
         self.assertNotEqual(self.element('ComparaisonEtapes').text, '')
+        self.click('ComparaisonFermer')
+
+        # Part of the answer and an event of the pupil's: the mark and the sentences are those
+        # that `corriger` gives the same list; a sentence's step opens in the step view.
+        partial = WORK / 'partiel.lst'
+        partial.write_bytes(b'\r\n'.join(listing.read_bytes().split(b'\r\n')[:4] + [b'Erosion', b'']))
+        self.menu('Fichier1', 'Charger1')
+        self.choose_file(partial)
+        self.menu('Exercice1', 'Compareraumodle1')
+        csv = WORK / 'notes.csv'
+        lot('corriger', '--graine', seed, '--niveau', 'difficile', partial, '--rapport',
+            WORK / 'rapport.html', '--csv', csv, '--dossier', DATA)
+        row = csv.read_bytes().decode('utf-8-sig').split('\r\n')[1].split(';')
+        self.assertEqual(self.element('Note').text, f'Note : {row[1]} / 20')
+        self.assertEqual(self.element('ComparaisonEtapes').text.replace('\n', ' '), row[8])
+        links = self.element('ComparaisonEtapes').find_elements(By.TAG_NAME, 'a')
+        self.assertNotEqual(links, [])
+        links[0].click()
+        self.idle()
+        self.assertRegex(self.element('EtapeLegende').text, r'^Étape \d+ sur 5')
         self.click('ComparaisonFermer')
 
         self.menu('Exercice1', 'Voirlasolution1')
