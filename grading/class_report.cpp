@@ -65,14 +65,18 @@ td.nombre { text-align: right; }
 .copie { margin-top: 2em; }
 .listes td.erreur { font-weight: bold; }
 .listes tr.faux td { border-width: 2px; }
-.images { display: flex; flex-wrap: wrap; gap: 0.6em; }
+.corps { display: flex; flex-wrap: wrap; gap: 1em; align-items: flex-start; }
+.phrases { flex: 1; min-width: 15em; } .phrases ul { margin-top: 0; padding-left: 1.2em; }
+.images { display: flex; flex-wrap: wrap; gap: 0.6em; margin-top: 0.6em; }
 figure { margin: 0; } figcaption { text-align: center; font-size: 0.9em; }
 img { image-rendering: pixelated; image-rendering: crisp-edges; max-width: 100%; border: 1px solid #000; }
 .echec { font-weight: bold; }
 @media print {
-  body { margin: 0; font-size: 10pt; }
+  body { margin: 0; font-size: 9pt; }
   .copie { break-before: page; page-break-before: always; margin-top: 0; }
-  img { width: 5.6cm; }
+  .listes td, .listes th { padding: 0 0.3em; }
+  .images { flex-wrap: nowrap; }
+  figure { flex: 1; } img { width: 100%; }
 }
 </style>
 )";
@@ -295,8 +299,10 @@ std::string ClassReport::Html() const {
             std::to_string(row.counted_pixels) +
             " pixels de roche), image identique au modèle : " + (row.identical ? "oui" : "non") +
             ".</p>\n";
+    // The lists side by side, the sentences beside them.
     html +=
-        "<table class=\"listes\">\n<tr><th>Étape</th><th>Liste de l'élève</th><th>Corrigé</th>"
+        "<div class=\"corps\">\n<table class=\"listes\">\n<tr><th>Étape</th><th>Liste de "
+        "l'élève</th><th>Corrigé</th>"
         "<th>Écart</th></tr>\n";
     for (const Line& line : row.lines) {
       html += std::string(line.mark.starts_with("✗") ? "<tr class=\"faux\">" : "<tr>") + "<td>" +
@@ -304,23 +310,27 @@ std::string ClassReport::Html() const {
               HtmlEscaped(line.key) + "</td><td class=\"erreur\">" + HtmlEscaped(line.mark) +
               "</td></tr>\n";
     }
-    html += "</table>\n<ul>\n";
+    html += "</table>\n<div class=\"phrases\">\n<ul>\n";
     for (const std::string& sentence : row.sentences) {
       html += "<li>" + HtmlEscaped(sentence) + "</li>\n";
     }
     html += "</ul>\n";
-    html += "<div class=\"images\">" + Picture("Coupe de l'élève", row.section_png) +
-            Picture("Modèle", model_png_) +
-            Picture("Écarts (en rouge, sur le modèle en gris)", row.differences_png) + "</div>\n";
     if (!row.first_error.empty()) {
       html += "<p>Premier écart : " + HtmlEscaped(row.first_error_sentence) + "</p>\n";
-      html += "<div class=\"images\">" +
-              Picture("L'élève après l'étape " + std::to_string(row.pupil_error_step),
+    }
+    html += "</div>\n</div>\n";
+    // The sections in one row: the pupil's, the model, the differences, then both at the first
+    // error.
+    html += "<div class=\"images\">" + Picture("Coupe de l'élève", row.section_png) +
+            Picture("Modèle", model_png_) +
+            Picture("Écarts (en rouge, sur le modèle en gris)", row.differences_png);
+    if (!row.first_error.empty()) {
+      html += Picture("L'élève après l'étape " + std::to_string(row.pupil_error_step),
                       row.pupil_at_error_png) +
               Picture("Le corrigé après l'étape " + std::to_string(row.key_error_step),
-                      row.key_at_error_png) +
-              "</div>\n";
+                      row.key_at_error_png);
     }
+    html += "</div>\n";
     if (!row.ignored.empty()) {
       html += "<p>Lignes non reconnues :</p>\n<ul>\n";
       for (const std::string& line : row.ignored) html += "<li>" + HtmlEscaped(line) + "</li>\n";
