@@ -2,6 +2,7 @@
 #include "assets/help_exercise.h"
 
 #include "files/event_list.h"
+#include "grading/chronology.h"
 #include "grading/html.h"
 #include "grading/principles.h"
 
@@ -22,8 +23,10 @@ notez-le avec le niveau : ils permettent au professeur de retrouver le même ex
 <li><b>Comparer au modèle</b> : une fenêtre donne la <b>ressemblance</b> de votre coupe avec le
 modèle, calculée sur les roches (l'eau commune aux deux ne compte pas), et montre les écarts :
 votre coupe en gris clair, ce qui diffère du modèle en rouge. À 100 %, elle annonce
-« Identique au modèle ! ». Pour un exercice tiré avec Nouvel exercice, elle dit aussi jusqu'où
-votre historique suit l'histoire du modèle et quel événement s'en écarte. Elle reste ouverte
+« Identique au modèle ! ». Pour un exercice tiré avec Nouvel exercice, elle donne aussi votre
+<b>note sur 20</b>, celle que le professeur obtient avec <code>terravel-lot corriger</code>
+(le barème est plus bas), et une phrase par erreur, les étapes numérotées comme dans
+l'historique : un clic sur une phrase montre l'étape dont elle parle. Elle reste ouverte
 pendant que vous travaillez et se met à jour à chaque événement ; Échap ou Fermer la ferme.
 Sans modèle, elle rappelle qu'il faut d'abord importer un modèle ou tirer un exercice.</li>
 <li><b>Voir la solution</b> (seulement pour un exercice tiré dans la fenêtre) : après
@@ -64,7 +67,8 @@ std::string ExerciseHelpHtml() {
             HtmlEscaped(principle.name) + ".</i> " + HtmlEscaped(principle.statement) +
             "</td></tr>\n";
   }
-  return html + "</table>\n";
+  html += "</table>\n";
+  return html + "\n<h3>La note sur 20</h3>\n<p>" + HtmlEscaped(kMarkScale) + "</p>\n";
 }
 
 }  // namespace terravel
