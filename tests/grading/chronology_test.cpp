@@ -2,6 +2,7 @@
 #include "grading/chronology.h"
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,59 @@ TEST_F(ChronologyTest, APastedListIsToldInAFewSentencesAndAnOverlongOneRefused) 
   key.steps.resize(2000);
   pupil.steps.resize(2000);
   EXPECT_EQ(GradeChronology(key, pupil).errors.size(), 0u);
+}
+
+TEST_F(ChronologyTest, AnyTwoListsAlignEveryStepOnceAndMarkWithinTheScale) {
+  const std::string kWords[] = {kSedim,      kSedim,         kErosion,        kCompression,
+                                kCompFaible, kCompForte,     kDistension,     kDistForte,
+                                kGranite,    kGraniteCentre, "Sedimentation", ""};
+  std::mt19937 random(2026);
+  const auto list = [&] {
+    Lines lines{kSedim};
+    const std::size_t length = random() % 12;
+    for (std::size_t i = 0; i < length; ++i) lines.push_back(kWords[random() % std::size(kWords)]);
+    return lines;
+  };
+  for (int trial = 0; trial < 150; ++trial) {
+    const Lines key_lines = list();
+    const Lines pupil_lines = list();
+    SCOPED_TRACE(::testing::PrintToString(key_lines) + " / " +
+                 ::testing::PrintToString(pupil_lines));
+    const ReplayedList key = Replay(reset_, key_lines, true);
+    const ReplayedList pupil = Replay(reset_, pupil_lines, false);
+    const Chronology chronology = GradeChronology(key, pupil);
+    // Each event of the pupil's once, in its order; each key event that changed its section
+    // once, and once more pupil-less when the pupil moved it.
+    std::vector<std::size_t> pupil_steps;
+    std::vector<std::size_t> key_steps;
+    for (const AlignedStep& a : chronology.alignment) {
+      if (a.pupil) pupil_steps.push_back(a.pupil->number);
+      if (a.key && !(a.placement == Placement::kMoved && !a.pupil))
+        key_steps.push_back(a.key->number);
+    }
+    std::vector<std::size_t> events;
+    for (const Step& step : pupil.steps) {
+      if (step.event) events.push_back(step.number);
+    }
+    EXPECT_EQ(pupil_steps, events);
+    std::sort(key_steps.begin(), key_steps.end());
+    std::vector<std::size_t> key_events;
+    for (const Step* step : key.Events()) key_events.push_back(step->number);
+    EXPECT_EQ(key_steps, key_events);
+    // The mark within its scale, 20 for the right answer alone; a sentence at least.
+    const bool right = chronology.same_section && chronology.pupil_events == chronology.key_events;
+    EXPECT_GE(chronology.mark.hundredths, 0);
+    EXPECT_EQ(chronology.mark.hundredths == 2000, right);
+    if (right) {
+      EXPECT_TRUE(chronology.errors.empty());
+    }
+    EXPECT_FALSE(chronology.sentences.empty());
+    for (const ChronologyError& error : chronology.errors) {
+      EXPECT_GE(error.step, 1u);
+      EXPECT_LE(error.step, std::max<std::size_t>(pupil_lines.size(), 1));
+      EXPECT_LE(error.key_step, std::max<std::size_t>(key_lines.size(), 1));
+    }
+  }
 }
 
 TEST(Marks, AreWrittenWithADecimalComma) {
