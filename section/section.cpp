@@ -107,6 +107,9 @@ void EffaceClick(Section& section, Outside& outside) {
 }
 
 void AnnulerClick(Section& section, Outside& outside) {
+  // Only an enabled undo undoes: a second call, from a front end that let it through, would
+  // drop a history line and leave the picture as it is.
+  if (!section.annuler_enabled) return;
   // 1. Undo disabled.
   section.annuler_enabled = false;
   // 2. Read the snapshot, then drop the last history entry. The picture changes only once the

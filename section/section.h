@@ -84,7 +84,7 @@ class Section {
 
 // "Retour début".
 void EffaceClick(Section& section, Outside& outside);
-// "Annuler": the one-level undo from the snapshot file.
+// "Annuler": the one-level undo from the snapshot file; nothing while undo is disabled.
 void AnnulerClick(Section& section, Outside& outside);
 
 }  // namespace terravel

@@ -146,6 +146,12 @@ TEST_F(Undo, GivesBackThePictureBeforeTheLastEventOnly) {
   EXPECT_EQ(section.Observe.Picture(), after_first);
   EXPECT_EQ(section.history, (std::vector<std::string>{kSedimentation, kErosion}));
   EXPECT_FALSE(section.annuler_enabled);
+  // Once only: a second undo, which the disabled button would not let through, changes nothing.
+  outside.calls.clear();
+  AnnulerClick(section, outside);
+  EXPECT_EQ(section.Observe.Picture(), after_first);
+  EXPECT_EQ(section.history, (std::vector<std::string>{kSedimentation, kErosion}));
+  EXPECT_TRUE(outside.calls.empty());
   EXPECT_TRUE(outside.calls.empty());
   EXPECT_NE(after_first, start);
 }
