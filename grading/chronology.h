@@ -47,8 +47,9 @@ struct ReplayedList {
   std::vector<const Step*> Events() const;
 };
 
-// The longest list whose chronology is aligned with the key's: the events that change the
-// section, multiplied, are at most this, so that no pasted list can take the grading's memory.
+// The most steps the alignment compares: the key's events that changed its section and the
+// pupil's events, each count plus one, multiplied. So no pasted list can take the grading's
+// memory (a byte a pair).
 constexpr std::size_t kMaxAlignedCells = std::size_t{1} << 24;
 
 // Replays `lines` on a copy of `reset` (a freshly reset section). With `interchanges`, each step
