@@ -24,6 +24,13 @@ using Lines = std::vector<std::string>;
 using testing::RecordingOutside;
 using testing::TempFolder;
 
+const std::string kSedim = kSedimentation;
+const std::string kGraniteCentre = std::string(kGranite) + kSuffixCentre;
+const std::string kCompressionFaible = std::string(kCompression) + kSuffixFaible;
+const std::string kCompressionForte = std::string(kCompression) + kSuffixForte;
+const std::string kDistensionFaible = std::string(kDistension) + kSuffixFaible;
+const std::string kDistensionForte = std::string(kDistension) + kSuffixForte;
+
 // The program's own textures, whose sections the teacher hands out.
 class DrawExerciseTest : public ::testing::Test {
  protected:
@@ -80,6 +87,39 @@ TEST_F(DrawExerciseTest, KeepsOnlyExercisesWorthGiving) {
         EXPECT_NE(Replayed(without), model) << "event " << left_out << " does not show";
       }
     }
+  }
+}
+
+TEST_F(DrawExerciseTest, ExercisesAlreadyHandedOutByNumberKeepTheirAnswer) {
+  // A teacher who noted a seed gets the same exercise again: a rule added to the draw changes
+  // only the exercises that break it.
+  struct Case {
+    Level level;
+    std::uint32_t seed;
+    Lines answer;
+  };
+  const Case kCases[] = {
+      {Level::kEasy, 1, {kSedim, kSedim, kDistension, kErosion, kSedim}},
+      {Level::kEasy, 3, {kSedim, kErosion, kSedim, kSedim, kSedim}},
+      {Level::kMedium, 1, {kSedim, kDistension, kSedim, kGranite, kCompression, kSedim, kSedim}},
+      {Level::kMedium, 3, {kSedim, kSedim, kGranite, kSedim, kSedim, kSedim, kCompression}},
+      {Level::kHard,
+       3,
+       {kSedim, kCompressionForte, kErosion, kSedim, kSedim, kGraniteCentre, kSedim, kSedim, kSedim,
+        kCompressionForte}},
+      {Level::kHard,
+       5,
+       {kSedim, kSedim, kGraniteCentre, kErosion, kSedim, kErosion, kDistensionForte, kSedim,
+        kGranite, kSedim}},
+      {Level::kHard,
+       10,
+       {kSedim, kCompressionFaible, kDistensionFaible, kCompressionForte, kSedim, kSedim,
+        kCompressionFaible, kSedim, kGranite, kCompression}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << LevelName(c.level) << ", seed " << c.seed);
+    Section section = Reset();
+    EXPECT_EQ(DrawExercise(section, c.seed, c.level, DefaultEventCount(c.level)), c.answer);
   }
 }
 
