@@ -98,43 +98,56 @@ int DefaultEventCount(Level level) {
 namespace {
 
 // A history drawn: its labels, and the picture with its drawing state before each event and
-// after the last.
+// after the last. One is kept from draw to draw, so that its pictures are not allocated again.
 struct Drawing {
   std::vector<std::string> answer;
   std::vector<Canvas> steps;
 };
 
-// Draws `count` events after the base layer on the section as it stands. Nothing when, some
-// time, no event can change the section any more.
-std::optional<Drawing> DrawHistory(Section& section, std::mt19937& random, Level level, int count) {
-  Drawing drawing{{kSedim}, {section.Observe}};
-  // Each event is tried by the replay's own code, its feasibility test first. The trial section
-  // keeps the textures, so that only pictures are copied.
-  Section trial = section;
-  for (int i = 0; i < count; ++i) {
-    // A refused event leaves the picture as it is, and so does the rare one that would redraw
-    // what is there (a pluton over the same pluton): neither belongs in the answer.
-    std::vector<std::pair<const Candidate*, Canvas>> possible;
+// The pictures a draw tries its events on, each kept at its size from one use to the next: a
+// section with the textures for the replay's own code, and one picture per event of the level.
+struct Workspace {
+  Section trial;
+  std::vector<Canvas> outcomes;
+};
+
+// Draws `count` events after the base layer on the section as it stands, into `drawing`. False
+// when, some time, no event can change the section any more.
+bool DrawHistory(Section& section, Workspace& work, std::mt19937& random, Level level, int count,
+                 Drawing& drawing) {
+  const std::span<const Candidate> pool = Pool(level);
+  drawing.answer.assign(1, kSedim);
+  drawing.steps.resize(static_cast<std::size_t>(count) + 1);
+  drawing.steps[0] = section.Observe;
+  work.outcomes.resize(pool.size());
+  std::vector<std::size_t> possible;
+  possible.reserve(pool.size());
+  for (std::size_t step = 1; step < drawing.steps.size(); ++step) {
+    // Each event is tried by the replay's own code, its feasibility test first. A refused event
+    // leaves the picture as it is, and so does the rare one that would redraw what is there (a
+    // pluton over the same pluton): neither belongs in the answer.
+    possible.clear();
     std::uint32_t total = 0;
-    for (const Candidate& candidate : Pool(level)) {
-      trial.Observe = section.Observe;
-      ReplayEntry(trial, candidate.label);
-      if (trial.Observe.Picture() == section.Observe.Picture()) continue;
-      total += candidate.weight;
-      possible.emplace_back(&candidate, std::move(trial.Observe));
+    for (std::size_t k = 0; k < pool.size(); ++k) {
+      work.trial.Observe = section.Observe;
+      ReplayEntry(work.trial, pool[k].label);
+      if (work.trial.Observe.Picture() == section.Observe.Picture()) continue;
+      std::swap(work.trial.Observe, work.outcomes[k]);
+      total += pool[k].weight;
+      possible.push_back(k);
     }
-    if (possible.empty()) return std::nullopt;
+    if (possible.empty()) return false;
     std::uint32_t pick = Below(random, total);
     auto chosen = possible.begin();
-    while (pick >= chosen->first->weight) {
-      pick -= chosen->first->weight;
+    while (pick >= pool[*chosen].weight) {
+      pick -= pool[*chosen].weight;
       ++chosen;
     }
-    section.Observe = std::move(chosen->second);
-    drawing.answer.push_back(chosen->first->label);
-    drawing.steps.push_back(section.Observe);
+    std::swap(section.Observe, work.outcomes[*chosen]);
+    drawing.answer.push_back(pool[*chosen].label);
+    drawing.steps[step] = section.Observe;
   }
-  return drawing;
+  return true;
 }
 
 bool HasPluton(const std::vector<std::string>& answer) {
@@ -151,8 +164,7 @@ bool RockCoversAThird(const Bitmap& picture) {
 // Whether leaving out any one event of the answer would change the final picture: a later
 // event may hide an earlier one (an erosion planes away the layer just laid). Without event i,
 // the replay runs as drawn up to the picture before it.
-bool EveryEventShows(const Section& section, const Drawing& drawing) {
-  Section trial = section;
+bool EveryEventShows(Section& trial, const Drawing& drawing) {
   const Bitmap& final_picture = drawing.steps.back().Picture();
   for (std::size_t left_out = 1; left_out < drawing.answer.size(); ++left_out) {
     trial.Observe = drawing.steps[left_out - 1];
@@ -170,15 +182,18 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
                                       int count) {
   std::mt19937 random(seed);
   const Canvas reset = section.Observe;
+  // The trial section keeps the textures, so that only pictures are copied.
+  Workspace work{section, {}};
+  Drawing drawing;
   // Draws follow one another from the one generator, so the same seed keeps the same exercise.
   for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
     section.Observe = reset;
-    const std::optional<Drawing> drawing = DrawHistory(section, random, level, count);
-    if (!drawing || !RockCoversAThird(section.Observe.Picture())) continue;
-    if (level != Level::kEasy && !HasPluton(drawing->answer)) continue;
-    if (!EveryEventShows(section, *drawing)) continue;
-    section.history = drawing->answer;
-    return drawing->answer;
+    if (!DrawHistory(section, work, random, level, count, drawing)) continue;
+    if (!RockCoversAThird(section.Observe.Picture())) continue;
+    if (level != Level::kEasy && !HasPluton(drawing.answer)) continue;
+    if (!EveryEventShows(work.trial, drawing)) continue;
+    section.history = drawing.answer;
+    return drawing.answer;
   }
   section.Observe = reset;
   throw Error("Aucun exercice utile n'a pu être tiré en " + std::to_string(kMaxDraws) +
