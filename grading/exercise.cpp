@@ -155,6 +155,12 @@ bool HasPluton(const std::vector<std::string>& answer) {
                      [](const std::string& label) { return KindOf(label) == EventKind::kGranite; });
 }
 
+// Layers alone teach nothing but the superposition.
+bool HasMoreThanSediment(const std::vector<std::string>& answer) {
+  return std::any_of(answer.begin() + 1, answer.end(),
+                     [](const std::string& label) { return label != kSedim; });
+}
+
 bool RockCoversAThird(const Bitmap& picture) {
   const auto rock = std::count_if(picture.Pixels().begin(), picture.Pixels().end(),
                                   [](Colour c) { return c != kBackground; });
@@ -190,7 +196,9 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
     section.Observe = reset;
     if (!DrawHistory(section, work, random, level, count, drawing)) continue;
     if (!RockCoversAThird(section.Observe.Picture())) continue;
-    if (level != Level::kEasy && !HasPluton(drawing.answer)) continue;
+    if (level == Level::kEasy ? !HasMoreThanSediment(drawing.answer) : !HasPluton(drawing.answer)) {
+      continue;
+    }
     if (!EveryEventShows(work.trial, drawing)) continue;
     section.history = drawing.answer;
     return drawing.answer;

@@ -61,12 +61,13 @@ class DrawExerciseTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-TEST_F(DrawExerciseTest, KeepsOnlyExercisesWorthGiving) {
-  // Seed 2 at the hard level once drew three small bumps of rock under deep water.
+TEST_F(DrawExerciseTest, EveryExerciseOfASweepOfSeedsIsWorthGiving) {
+  // Each rule is checked on the answer alone, by replaying lists as a pupil's are replayed. Seed
+  // 2 at the hard level once drew three small bumps of rock under deep water; seed 9 at the easy
+  // level, four layers and nothing else.
   for (const Level level : {Level::kEasy, Level::kMedium, Level::kHard}) {
-    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-      SCOPED_TRACE(::testing::Message()
-                   << "level " << static_cast<int>(level) << ", seed " << seed);
+    for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+      SCOPED_TRACE(::testing::Message() << LevelName(level) << ", seed " << seed);
       Section section = Reset();
       const Lines answer = DrawExercise(section, seed, level, DefaultEventCount(level));
       const Bitmap& model = section.Observe.Picture();
@@ -75,11 +76,13 @@ TEST_F(DrawExerciseTest, KeepsOnlyExercisesWorthGiving) {
       const auto rock = std::count_if(model.Pixels().begin(), model.Pixels().end(),
                                       [](Colour c) { return c != kBackground; });
       EXPECT_GE(3 * static_cast<std::size_t>(rock), model.Pixels().size());
-      const bool pluton = std::any_of(answer.begin(), answer.end(), [](const std::string& label) {
-        return label.starts_with(kGranite);
-      });
-      if (level != Level::kEasy) {
-        EXPECT_TRUE(pluton);
+      if (level == Level::kEasy) {
+        EXPECT_NE(std::count(answer.begin(), answer.end(), kSedim),
+                  static_cast<std::ptrdiff_t>(answer.size()));
+      } else {
+        EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), [](const std::string& label) {
+          return label.starts_with(kGranite);
+        }));
       }
       for (std::size_t left_out = 1; left_out < answer.size(); ++left_out) {
         Lines without = answer;
