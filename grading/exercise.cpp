@@ -167,9 +167,21 @@ bool RockCoversAThird(const Bitmap& picture) {
   return 3 * static_cast<std::size_t>(rock) >= picture.Pixels().size();
 }
 
-// Whether leaving out any one event of the answer would change the final picture: a later
-// event may hide an earlier one (an erosion planes away the layer just laid). Without event i,
-// the replay runs as drawn up to the picture before it.
+// Whether `a` and `b`, of one size, differ on at least a hundredth of their pixels.
+bool DifferOnAHundredth(const Bitmap& a, const Bitmap& b) {
+  const std::span<const Colour> pa = a.Pixels();
+  const std::span<const Colour> pb = b.Pixels();
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < pa.size(); ++i) {
+    if (pa[i] != pb[i]) ++differing;
+  }
+  return 100 * differing >= pa.size();
+}
+
+// Whether leaving out any one event of the answer changes at least a hundredth of the final
+// picture: a later event may hide an earlier one (an erosion planes away the layer just laid),
+// or leave a few pixels of it that no pupil can see. Without event i, the replay runs as drawn
+// up to the picture before it.
 bool EveryEventShows(Section& trial, const Drawing& drawing) {
   const Bitmap& final_picture = drawing.steps.back().Picture();
   for (std::size_t left_out = 1; left_out < drawing.answer.size(); ++left_out) {
@@ -177,7 +189,7 @@ bool EveryEventShows(Section& trial, const Drawing& drawing) {
     for (std::size_t i = left_out + 1; i < drawing.answer.size(); ++i) {
       ReplayEntry(trial, drawing.answer[i]);
     }
-    if (trial.Observe.Picture() == final_picture) return false;
+    if (!DifferOnAHundredth(trial.Observe.Picture(), final_picture)) return false;
   }
   return true;
 }

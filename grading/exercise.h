@@ -29,12 +29,15 @@ constexpr int kMaxDraws = 200;
 // Draws a history of `count` events after the base layer on `section`, freshly reset, the same
 // for the same seed on every machine. Each event is drawn only among those that would change the
 // section as it stands, so every line of the answer does something when replayed. A draw is kept
-// only when it is worth giving: its rock covers at least a third of the picture, every event
-// still shows in the final picture (leaving it out would change it), at the easy level it holds
-// an event other than a sedimentation, and at the medium and hard levels a pluton; otherwise the
-// generator draws again, up to kMaxDraws times. Returns the answer, "Sédimentation" for the base
-// layer first; `section` is left with it as its history and its picture as the picture. Throws
-// Error, in French, when no draw is worth giving.
+// only when it is worth giving:
+// - its rock covers at least a third of the picture;
+// - every event shows in the final picture: leaving it out changes at least 1 % of its pixels;
+// - at the easy level it holds an event other than a sedimentation, at the medium and hard
+//   levels a pluton.
+// Otherwise the generator draws again from the same sequence, up to kMaxDraws times, so that the
+// first draw that meets the rules is the exercise. Returns the answer, "Sédimentation" for the
+// base layer first; `section` is left with it as its history and its picture as the picture.
+// Throws Error, in French, when no draw is worth giving.
 std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Level level, int count);
 
 }  // namespace terravel

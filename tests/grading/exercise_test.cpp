@@ -64,7 +64,8 @@ class DrawExerciseTest : public ::testing::Test {
 TEST_F(DrawExerciseTest, EveryExerciseOfASweepOfSeedsIsWorthGiving) {
   // Each rule is checked on the answer alone, by replaying lists as a pupil's are replayed. Seed
   // 2 at the hard level once drew three small bumps of rock under deep water; seed 9 at the easy
-  // level, four layers and nothing else.
+  // level, four layers and nothing else; seed 30 at the medium level, a pluton of which a pixel
+  // was left.
   for (const Level level : {Level::kEasy, Level::kMedium, Level::kHard}) {
     for (std::uint32_t seed = 1; seed <= 30; ++seed) {
       SCOPED_TRACE(::testing::Message() << LevelName(level) << ", seed " << seed);
@@ -87,7 +88,13 @@ TEST_F(DrawExerciseTest, EveryExerciseOfASweepOfSeedsIsWorthGiving) {
       for (std::size_t left_out = 1; left_out < answer.size(); ++left_out) {
         Lines without = answer;
         without.erase(without.begin() + static_cast<std::ptrdiff_t>(left_out));
-        EXPECT_NE(Replayed(without), model) << "event " << left_out << " does not show";
+        const Bitmap picture = Replayed(without);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < model.Pixels().size(); ++i) {
+          if (picture.Pixels()[i] != model.Pixels()[i]) ++differing;
+        }
+        EXPECT_GE(100 * differing, model.Pixels().size())
+            << "event " << left_out << " changes only " << differing << " pixels";
       }
     }
   }
