@@ -194,6 +194,37 @@ bool EveryEventShows(Section& trial, const Drawing& drawing) {
   return true;
 }
 
+// Whether the answer with its events `first` < `second` exchanged gives the same final picture.
+// Once the exchanged list has placed both, it replays the answer's own events: as soon as its
+// picture is the answer's at the same step, the rest follows identically.
+bool ExchangeKeepsThePicture(Section& trial, const Drawing& drawing, std::size_t first,
+                             std::size_t second) {
+  const std::vector<std::string>& answer = drawing.answer;
+  trial.Observe = drawing.steps[first - 1];
+  ReplayEntry(trial, answer[second]);
+  for (std::size_t i = first + 1; i < second; ++i) ReplayEntry(trial, answer[i]);
+  ReplayEntry(trial, answer[first]);
+  for (std::size_t step = second;; ++step) {
+    if (trial.Observe.Picture() == drawing.steps[step].Picture()) return true;
+    if (step + 1 == answer.size()) return false;
+    ReplayEntry(trial, answer[step + 1]);
+  }
+}
+
+// Whether the answer is the only order of its events as far as exchanging any two of them
+// goes: a pluton and a layer, or two folds of different strength, may add up to the same
+// picture in either order, and then a pupil's other order would be as right as the key.
+bool NoExchangeKeepsThePicture(Section& trial, const Drawing& drawing) {
+  const std::vector<std::string>& answer = drawing.answer;
+  for (std::size_t first = 1; first < answer.size(); ++first) {
+    for (std::size_t second = first + 1; second < answer.size(); ++second) {
+      if (answer[first] == answer[second]) continue;
+      if (ExchangeKeepsThePicture(trial, drawing, first, second)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Level level,
@@ -203,7 +234,8 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
   // The trial section keeps the textures, so that only pictures are copied.
   Workspace work{section, {}};
   Drawing drawing;
-  // Draws follow one another from the one generator, so the same seed keeps the same exercise.
+  // Draws follow one another from the one generator, and the rules draw no number: the same seed
+  // keeps the same exercise, and a rule added later changes only the exercises that break it.
   for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
     section.Observe = reset;
     if (!DrawHistory(section, work, random, level, count, drawing)) continue;
@@ -212,6 +244,7 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
       continue;
     }
     if (!EveryEventShows(work.trial, drawing)) continue;
+    if (!NoExchangeKeepsThePicture(work.trial, drawing)) continue;
     section.history = drawing.answer;
     return drawing.answer;
   }

@@ -32,6 +32,8 @@ constexpr int kMaxDraws = 200;
 // only when it is worth giving:
 // - its rock covers at least a third of the picture;
 // - every event shows in the final picture: leaving it out changes at least 1 % of its pixels;
+// - no two events of different labels can be exchanged: the answer with any two of them
+//   exchanged gives another final picture, so the pupil's order is the key's;
 // - at the easy level it holds an event other than a sedimentation, at the medium and hard
 //   levels a pluton.
 // Otherwise the generator draws again from the same sequence, up to kMaxDraws times, so that the

@@ -2,7 +2,9 @@
 #include "grading/exercise.h"
 
 #include <algorithm>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,12 @@
 #include "tests/support/recording_outside.h"
 
 namespace terravel {
+
+// A level by its name in the names and messages of the tests.
+void PrintTo(Level level, std::ostream* out) {
+  *out << LevelName(level);
+}
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -40,6 +48,7 @@ class DrawExerciseTest : public ::testing::Test {
     WriteBmpFile(Folder() / "Couche3.bmp", MakeCouche3());
     WriteBmpFile(Folder() / "Granit.bmp", MakeGranit());
     WriteBmpFile(Folder() / "Granit0.bmp", MakeGranit0());
+    reset_ = Reset();
   }
 
   const std::filesystem::path& Folder() const { return folder_.Path(); }
@@ -52,53 +61,73 @@ class DrawExerciseTest : public ::testing::Test {
   }
 
   Bitmap Replayed(const Lines& lines) const {
-    Section section = Reset();
+    Section section = reset_.ResetCopy();
     section.history = lines;
     Rejouer(section);
     return section.Observe.Picture();
   }
 
   TempFolder folder_;
+  Section reset_;
 };
 
-TEST_F(DrawExerciseTest, EveryExerciseOfASweepOfSeedsIsWorthGiving) {
-  // Each rule is checked on the answer alone, by replaying lists as a pupil's are replayed. Seed
-  // 2 at the hard level once drew three small bumps of rock under deep water; seed 9 at the easy
-  // level, four layers and nothing else; seed 30 at the medium level, a pluton of which a pixel
-  // was left.
-  for (const Level level : {Level::kEasy, Level::kMedium, Level::kHard}) {
-    for (std::uint32_t seed = 1; seed <= 30; ++seed) {
-      SCOPED_TRACE(::testing::Message() << LevelName(level) << ", seed " << seed);
-      Section section = Reset();
-      const Lines answer = DrawExercise(section, seed, level, DefaultEventCount(level));
-      const Bitmap& model = section.Observe.Picture();
-      ASSERT_EQ(Replayed(answer), model);
+// Seeds 1 to 30 at one level, each rule checked on the answer alone by replaying lists as a
+// pupil's are replayed.
+class DrawExerciseSweepTest : public DrawExerciseTest,
+                              public ::testing::WithParamInterface<Level> {};
 
-      const auto rock = std::count_if(model.Pixels().begin(), model.Pixels().end(),
-                                      [](Colour c) { return c != kBackground; });
-      EXPECT_GE(3 * static_cast<std::size_t>(rock), model.Pixels().size());
-      if (level == Level::kEasy) {
-        EXPECT_NE(std::count(answer.begin(), answer.end(), kSedim),
-                  static_cast<std::ptrdiff_t>(answer.size()));
-      } else {
-        EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), [](const std::string& label) {
-          return label.starts_with(kGranite);
-        }));
+TEST_P(DrawExerciseSweepTest, EveryExerciseIsWorthGiving) {
+  // Seed 2 at the hard level once drew three small bumps of rock under deep water; seed 9 at the
+  // easy level, four layers and nothing else; seed 30 at the medium level, a pluton of which a
+  // pixel was left; seed 25 at the medium level, a pluton and the layer after it, which gave the
+  // same picture in either order.
+  const Level level = GetParam();
+  for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    Section section = Reset();
+    const Lines answer = DrawExercise(section, seed, level, DefaultEventCount(level));
+    const Bitmap& model = section.Observe.Picture();
+    ASSERT_EQ(Replayed(answer), model);
+
+    const auto rock = std::count_if(model.Pixels().begin(), model.Pixels().end(),
+                                    [](Colour c) { return c != kBackground; });
+    EXPECT_GE(3 * static_cast<std::size_t>(rock), model.Pixels().size());
+    if (level == Level::kEasy) {
+      EXPECT_NE(std::count(answer.begin(), answer.end(), kSedim),
+                static_cast<std::ptrdiff_t>(answer.size()));
+    } else {
+      EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), [](const std::string& label) {
+        return label.starts_with(kGranite);
+      }));
+    }
+    for (std::size_t left_out = 1; left_out < answer.size(); ++left_out) {
+      Lines without = answer;
+      without.erase(without.begin() + static_cast<std::ptrdiff_t>(left_out));
+      const Bitmap picture = Replayed(without);
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < model.Pixels().size(); ++i) {
+        if (picture.Pixels()[i] != model.Pixels()[i]) ++differing;
       }
-      for (std::size_t left_out = 1; left_out < answer.size(); ++left_out) {
-        Lines without = answer;
-        without.erase(without.begin() + static_cast<std::ptrdiff_t>(left_out));
-        const Bitmap picture = Replayed(without);
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < model.Pixels().size(); ++i) {
-          if (picture.Pixels()[i] != model.Pixels()[i]) ++differing;
-        }
-        EXPECT_GE(100 * differing, model.Pixels().size())
-            << "event " << left_out << " changes only " << differing << " pixels";
+      EXPECT_GE(100 * differing, model.Pixels().size())
+          << "event " << left_out << " changes only " << differing << " pixels";
+    }
+    for (std::size_t first = 1; first < answer.size(); ++first) {
+      for (std::size_t second = first + 1; second < answer.size(); ++second) {
+        if (answer[first] == answer[second]) continue;
+        Lines exchanged = answer;
+        std::swap(exchanged[first], exchanged[second]);
+        EXPECT_NE(Replayed(exchanged), model)
+            << "events " << first << " and " << second << " can be exchanged";
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, DrawExerciseSweepTest,
+                         ::testing::Values(Level::kEasy, Level::kMedium, Level::kHard),
+                         [](const auto& test_info) {
+                           return std::string(LevelName(test_info.param));
+                         });
 
 TEST_F(DrawExerciseTest, ExercisesAlreadyHandedOutByNumberKeepTheirAnswer) {
   // A teacher who noted a seed gets the same exercise again: a rule added to the draw changes
