@@ -95,6 +95,24 @@ int DefaultEventCount(Level level) {
   return 9;
 }
 
+int MaxEventCount(Level level) {
+  switch (level) {
+    case Level::kEasy:
+      return 35;
+    case Level::kMedium:
+      return 24;
+    case Level::kHard:
+      break;
+  }
+  return 20;
+}
+
+std::string EventCountRange(Level level) {
+  return std::string("Au niveau ") + LevelName(level) + ", un exercice compte de " +
+         std::to_string(kMinEventCount) + " à " + std::to_string(MaxEventCount(level)) +
+         " événements.";
+}
+
 namespace {
 
 // A history drawn: its labels, and the picture with its drawing state before each event and
@@ -229,6 +247,7 @@ bool NoExchangeKeepsThePicture(Section& trial, const Drawing& drawing) {
 
 std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Level level,
                                       int count) {
+  if (count < kMinEventCount || count > MaxEventCount(level)) throw Error(EventCountRange(level));
   std::mt19937 random(seed);
   const Canvas reset = section.Observe;
   // The trial section keeps the textures, so that only pictures are copied.

@@ -13,6 +13,7 @@
 #include "files/event_list.h"
 #include "grading/comparison.h"
 #include "platform/bmp.h"
+#include "platform/cp1252.h"
 #include "platform/error.h"
 #include "section/labels.h"
 #include "section/section.h"
@@ -162,6 +163,33 @@ TEST_F(DrawExerciseTest, ExercisesAlreadyHandedOutByNumberKeepTheirAnswer) {
   }
 }
 
+TEST_F(DrawExerciseTest, NoHistoryOfOneOrTwoEventsIsWorthGiving) {
+  // Why an exercise has at least kMinEventCount events, at every level (the hard level draws
+  // from every label): after one or two events the rock covers a third of the picture only when
+  // they are all layers, which hold neither a pluton nor another event.
+  const Lines kLabels = {
+      kSedim,      kErosion,          kCompression,     kCompressionFaible, kCompressionForte,
+      kDistension, kDistensionFaible, kDistensionForte, kGranite,           kGraniteCentre};
+  EXPECT_EQ(kMinEventCount, 3);
+  std::vector<Lines> histories;
+  for (const std::string& first : kLabels) {
+    histories.push_back({kSedim, first});
+    for (const std::string& second : kLabels) histories.push_back({kSedim, first, second});
+  }
+  for (const Lines& history : histories) {
+    if (std::count(history.begin(), history.end(), kSedim) ==
+        static_cast<std::ptrdiff_t>(history.size())) {
+      continue;
+    }
+    SCOPED_TRACE(Cp1252ToUtf8(history[1]) +
+                 (history.size() > 2 ? ", " + Cp1252ToUtf8(history[2]) : ""));
+    const Bitmap picture = Replayed(history);
+    const auto rock = std::count_if(picture.Pixels().begin(), picture.Pixels().end(),
+                                    [](Colour c) { return c != kBackground; });
+    EXPECT_LT(3 * static_cast<std::size_t>(rock), picture.Pixels().size());
+  }
+}
+
 TEST_F(DrawExerciseTest, TheUntouchedSectionScoresUnderHalfAgainstAMediumExercise) {
   // Taken over the whole picture, the water alone gave it about three quarters.
   const Bitmap base = Reset().Observe.Picture();
@@ -183,11 +211,62 @@ TEST_F(DrawExerciseTest, TheSameSeedDrawsTheSameExerciseAgain) {
   }
 }
 
-TEST_F(DrawExerciseTest, RefusesWhenNoDrawIsWorthGivingAndLeavesTheResetPicture) {
-  // One event cannot raise the rock of the base layer to a third of the picture.
-  Section section = Reset();
+TEST_F(DrawExerciseTest, DrawsTheCountsOfItsLevelsRangeAndRefusesOthersAtOnce) {
+  struct Case {
+    Level level;
+    int count;
+    const char* refusal;  // none for a count the level draws
+  };
+  const Case kCases[] = {
+      {Level::kEasy, 3, nullptr},
+      {Level::kEasy, 35, nullptr},
+      {Level::kEasy, 2, "Au niveau facile, un exercice compte de 3 à 35 événements."},
+      {Level::kEasy, 36, "Au niveau facile, un exercice compte de 3 à 35 événements."},
+      {Level::kMedium, 3, nullptr},
+      {Level::kMedium, 24, nullptr},
+      {Level::kMedium, 1, "Au niveau moyen, un exercice compte de 3 à 24 événements."},
+      {Level::kMedium, 25, "Au niveau moyen, un exercice compte de 3 à 24 événements."},
+      {Level::kHard, 3, nullptr},
+      {Level::kHard, 20, nullptr},
+      {Level::kHard, 0, "Au niveau difficile, un exercice compte de 3 à 20 événements."},
+      {Level::kHard, 99, "Au niveau difficile, un exercice compte de 3 à 20 événements."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << LevelName(c.level) << ", " << c.count << " events");
+    Section section = Reset();
+    const Bitmap reset = section.Observe.Picture();
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(DrawExercise(section, 1, c.level, c.count).size(),
+                static_cast<std::size_t>(c.count) + 1);
+      continue;
+    }
+    try {
+      DrawExercise(section, 1, c.level, c.count);
+      ADD_FAILURE() << "drawn";
+    } catch (const Error& error) {
+      EXPECT_STREQ(error.what(), c.refusal);
+    }
+    EXPECT_EQ(section.Observe.Picture(), reset);
+    EXPECT_EQ(section.history, Lines{kSedim});
+  }
+}
+
+TEST(DrawExercise, RefusesWhenNoDrawIsWorthGivingAndLeavesTheResetPicture) {
+  // Layers one pixel thin over a base layer of four never raise the rock to a third.
+  const TempFolder folder;
+  testing::WriteTextures(folder.Path(), 16, 4, 1, 4, 4);
+  Section section(folder.Path());
+  RecordingOutside outside;
+  section.Debut(outside);
   const Bitmap reset = section.Observe.Picture();
-  EXPECT_THROW(DrawExercise(section, 5, Level::kMedium, 1), Error);
+  try {
+    DrawExercise(section, 5, Level::kMedium, 3);
+    ADD_FAILURE() << "drawn";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(),
+                 "Aucun exercice utile n'a pu être tiré en 1000 essais avec 3 événements : "
+                 "essayez un autre nombre d'événements ou une autre graine.");
+  }
   EXPECT_EQ(section.Observe.Picture(), reset);
 }
 
