@@ -95,51 +95,88 @@ int DefaultEventCount(Level level) {
   return 9;
 }
 
+int MaxEventCount(Level level) {
+  switch (level) {
+    case Level::kEasy:
+      return 35;
+    case Level::kMedium:
+      return 24;
+    case Level::kHard:
+      break;
+  }
+  return 20;
+}
+
+std::string EventCountRange(Level level) {
+  return std::string("Au niveau ") + LevelName(level) + ", un exercice compte de " +
+         std::to_string(kMinEventCount) + " à " + std::to_string(MaxEventCount(level)) +
+         " événements.";
+}
+
 namespace {
 
 // A history drawn: its labels, and the picture with its drawing state before each event and
-// after the last.
+// after the last. One is kept from draw to draw, so that its pictures are not allocated again.
 struct Drawing {
   std::vector<std::string> answer;
   std::vector<Canvas> steps;
 };
 
-// Draws `count` events after the base layer on the section as it stands. Nothing when, some
-// time, no event can change the section any more.
-std::optional<Drawing> DrawHistory(Section& section, std::mt19937& random, Level level, int count) {
-  Drawing drawing{{kSedim}, {section.Observe}};
-  // Each event is tried by the replay's own code, its feasibility test first. The trial section
-  // keeps the textures, so that only pictures are copied.
-  Section trial = section;
-  for (int i = 0; i < count; ++i) {
-    // A refused event leaves the picture as it is, and so does the rare one that would redraw
-    // what is there (a pluton over the same pluton): neither belongs in the answer.
-    std::vector<std::pair<const Candidate*, Canvas>> possible;
+// The pictures a draw tries its events on, each kept at its size from one use to the next: a
+// section with the textures for the replay's own code, and one picture per event of the level.
+struct Workspace {
+  Section trial;
+  std::vector<Canvas> outcomes;
+};
+
+// Draws `count` events after the base layer on the section as it stands, into `drawing`. False
+// when, some time, no event can change the section any more.
+bool DrawHistory(Section& section, Workspace& work, std::mt19937& random, Level level, int count,
+                 Drawing& drawing) {
+  const std::span<const Candidate> pool = Pool(level);
+  drawing.answer.assign(1, kSedim);
+  drawing.steps.resize(static_cast<std::size_t>(count) + 1);
+  drawing.steps[0] = section.Observe;
+  work.outcomes.resize(pool.size());
+  std::vector<std::size_t> possible;
+  possible.reserve(pool.size());
+  for (std::size_t step = 1; step < drawing.steps.size(); ++step) {
+    // Each event is tried by the replay's own code, its feasibility test first. A refused event
+    // leaves the picture as it is, and so does the rare one that would redraw what is there (a
+    // pluton over the same pluton): neither belongs in the answer.
+    possible.clear();
     std::uint32_t total = 0;
-    for (const Candidate& candidate : Pool(level)) {
-      trial.Observe = section.Observe;
-      ReplayEntry(trial, candidate.label);
-      if (trial.Observe.Picture() == section.Observe.Picture()) continue;
-      total += candidate.weight;
-      possible.emplace_back(&candidate, std::move(trial.Observe));
+    for (std::size_t k = 0; k < pool.size(); ++k) {
+      work.trial.Observe = section.Observe;
+      ReplayEntry(work.trial, pool[k].label);
+      if (work.trial.Observe.Picture() == section.Observe.Picture()) continue;
+      std::swap(work.trial.Observe, work.outcomes[k]);
+      total += pool[k].weight;
+      possible.push_back(k);
     }
-    if (possible.empty()) return std::nullopt;
+    if (possible.empty()) return false;
     std::uint32_t pick = Below(random, total);
     auto chosen = possible.begin();
-    while (pick >= chosen->first->weight) {
-      pick -= chosen->first->weight;
+    while (pick >= pool[*chosen].weight) {
+      pick -= pool[*chosen].weight;
       ++chosen;
     }
-    section.Observe = std::move(chosen->second);
-    drawing.answer.push_back(chosen->first->label);
-    drawing.steps.push_back(section.Observe);
+    std::swap(section.Observe, work.outcomes[*chosen]);
+    drawing.answer.push_back(pool[*chosen].label);
+    drawing.steps[step] = section.Observe;
   }
-  return drawing;
+  return true;
 }
 
 bool HasPluton(const std::vector<std::string>& answer) {
   return std::any_of(answer.begin(), answer.end(),
                      [](const std::string& label) { return KindOf(label) == EventKind::kGranite; });
+}
+
+// Layers alone teach nothing but the superposition.
+bool HasMoreThanSediment(const std::vector<std::string>& answer) {
+  return std::any_of(answer.begin() + 1, answer.end(),
+                     [](const std::string& label) { return label != kSedim; });
 }
 
 bool RockCoversAThird(const Bitmap& picture) {
@@ -148,18 +185,60 @@ bool RockCoversAThird(const Bitmap& picture) {
   return 3 * static_cast<std::size_t>(rock) >= picture.Pixels().size();
 }
 
-// Whether leaving out any one event of the answer would change the final picture: a later
-// event may hide an earlier one (an erosion planes away the layer just laid). Without event i,
-// the replay runs as drawn up to the picture before it.
-bool EveryEventShows(const Section& section, const Drawing& drawing) {
-  Section trial = section;
+// Whether `a` and `b`, of one size, differ on at least a hundredth of their pixels.
+bool DifferOnAHundredth(const Bitmap& a, const Bitmap& b) {
+  const std::span<const Colour> pa = a.Pixels();
+  const std::span<const Colour> pb = b.Pixels();
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < pa.size(); ++i) {
+    if (pa[i] != pb[i]) ++differing;
+  }
+  return 100 * differing >= pa.size();
+}
+
+// Whether leaving out any one event of the answer changes at least a hundredth of the final
+// picture: a later event may hide an earlier one (an erosion planes away the layer just laid),
+// or leave a few pixels of it that no pupil can see. Without event i, the replay runs as drawn
+// up to the picture before it.
+bool EveryEventShows(Section& trial, const Drawing& drawing) {
   const Bitmap& final_picture = drawing.steps.back().Picture();
   for (std::size_t left_out = 1; left_out < drawing.answer.size(); ++left_out) {
     trial.Observe = drawing.steps[left_out - 1];
     for (std::size_t i = left_out + 1; i < drawing.answer.size(); ++i) {
       ReplayEntry(trial, drawing.answer[i]);
     }
-    if (trial.Observe.Picture() == final_picture) return false;
+    if (!DifferOnAHundredth(trial.Observe.Picture(), final_picture)) return false;
+  }
+  return true;
+}
+
+// Whether the answer with its events `first` < `second` exchanged gives the same final picture.
+// Once the exchanged list has placed both, it replays the answer's own events: as soon as its
+// picture is the answer's at the same step, the rest follows identically.
+bool ExchangeKeepsThePicture(Section& trial, const Drawing& drawing, std::size_t first,
+                             std::size_t second) {
+  const std::vector<std::string>& answer = drawing.answer;
+  trial.Observe = drawing.steps[first - 1];
+  ReplayEntry(trial, answer[second]);
+  for (std::size_t i = first + 1; i < second; ++i) ReplayEntry(trial, answer[i]);
+  ReplayEntry(trial, answer[first]);
+  for (std::size_t step = second;; ++step) {
+    if (trial.Observe.Picture() == drawing.steps[step].Picture()) return true;
+    if (step + 1 == answer.size()) return false;
+    ReplayEntry(trial, answer[step + 1]);
+  }
+}
+
+// Whether the answer is the only order of its events as far as exchanging any two of them
+// goes: a pluton and a layer, or two folds of different strength, may add up to the same
+// picture in either order, and then a pupil's other order would be as right as the key.
+bool NoExchangeKeepsThePicture(Section& trial, const Drawing& drawing) {
+  const std::vector<std::string>& answer = drawing.answer;
+  for (std::size_t first = 1; first < answer.size(); ++first) {
+    for (std::size_t second = first + 1; second < answer.size(); ++second) {
+      if (answer[first] == answer[second]) continue;
+      if (ExchangeKeepsThePicture(trial, drawing, first, second)) return false;
+    }
   }
   return true;
 }
@@ -168,17 +247,25 @@ bool EveryEventShows(const Section& section, const Drawing& drawing) {
 
 std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Level level,
                                       int count) {
+  if (count < kMinEventCount || count > MaxEventCount(level)) throw Error(EventCountRange(level));
   std::mt19937 random(seed);
   const Canvas reset = section.Observe;
-  // Draws follow one another from the one generator, so the same seed keeps the same exercise.
+  // The trial section keeps the textures, so that only pictures are copied.
+  Workspace work{section, {}};
+  Drawing drawing;
+  // Draws follow one another from the one generator, and the rules draw no number: the same seed
+  // keeps the same exercise, and a rule added later changes only the exercises that break it.
   for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
     section.Observe = reset;
-    const std::optional<Drawing> drawing = DrawHistory(section, random, level, count);
-    if (!drawing || !RockCoversAThird(section.Observe.Picture())) continue;
-    if (level != Level::kEasy && !HasPluton(drawing->answer)) continue;
-    if (!EveryEventShows(section, *drawing)) continue;
-    section.history = drawing->answer;
-    return drawing->answer;
+    if (!DrawHistory(section, work, random, level, count, drawing)) continue;
+    if (!RockCoversAThird(section.Observe.Picture())) continue;
+    if (level == Level::kEasy ? !HasMoreThanSediment(drawing.answer) : !HasPluton(drawing.answer)) {
+      continue;
+    }
+    if (!EveryEventShows(work.trial, drawing)) continue;
+    if (!NoExchangeKeepsThePicture(work.trial, drawing)) continue;
+    section.history = drawing.answer;
+    return drawing.answer;
   }
   section.Observe = reset;
   throw Error("Aucun exercice utile n'a pu être tiré en " + std::to_string(kMaxDraws) +

@@ -2,7 +2,9 @@
 #include "grading/exercise.h"
 
 #include <algorithm>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "files/event_list.h"
 #include "grading/comparison.h"
 #include "platform/bmp.h"
+#include "platform/cp1252.h"
 #include "platform/error.h"
 #include "section/labels.h"
 #include "section/section.h"
@@ -18,11 +21,24 @@
 #include "tests/support/recording_outside.h"
 
 namespace terravel {
+
+// A level by its name in the names and messages of the tests.
+void PrintTo(Level level, std::ostream* out) {
+  *out << LevelName(level);
+}
+
 namespace {
 
 using Lines = std::vector<std::string>;
 using testing::RecordingOutside;
 using testing::TempFolder;
+
+const std::string kSedim = kSedimentation;
+const std::string kGraniteCentre = std::string(kGranite) + kSuffixCentre;
+const std::string kCompressionFaible = std::string(kCompression) + kSuffixFaible;
+const std::string kCompressionForte = std::string(kCompression) + kSuffixForte;
+const std::string kDistensionFaible = std::string(kDistension) + kSuffixFaible;
+const std::string kDistensionForte = std::string(kDistension) + kSuffixForte;
 
 // The program's own textures, whose sections the teacher hands out.
 class DrawExerciseTest : public ::testing::Test {
@@ -33,6 +49,7 @@ class DrawExerciseTest : public ::testing::Test {
     WriteBmpFile(Folder() / "Couche3.bmp", MakeCouche3());
     WriteBmpFile(Folder() / "Granit.bmp", MakeGranit());
     WriteBmpFile(Folder() / "Granit0.bmp", MakeGranit0());
+    reset_ = Reset();
   }
 
   const std::filesystem::path& Folder() const { return folder_.Path(); }
@@ -45,41 +62,131 @@ class DrawExerciseTest : public ::testing::Test {
   }
 
   Bitmap Replayed(const Lines& lines) const {
-    Section section = Reset();
+    Section section = reset_.ResetCopy();
     section.history = lines;
     Rejouer(section);
     return section.Observe.Picture();
   }
 
   TempFolder folder_;
+  Section reset_;
 };
 
-TEST_F(DrawExerciseTest, KeepsOnlyExercisesWorthGiving) {
-  // Seed 2 at the hard level once drew three small bumps of rock under deep water.
-  for (const Level level : {Level::kEasy, Level::kMedium, Level::kHard}) {
-    for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-      SCOPED_TRACE(::testing::Message()
-                   << "level " << static_cast<int>(level) << ", seed " << seed);
-      Section section = Reset();
-      const Lines answer = DrawExercise(section, seed, level, DefaultEventCount(level));
-      const Bitmap& model = section.Observe.Picture();
-      ASSERT_EQ(Replayed(answer), model);
+// Seeds 1 to 30 at one level, each rule checked on the answer alone by replaying lists as a
+// pupil's are replayed.
+class DrawExerciseSweepTest : public DrawExerciseTest,
+                              public ::testing::WithParamInterface<Level> {};
 
-      const auto rock = std::count_if(model.Pixels().begin(), model.Pixels().end(),
-                                      [](Colour c) { return c != kBackground; });
-      EXPECT_GE(3 * static_cast<std::size_t>(rock), model.Pixels().size());
-      const bool pluton = std::any_of(answer.begin(), answer.end(), [](const std::string& label) {
+TEST_P(DrawExerciseSweepTest, EveryExerciseIsWorthGiving) {
+  // Seed 2 at the hard level once drew three small bumps of rock under deep water; seed 9 at the
+  // easy level, four layers and nothing else; seed 30 at the medium level, a pluton of which a
+  // pixel was left; seed 25 at the medium level, a pluton and the layer after it, which gave the
+  // same picture in either order.
+  const Level level = GetParam();
+  for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    Section section = Reset();
+    const Lines answer = DrawExercise(section, seed, level, DefaultEventCount(level));
+    const Bitmap& model = section.Observe.Picture();
+    ASSERT_EQ(Replayed(answer), model);
+
+    const auto rock = std::count_if(model.Pixels().begin(), model.Pixels().end(),
+                                    [](Colour c) { return c != kBackground; });
+    EXPECT_GE(3 * static_cast<std::size_t>(rock), model.Pixels().size());
+    if (level == Level::kEasy) {
+      EXPECT_NE(std::count(answer.begin(), answer.end(), kSedim),
+                static_cast<std::ptrdiff_t>(answer.size()));
+    } else {
+      EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), [](const std::string& label) {
         return label.starts_with(kGranite);
-      });
-      if (level != Level::kEasy) {
-        EXPECT_TRUE(pluton);
+      }));
+    }
+    for (std::size_t left_out = 1; left_out < answer.size(); ++left_out) {
+      Lines without = answer;
+      without.erase(without.begin() + static_cast<std::ptrdiff_t>(left_out));
+      const Bitmap picture = Replayed(without);
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < model.Pixels().size(); ++i) {
+        if (picture.Pixels()[i] != model.Pixels()[i]) ++differing;
       }
-      for (std::size_t left_out = 1; left_out < answer.size(); ++left_out) {
-        Lines without = answer;
-        without.erase(without.begin() + static_cast<std::ptrdiff_t>(left_out));
-        EXPECT_NE(Replayed(without), model) << "event " << left_out << " does not show";
+      EXPECT_GE(100 * differing, model.Pixels().size())
+          << "event " << left_out << " changes only " << differing << " pixels";
+    }
+    for (std::size_t first = 1; first < answer.size(); ++first) {
+      for (std::size_t second = first + 1; second < answer.size(); ++second) {
+        if (answer[first] == answer[second]) continue;
+        Lines exchanged = answer;
+        std::swap(exchanged[first], exchanged[second]);
+        EXPECT_NE(Replayed(exchanged), model)
+            << "events " << first << " and " << second << " can be exchanged";
       }
     }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DrawExerciseSweepTest,
+                         ::testing::Values(Level::kEasy, Level::kMedium, Level::kHard),
+                         [](const auto& test_info) {
+                           return std::string(LevelName(test_info.param));
+                         });
+
+TEST_F(DrawExerciseTest, ExercisesAlreadyHandedOutByNumberKeepTheirAnswer) {
+  // A teacher who noted a seed gets the same exercise again: a rule added to the draw changes
+  // only the exercises that break it.
+  struct Case {
+    Level level;
+    std::uint32_t seed;
+    Lines answer;
+  };
+  const Case kCases[] = {
+      {Level::kEasy, 1, {kSedim, kSedim, kDistension, kErosion, kSedim}},
+      {Level::kEasy, 3, {kSedim, kErosion, kSedim, kSedim, kSedim}},
+      {Level::kMedium, 1, {kSedim, kDistension, kSedim, kGranite, kCompression, kSedim, kSedim}},
+      {Level::kMedium, 3, {kSedim, kSedim, kGranite, kSedim, kSedim, kSedim, kCompression}},
+      {Level::kHard,
+       3,
+       {kSedim, kCompressionForte, kErosion, kSedim, kSedim, kGraniteCentre, kSedim, kSedim, kSedim,
+        kCompressionForte}},
+      {Level::kHard,
+       5,
+       {kSedim, kSedim, kGraniteCentre, kErosion, kSedim, kErosion, kDistensionForte, kSedim,
+        kGranite, kSedim}},
+      {Level::kHard,
+       10,
+       {kSedim, kCompressionFaible, kDistensionFaible, kCompressionForte, kSedim, kSedim,
+        kCompressionFaible, kSedim, kGranite, kCompression}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << LevelName(c.level) << ", seed " << c.seed);
+    Section section = Reset();
+    EXPECT_EQ(DrawExercise(section, c.seed, c.level, DefaultEventCount(c.level)), c.answer);
+  }
+}
+
+TEST_F(DrawExerciseTest, NoHistoryOfOneOrTwoEventsIsWorthGiving) {
+  // Why an exercise has at least kMinEventCount events, at every level (the hard level draws
+  // from every label): after one or two events the rock covers a third of the picture only when
+  // they are all layers, which hold neither a pluton nor another event.
+  const Lines kLabels = {
+      kSedim,      kErosion,          kCompression,     kCompressionFaible, kCompressionForte,
+      kDistension, kDistensionFaible, kDistensionForte, kGranite,           kGraniteCentre};
+  EXPECT_EQ(kMinEventCount, 3);
+  std::vector<Lines> histories;
+  for (const std::string& first : kLabels) {
+    histories.push_back({kSedim, first});
+    for (const std::string& second : kLabels) histories.push_back({kSedim, first, second});
+  }
+  for (const Lines& history : histories) {
+    if (std::count(history.begin(), history.end(), kSedim) ==
+        static_cast<std::ptrdiff_t>(history.size())) {
+      continue;
+    }
+    SCOPED_TRACE(Cp1252ToUtf8(history[1]) +
+                 (history.size() > 2 ? ", " + Cp1252ToUtf8(history[2]) : ""));
+    const Bitmap picture = Replayed(history);
+    const auto rock = std::count_if(picture.Pixels().begin(), picture.Pixels().end(),
+                                    [](Colour c) { return c != kBackground; });
+    EXPECT_LT(3 * static_cast<std::size_t>(rock), picture.Pixels().size());
   }
 }
 
@@ -104,11 +211,62 @@ TEST_F(DrawExerciseTest, TheSameSeedDrawsTheSameExerciseAgain) {
   }
 }
 
-TEST_F(DrawExerciseTest, RefusesWhenNoDrawIsWorthGivingAndLeavesTheResetPicture) {
-  // One event cannot raise the rock of the base layer to a third of the picture.
-  Section section = Reset();
+TEST_F(DrawExerciseTest, DrawsTheCountsOfItsLevelsRangeAndRefusesOthersAtOnce) {
+  struct Case {
+    Level level;
+    int count;
+    const char* refusal;  // none for a count the level draws
+  };
+  const Case kCases[] = {
+      {Level::kEasy, 3, nullptr},
+      {Level::kEasy, 35, nullptr},
+      {Level::kEasy, 2, "Au niveau facile, un exercice compte de 3 à 35 événements."},
+      {Level::kEasy, 36, "Au niveau facile, un exercice compte de 3 à 35 événements."},
+      {Level::kMedium, 3, nullptr},
+      {Level::kMedium, 24, nullptr},
+      {Level::kMedium, 1, "Au niveau moyen, un exercice compte de 3 à 24 événements."},
+      {Level::kMedium, 25, "Au niveau moyen, un exercice compte de 3 à 24 événements."},
+      {Level::kHard, 3, nullptr},
+      {Level::kHard, 20, nullptr},
+      {Level::kHard, 0, "Au niveau difficile, un exercice compte de 3 à 20 événements."},
+      {Level::kHard, 99, "Au niveau difficile, un exercice compte de 3 à 20 événements."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << LevelName(c.level) << ", " << c.count << " events");
+    Section section = Reset();
+    const Bitmap reset = section.Observe.Picture();
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(DrawExercise(section, 1, c.level, c.count).size(),
+                static_cast<std::size_t>(c.count) + 1);
+      continue;
+    }
+    try {
+      DrawExercise(section, 1, c.level, c.count);
+      ADD_FAILURE() << "drawn";
+    } catch (const Error& error) {
+      EXPECT_STREQ(error.what(), c.refusal);
+    }
+    EXPECT_EQ(section.Observe.Picture(), reset);
+    EXPECT_EQ(section.history, Lines{kSedim});
+  }
+}
+
+TEST(DrawExercise, RefusesWhenNoDrawIsWorthGivingAndLeavesTheResetPicture) {
+  // Layers one pixel thin over a base layer of four never raise the rock to a third.
+  const TempFolder folder;
+  testing::WriteTextures(folder.Path(), 16, 4, 1, 4, 4);
+  Section section(folder.Path());
+  RecordingOutside outside;
+  section.Debut(outside);
   const Bitmap reset = section.Observe.Picture();
-  EXPECT_THROW(DrawExercise(section, 5, Level::kMedium, 1), Error);
+  try {
+    DrawExercise(section, 5, Level::kMedium, 3);
+    ADD_FAILURE() << "drawn";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(),
+                 "Aucun exercice utile n'a pu être tiré en 1000 essais avec 3 événements : "
+                 "essayez un autre nombre d'événements ou une autre graine.");
+  }
   EXPECT_EQ(section.Observe.Picture(), reset);
 }
 

@@ -175,6 +175,32 @@ TEST_F(ExerciseTest, DrawsAsManyEventsAsAskedAfterTheBaseLayer) {
   }
 }
 
+TEST_F(ExerciseTest, ACountItsLevelCannotDrawIsRefusedAndNothingIsWritten) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {{"--niveau", "facile", "--evenements", "2"},
+       "Au niveau facile, un exercice compte de 3 à 35 événements."},
+      {{"--evenements", "1"}, "Au niveau moyen, un exercice compte de 3 à 24 événements."},
+      {{"--evenements", "25"}, "Au niveau moyen, un exercice compte de 3 à 24 événements."},
+      // Once drawn again and again for half a minute before the tool gave up.
+      {{"--niveau", "difficile", "--evenements", "99"},
+       "Au niveau difficile, un exercice compte de 3 à 20 événements."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.message);
+    const std::vector<std::string> before = Entries(Folder());
+    std::vector<std::string> options{"--graine", "1"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    const testing::LotRun run = Exercice(options, "e");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, std::string("terravel-lot : ") + c.message + "\n");
+    EXPECT_EQ(Entries(Folder()), before);
+  }
+}
+
 TEST_F(ExerciseTest, RenderingTheAnswerGivesTheModel) {
   for (const LevelCase& level : kLevels) {
     SCOPED_TRACE(level.name);
