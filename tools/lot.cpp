@@ -129,20 +129,25 @@ puis K événements, chacun choisi parmi ceux qui changent la coupe à ce moment
 distribuer ; PNG si son nom finit par .png, mais « Importer modèle » ne lit que
 le BMP). La même graine donne le même exercice, sur toute machine, avec les
 mêmes textures. Un tirage n'est gardé que s'il donne un exercice utile : la
-roche couvre au moins un tiers de l'image, chaque événement s'y voit encore (le
-retirer changerait l'image finale) et, aux niveaux moyen et difficile, il y a
-un pluton.
+roche couvre au moins un tiers de l'image ; chaque événement s'y voit encore
+(sans lui, au moins 1 % des points de l'image finale changent) ; deux
+événements différents ne peuvent être échangés sans changer l'image finale ;
+le niveau facile contient autre chose que des sédimentations, les niveaux
+moyen et difficile un pluton.
 
   --graine N        nombre entier de 0 à 4294967295 (obligatoire)
-  --evenements K    nombre d'événements tirés, de 1 à 99 (par défaut selon le
-                    niveau : facile 4, moyen 6, difficile 9) ; avec trop peu
-                    d'événements, aucun tirage n'est utile et rien n'est écrit
+  --evenements K    nombre d'événements tirés (par défaut selon le niveau :
+                    facile 4, moyen 6, difficile 9) : de 3 à 35 au niveau
+                    facile, à 24 au niveau moyen, à 20 au niveau difficile ;
+                    hors de ces bornes, la commande le dit aussitôt et
+                    n'écrit rien
   --niveau NIVEAU   facile : sédimentation, érosion, compression, distension ;
                     moyen (par défaut) : s'y ajoute le pluton granitique ;
                     difficile : avec toutes les options (faible, forte, centré)
   --dossier DOSSIER où sont les textures (par défaut : le dossier courant)
 
-Codes de sortie : 0 liste et image écrites ; 1 texture absente ou fichier
+Codes de sortie : 0 liste et image écrites ; 1 texture absente, nombre
+d'événements hors des bornes du niveau, aucun tirage utile ou fichier
 impossible à écrire ; 2 erreur d'utilisation.
 )";
 
