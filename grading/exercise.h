@@ -34,10 +34,6 @@ int MaxEventCount(Level level);
 // The range of `level` in French: "Au niveau moyen, un exercice compte de 3 à 24 événements."
 std::string EventCountRange(Level level);
 
-// The largest number of events the batch tool reads from its command line; DrawExercise refuses
-// those outside their level's range.
-constexpr int kMaxEventCount = 99;
-
 // The draws an exercise tries before it gives up: about five times the most that any count of
 // a level's range needed over seeds 1 to 1000.
 constexpr int kMaxDraws = 1000;

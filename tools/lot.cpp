@@ -139,16 +139,16 @@ moyen et difficile un pluton.
   --evenements K    nombre d'événements tirés (par défaut selon le niveau :
                     facile 4, moyen 6, difficile 9) : de 3 à 35 au niveau
                     facile, à 24 au niveau moyen, à 20 au niveau difficile ;
-                    hors de ces bornes, la commande le dit aussitôt et
-                    n'écrit rien
+                    hors de ces bornes, c'est une erreur d'utilisation et
+                    rien n'est écrit
   --niveau NIVEAU   facile : sédimentation, érosion, compression, distension ;
                     moyen (par défaut) : s'y ajoute le pluton granitique ;
                     difficile : avec toutes les options (faible, forte, centré)
   --dossier DOSSIER où sont les textures (par défaut : le dossier courant)
 
-Codes de sortie : 0 liste et image écrites ; 1 texture absente, nombre
-d'événements hors des bornes du niveau, aucun tirage utile ou fichier
-impossible à écrire ; 2 erreur d'utilisation.
+Codes de sortie : 0 liste et image écrites ; 1 texture absente, aucun
+tirage utile ou fichier impossible à écrire ; 2 erreur d'utilisation (dont un
+nombre d'événements hors des bornes du niveau).
 )";
 
 constexpr char kFicheHelp[] =
@@ -426,7 +426,9 @@ int ExerciceCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   const auto [seed, level] = ParseExerciseChoice(words);
   int count = DefaultEventCount(level);
   if (const std::optional<std::string> text = words.Option("--evenements")) {
-    count = ParseNumber<int>(*text, 1, kMaxEventCount, "le nombre d'événements");
+    const std::string what =
+        std::string("au niveau ") + LevelName(level) + ", le nombre d'événements";
+    count = ParseNumber<int>(*text, kMinEventCount, MaxEventCount(level), what.c_str());
   }
 
   Section section(folder);

@@ -175,19 +175,22 @@ TEST_F(ExerciseTest, DrawsAsManyEventsAsAskedAfterTheBaseLayer) {
   }
 }
 
-TEST_F(ExerciseTest, ACountItsLevelCannotDrawIsRefusedAndNothingIsWritten) {
+TEST_F(ExerciseTest, ACountItsLevelCannotDrawIsAUsageMistakeAndNothingIsWritten) {
   struct Case {
     std::vector<std::string> options;
     const char* message;
   };
   const Case kCases[] = {
       {{"--niveau", "facile", "--evenements", "2"},
-       "Au niveau facile, un exercice compte de 3 à 35 événements."},
-      {{"--evenements", "1"}, "Au niveau moyen, un exercice compte de 3 à 24 événements."},
-      {{"--evenements", "25"}, "Au niveau moyen, un exercice compte de 3 à 24 événements."},
+       "au niveau facile, le nombre d'événements doit être un nombre entier de 3 à 35 : « 2 »"},
+      {{"--evenements", "1"},
+       "au niveau moyen, le nombre d'événements doit être un nombre entier de 3 à 24 : « 1 »"},
+      {{"--evenements", "25"},
+       "au niveau moyen, le nombre d'événements doit être un nombre entier de 3 à 24 : « 25 »"},
       // Once drawn again and again for half a minute before the tool gave up.
       {{"--niveau", "difficile", "--evenements", "99"},
-       "Au niveau difficile, un exercice compte de 3 à 20 événements."},
+       "au niveau difficile, le nombre d'événements doit être un nombre entier de 3 à 20 : "
+       "« 99 »"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);
@@ -195,8 +198,9 @@ TEST_F(ExerciseTest, ACountItsLevelCannotDrawIsRefusedAndNothingIsWritten) {
     std::vector<std::string> options{"--graine", "1"};
     options.insert(options.end(), c.options.begin(), c.options.end());
     const testing::LotRun run = Exercice(options, "e");
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, std::string("terravel-lot : ") + c.message + "\n");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, std::string("terravel-lot : ") + c.message +
+                           "\nAide : « terravel-lot exercice --help ».\n");
     EXPECT_EQ(Entries(Folder()), before);
   }
 }

@@ -98,7 +98,7 @@ TEST(Lot, AWrongCommandLineExitsWithTwoSaysWhyAndWritesNothing) {
       {{"exercice", "--graine", "12a", l, i}, "la graine doit être"},
       {{"exercice", "--graine", "", l, i}, "la graine doit être"},
       {{"exercice", "--graine", "1", "--evenements", "0", l, i},
-       "le nombre d'événements doit être un nombre entier de 1 à 99"},
+       "au niveau moyen, le nombre d'événements doit être un nombre entier de 3 à 24"},
       {{"exercice", "--graine", "1", "--evenements", "100", l, i}, "le nombre d'événements"},
       {{"exercice", "--graine", "1", "--niveau", "expert", l, i}, "niveau inconnu : « expert »"},
       {{"exercice", "--graine", "1", l}, "il faut une liste et une image"},
