@@ -14,8 +14,9 @@ namespace terravel {
 const char kMarkScale[] =
     "Chaque événement du modèle placé dans le bon ordre rapporte sa part des 20 points, les trois "
     "quarts s'il a la bonne déformation mais pas la bonne intensité ou position ; chaque "
-    "événement qui manque, en trop, inversé, déplacé ou sans effet retire une part ; 20 pour la "
-    "coupe du modèle avec autant d'événements, 0 pour la coupe de départ.";
+    "événement qui manque, en trop, déplacé ou sans effet, et chaque paire d'événements "
+    "inversés, retire une part ; 20 pour la coupe du modèle avec autant d'événements, 0 pour la "
+    "coupe de départ.";
 
 std::vector<const Step*> ReplayedList::Events() const {
   std::vector<const Step*> events;
@@ -269,16 +270,15 @@ std::string Between(const std::vector<AlignedStep>& alignment, std::size_t row,
 // The error of a row, without its sentence's capital and full stop; none for a row that is right,
 // or that a row before it speaks for.
 std::optional<ChronologyError> ErrorOf(const std::vector<AlignedStep>& alignment, std::size_t row,
-                                       std::vector<bool>& told) {
+                                       std::size_t key_step, std::vector<bool>& told) {
   const AlignedStep& a = alignment[row];
   ChronologyError error;
   error.placement = a.placement;
+  error.row = row;
+  error.key_step = key_step;
   if (a.pupil) {
     error.step = a.pupil->number;
     error.label = a.pupil->label;
-  }
-  for (std::size_t r = 0; r <= row; ++r) {
-    if (alignment[r].key) error.key_step = alignment[r].key->number;
   }
   switch (a.placement) {
     case Placement::kRight:
@@ -294,9 +294,8 @@ std::optional<ChronologyError> ErrorOf(const std::vector<AlignedStep>& alignment
     }
     case Placement::kSwapped: {
       if (told[row]) return std::nullopt;
-      // The other step of the pair is the next swapped one; an idle step may stand between.
-      std::size_t other = row + 1;
-      while (other < alignment.size() && alignment[other].placement != Placement::kSwapped) ++other;
+      // The other step of the pair is the next row: the alignment gives a swap as two.
+      const std::size_t other = row + 1;
       if (other == alignment.size()) return std::nullopt;
       told[other] = true;
       error.key_step = std::min(a.key->number, alignment[other].key->number);
@@ -317,8 +316,8 @@ std::optional<ChronologyError> ErrorOf(const std::vector<AlignedStep>& alignment
     case Placement::kMissing: {
       std::size_t last = 1;
       std::optional<std::size_t> next;
-      error.sentence = "il manque un événement " + Between(alignment, row, &last, &next) + " (" +
-                       ShownLine(a.key->label) + ")";
+      error.sentence = "il manque un événement (" + ShownLine(a.key->label) + ") " +
+                       Between(alignment, row, &last, &next);
       error.step = next.value_or(last);
       return error;
     }
@@ -345,8 +344,10 @@ std::string AsSentence(const std::string& text) {
 std::vector<ChronologyError> Errors(const std::vector<AlignedStep>& alignment) {
   std::vector<ChronologyError> errors;
   std::vector<bool> told(alignment.size(), false);
+  std::size_t key_step = 1;
   for (std::size_t row = 0; row < alignment.size(); ++row) {
-    if (std::optional<ChronologyError> error = ErrorOf(alignment, row, told)) {
+    if (alignment[row].key) key_step = alignment[row].key->number;
+    if (std::optional<ChronologyError> error = ErrorOf(alignment, row, key_step, told)) {
       error->sentence = AsSentence(error->sentence);
       errors.push_back(std::move(*error));
     }
@@ -363,7 +364,8 @@ std::string Events(std::size_t n) {
 }
 
 // The errors' sentences, a run of three or more steps of one label that are extra or change
-// nothing told in one, so that a pasted list reads in a line.
+// nothing, one after the other in the alignment, told in one, so that a pasted list reads in a
+// line.
 std::vector<Sentence> Sentences(const std::vector<ChronologyError>& errors) {
   std::vector<Sentence> sentences;
   for (std::size_t i = 0; i < errors.size();) {
@@ -372,7 +374,7 @@ std::vector<Sentence> Sentences(const std::vector<ChronologyError>& errors) {
     const bool runs =
         first.placement == Placement::kExtra || first.placement == Placement::kNoChange;
     while (runs && end < errors.size() && errors[end].placement == first.placement &&
-           errors[end].label == first.label) {
+           errors[end].label == first.label && errors[end].row == errors[end - 1].row + 1) {
       ++end;
     }
     if (end - i < 3) {
@@ -408,7 +410,8 @@ Chronology GradeChronology(const ReplayedList& key, const ReplayedList& pupil) {
         Events(pupil_events.size()) + ", et " + Events(key_events.size()) + " dans le corrigé).");
   }
   Chronology chronology;
-  chronology.key_events = EventLines(key);
+  // An event line of the key that changed nothing is no event of the model.
+  chronology.key_events = key_events.size();
   chronology.pupil_events = EventLines(pupil);
   chronology.same_section = key.final_picture == pupil.final_picture;
 

@@ -26,8 +26,8 @@ struct Step {
   bool event = false;
   // Whether it changed the section: an event refused, or one that redraws what is there, did not.
   bool changes = false;
-  // The section right after it, as a fingerprint (Fingerprint): steps are equivalent when they
-  // start from the same section and give the same one.
+  // The section right before it and right after it, as fingerprints (Fingerprint): steps are
+  // equivalent when they start from the same section and give the same one.
   std::uint64_t before = 0;
   std::uint64_t after = 0;
   // Whether doing it after the next step that changes the section, instead of before it, gives
@@ -37,7 +37,8 @@ struct Step {
 };
 
 // A list replayed once from the reset section. Only what the grading needs is kept of each
-// step, so that memory stays that of a few pictures whatever the list's length.
+// step, a label and two fingerprints, never its picture: a list of the longest takes a few
+// megabytes.
 struct ReplayedList {
   std::vector<std::string> lines;
   std::vector<Step> steps;  // entries 1 on, in order
@@ -47,8 +48,8 @@ struct ReplayedList {
   std::vector<const Step*> Events() const;
 };
 
-// The most steps the alignment compares: the key's events that changed its section and the
-// pupil's events, each count plus one, multiplied. So no pasted list can take the grading's
+// The most pairs of steps the alignment compares: the key's events that changed its section and
+// the pupil's events, each count plus one, multiplied. So no pasted list can take the grading's
 // memory (a byte a pair).
 constexpr std::size_t kMaxAlignedCells = std::size_t{1} << 24;
 
@@ -92,6 +93,8 @@ struct ChronologyError {
   std::size_t key_step = 1;
   // The pupil's label at that step, or empty.
   std::string label;
+  // Its row of the alignment.
+  std::size_t row = 0;
   // « L'étape 4 (Compression) est en trop. »
   std::string sentence;
 };
@@ -117,7 +120,8 @@ struct Sentence {
 struct Chronology {
   std::vector<AlignedStep> alignment;
   std::vector<ChronologyError> errors;  // in the order of the pupil's list
-  // The lines of each list that name an event, whether it changed the section or not.
+  // The key's events that changed its section, and the lines of the pupil's list that name an
+  // event, whether it changed the section or not.
   std::size_t key_events = 0;
   std::size_t pupil_events = 0;
   // The key's events the pupil placed in the right order, options aside.
@@ -140,9 +144,9 @@ extern const char kMarkScale[];
 // missing, extra; steps equivalent by their sections count as right, neighbours the key may take
 // in either order as interchanged) and marks the result: each key event earns 20 / n when placed
 // in the right order, three quarters of that when its option differs; every missing, extra,
-// swapped, moved or idle event takes one event's share off. An answer whose section is the
-// model's with as many events scores 20 whatever its labels. Throws Error, in French, when the
-// lists are too long to align (kMaxAlignedCells).
+// moved or idle event, and every pair of events swapped, takes one event's share off. An answer
+// whose section is the model's with as many events scores 20 whatever its labels. Throws Error, in
+// French, when the lists are too long to align (kMaxAlignedCells).
 Chronology GradeChronology(const ReplayedList& key, const ReplayedList& pupil);
 
 }  // namespace terravel

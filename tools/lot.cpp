@@ -181,8 +181,9 @@ Rejoue le corrigé et la liste de chaque élève sur la coupe de départ, met le
 d'après sa chronologie. Chaque événement du modèle placé dans le bon ordre
 rapporte sa part des 20 points, les trois quarts s'il a la bonne déformation
 mais pas la bonne intensité ou position ; chaque événement qui manque, en
-trop, inversé, déplacé ou sans effet retire une part ; 20 pour la coupe du
-modèle avec autant d'événements, 0 pour la coupe de départ.
+trop, déplacé ou sans effet, et chaque paire d'événements inversés, retire une
+part ; 20 pour la coupe du modèle avec autant d'événements, 0 pour la coupe
+de départ.
 
 Le rapport est un seul fichier HTML, images comprises, lisible sans connexion
 et imprimable sur A4 : une première page pour la classe (les notes, la

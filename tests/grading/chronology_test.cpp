@@ -36,6 +36,10 @@ const Lines kEasyKey = {kSedim, kSedim, kDistension, kErosion, kSedim};
 const Lines kLongKey = {kSedim,   kSedim, kCompForte,  kSedim,
                         kErosion, kSedim, kCompFaible, kCompression};
 
+// Layers alone, and a key whose last line changes nothing.
+const Lines kLayers = {kSedim, kSedim, kSedim, kSedim};
+const Lines kIdleKey = {kSedim, kErosion, kErosion};
+
 // The program's own textures, whose sections classes date.
 class ChronologyTest : public ::testing::Test {
  protected:
@@ -137,14 +141,14 @@ TEST_F(ChronologyTest, MarksAndNamesEachKindOfError) {
        &kEasyKey,
        {kSedim, kSedim, kErosion, kSedim},
        "15",
-       {"Il manque un événement entre l'étape 2 et l'étape 3 (Distension).",
+       {"Il manque un événement (Distension) entre l'étape 2 et l'étape 3.",
         "La liste compte 3 événements, le corrigé 4."},
        {3, std::nullopt}},
       {"an event missing at the end",
        &kEasyKey,
        {kSedim, kSedim, kDistension, kErosion},
        "15",
-       {"Il manque un événement après l'étape 4 (Sédimentation).",
+       {"Il manque un événement (Sédimentation) après l'étape 4.",
         "La liste compte 3 événements, le corrigé 4."},
        {4, std::nullopt}},
       {"an extra event",
@@ -164,7 +168,7 @@ TEST_F(ChronologyTest, MarksAndNamesEachKindOfError) {
        &kEasyKey,
        {kSedim, kSedim, kErosion, kSedim, kCompression},
        "10",
-       {"Il manque un événement entre l'étape 2 et l'étape 3 (Distension).",
+       {"Il manque un événement (Distension) entre l'étape 2 et l'étape 3.",
         "L'étape 5 (Compression) est en trop."},
        {3, 5}},
       {"the base layer alone",
@@ -201,12 +205,27 @@ TEST_F(ChronologyTest, MarksAndNamesEachKindOfError) {
        "17,14",
        {"L'étape 9 (Granite centré) est en trop.", "La liste compte 8 événements, le corrigé 7."},
        {9, std::nullopt}},
+      // Extra steps told one by one when right ones stand between them.
+      {"extra events between right ones",
+       &kLayers,
+       {kSedim, kSedim, kErosion, kSedim, kErosion, kSedim, kErosion},
+       "0",
+       {"L'étape 3 (Erosion) est en trop.", "L'étape 5 (Erosion) est en trop.",
+        "L'étape 7 (Erosion) est en trop.", "La liste compte 6 événements, le corrigé 3."},
+       {3, 5, 7, std::nullopt}},
+      // A line of the key that changes nothing is no event of the model.
+      {"the key's idle line left out",
+       &kIdleKey,
+       {kSedim, kErosion},
+       "20",
+       {"Tous les événements sont à leur place : la coupe est celle du modèle."},
+       {std::nullopt}},
       // Lines that are no event keep their numbers: the steps are the window's.
       {"unknown lines on the way",
        &kEasyKey,
        {kSedim, "Sedimentation", kSedim, kDistension, "", kSedim},
        "15",
-       {"Il manque un événement entre l'étape 4 et l'étape 6 (Erosion).",
+       {"Il manque un événement (Erosion) entre l'étape 4 et l'étape 6.",
         "La liste compte 3 événements, le corrigé 4."},
        {6, std::nullopt}},
   };

@@ -108,7 +108,7 @@ TEST_F(ClassReportTest, ShowsTheClassFirstThenEachPupilWithTheListsSideBySide) {
       << page;
   EXPECT_NE(page.find("<td>2</td><td>Compression</td><td>3. Compression</td>"), std::string::npos);
   EXPECT_NE(
-      page.find("<li>Il manque un événement entre l'étape 1 et l'étape 2 (Sédimentation).</li>"),
+      page.find("<li>Il manque un événement (Sédimentation) entre l'étape 1 et l'étape 2.</li>"),
       std::string::npos);
   EXPECT_NE(page.find("L'élève après l'étape 2"), std::string::npos);
   EXPECT_NE(page.find("Le corrigé après l'étape 2"), std::string::npos);

@@ -141,7 +141,7 @@ TEST_F(CorrigerTest, WritesOneSelfContainedReportAndOneRowAPupil) {
         "Note : <strong>13,33</strong> / 20",
         "Tous les événements sont à leur place : la coupe est celle du modèle.",
         // The typo is no event, but keeps its number: the steps are the window's.
-        "Il manque un événement entre l'étape 2 et l'étape 4 (Sédimentation).",
+        "Il manque un événement (Sédimentation) entre l'étape 2 et l'étape 4.",
         "ligne 3 ignorée : &quot;Sedimentation&quot; (ce n'est pas un événement connu)",
         "image identique au modèle : oui", "image identique au modèle : non",
         "L'élève après l'étape 4", "Le corrigé après l'étape 3"}) {
@@ -168,8 +168,8 @@ TEST_F(CorrigerTest, WritesOneSelfContainedReportAndOneRowAPupil) {
   EXPECT_TRUE(rows[2].starts_with("partiel.lst;13,33;")) << rows[2];
   EXPECT_NE(rows[2].find(";non;"), std::string::npos) << rows[2];
   // Two events placed; the first error shows at step 4.
-  EXPECT_NE(rows[2].find(";2;4;Il manque un événement entre l'étape 2 et l'étape 4 "
-                         "(Sédimentation). La liste compte 2 événements, le corrigé 3.;\"ligne 3 "
+  EXPECT_NE(rows[2].find(";2;4;Il manque un événement (Sédimentation) entre l'étape 2 et "
+                         "l'étape 4. La liste compte 2 événements, le corrigé 3.;\"ligne 3 "
                          "ignorée : \"\"Sedimentation\"\" (ce n'est pas un événement connu)\";"),
             std::string::npos)
       << rows[2];
