@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyledItemDelegate>
-#include <exception>
-#include <new>
 #include <random>
 #include <string>
 #include <system_error>
@@ -22,6 +20,7 @@
 #include "platform/cp1252.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
+#include "section/command.h"
 #include "section/compression.h"
 #include "section/distension.h"
 #include "section/granite.h"
@@ -70,27 +69,6 @@ void SetLeft(QWidget* control, int left) {
 
 }  // namespace
 
-template <typename Action>
-void TGEOLOGIE::Guarded(Action&& action) {
-  std::string failure;
-  try {
-    action();
-  } catch (const Error& error) {
-    failure = error.what();
-  } catch (const std::bad_alloc&) {
-    failure = "Mémoire insuffisante.";
-  } catch (const std::exception& error) {
-    failure = std::string("Erreur inattendue : ") + error.what();
-  } catch (...) {
-    failure = "Erreur inattendue.";
-  }
-  if (!failure.empty()) {
-    // The command stopped before its own Normal cursor step.
-    outside_.NormalCursor();
-    outside_.ErrorBox(failure);
-  }
-}
-
 TGEOLOGIE::TGEOLOGIE(HelpViewer& help, std::filesystem::path folder)
     : section_(folder),
       outside_(
@@ -102,7 +80,7 @@ TGEOLOGIE::TGEOLOGIE(HelpViewer& help, std::filesystem::path folder)
     Annuler->setEnabled(section_.annuler_enabled);
     Annuler->repaint();
   });
-  Guarded([this] { FormCreate(); });
+  Guarded(outside_, [this] { FormCreate(); });
 }
 
 TGEOLOGIE::~TGEOLOGIE() = default;
@@ -175,7 +153,7 @@ void TGEOLOGIE::BuildForm() {
   Etapes = new StepView(section_, *Observe, *this);
   Etapes->Watch(*ListBox1);
   connect(Etapes, &StepView::Asked, this,
-          [this](int index) { Guarded([this, index] { Etapes->Show(index); }); });
+          [this](int index) { Guarded(outside_, [this, index] { Etapes->Show(index); }); });
 
   setTabOrder(Efface, Sedim);
   setTabOrder(Sedim, Plissa);
@@ -220,7 +198,7 @@ void TGEOLOGIE::BuildMenu() {
   NouvelExercice = new ExerciseDialog(this);
   Comparaison = new ComparisonWindow(this);
   connect(Comparaison, &ComparisonWindow::StepAsked, this,
-          [this](int index) { Guarded([this, index] { Etapes->Show(index); }); });
+          [this](int index) { Guarded(outside_, [this, index] { Etapes->Show(index); }); });
 
   N1 = menuBar()->addMenu("?");
   N1->setAccessibleName("Aide");
@@ -237,16 +215,21 @@ void TGEOLOGIE::BuildMenu() {
     Modele->SetPicture(section_.Modele);
   });
   connect(Nouvelexercice1, &QAction::triggered, this,
-          [this] { Guarded([this] { Nouvelexercice1Click(); }); });
+          [this] { Guarded(outside_, [this] { Nouvelexercice1Click(); }); });
   connect(Compareraumodle1, &QAction::triggered, this,
-          [this] { Guarded([this] { Compareraumodle1Click(); }); });
+          [this] { Guarded(outside_, [this] { Compareraumodle1Click(); }); });
   connect(Voirlasolution1, &QAction::triggered, this,
-          [this] { Guarded([this] { Voirlasolution1Click(); }); });
-  connect(Quitter1, &QAction::triggered, this, [this] { Guarded([this] { Quitter1Click(); }); });
-  connect(Standard1, &QAction::triggered, this, [this] { Guarded([this] { Standard1Click(); }); });
-  connect(Dialogue1, &QAction::triggered, this, [this] { Guarded([this] { Dialogue1Click(); }); });
-  connect(Aide1, &QAction::triggered, this, [this] { Guarded([this] { Aide1Click(); }); });
-  connect(Apropos1, &QAction::triggered, this, [this] { Guarded([this] { Apropos1Click(); }); });
+          [this] { Guarded(outside_, [this] { Voirlasolution1Click(); }); });
+  connect(Quitter1, &QAction::triggered, this,
+          [this] { Guarded(outside_, [this] { Quitter1Click(); }); });
+  connect(Standard1, &QAction::triggered, this,
+          [this] { Guarded(outside_, [this] { Standard1Click(); }); });
+  connect(Dialogue1, &QAction::triggered, this,
+          [this] { Guarded(outside_, [this] { Dialogue1Click(); }); });
+  connect(Aide1, &QAction::triggered, this,
+          [this] { Guarded(outside_, [this] { Aide1Click(); }); });
+  connect(Apropos1, &QAction::triggered, this,
+          [this] { Guarded(outside_, [this] { Apropos1Click(); }); });
   // F1 as in every desktop program; the menu item shows no short-cut of its own.
   auto* help_key = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(help_key, &QShortcut::activated, Aide1, &QAction::trigger);
@@ -400,7 +383,7 @@ void TGEOLOGIE::ObserveMouseUp() {
 }
 
 void TGEOLOGIE::ChargerListe(const std::filesystem::path& name) {
-  Guarded([this, &name] { terravel::ChargerListe(section_, outside_, name); });
+  Guarded(outside_, [this, &name] { terravel::ChargerListe(section_, outside_, name); });
   Refresh();
 }
 
@@ -425,7 +408,7 @@ void TGEOLOGIE::ObserveSpaceUp() {
 
 void TGEOLOGIE::Command(void (*handler)(Section&, Outside&)) {
   Etapes->Leave();
-  Guarded([this, handler] { handler(section_, outside_); });
+  Guarded(outside_, [this, handler] { handler(section_, outside_); });
   Refresh();
 }
 
@@ -454,7 +437,7 @@ void TGEOLOGIE::Refresh() {
 
   Voirlasolution1->setEnabled(ModelExercise() != nullptr && !exercise_over_);
   if (Comparaison->isVisible()) {
-    Guarded([this] { Comparaison->Present(section_, section_.Modele, ModelExercise()); });
+    Guarded(outside_, [this] { Comparaison->Present(section_, section_.Modele, ModelExercise()); });
   }
 }
 

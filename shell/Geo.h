@@ -106,10 +106,6 @@ class TGEOLOGIE : public QMainWindow {
   void ObserveSpaceDown();
   void ObserveSpaceUp();
 
-  // The general error report: a failure that `action` leaves unguarded ends it and is shown in
-  // an error box with its own message; nothing is thrown into the event loop.
-  template <typename Action>
-  void Guarded(Action&& action);
   // A command of the model, inside the general error report; then the model is shown again.
   void Command(void (*handler)(Section&, Outside&));
   // The list box, the undo button and the two pictures, from the model.

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <exception>
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +18,7 @@
 #include "platform/colour.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
+#include "section/command.h"
 #include "section/compression.h"
 #include "section/distension.h"
 #include "section/granite.h"
@@ -51,30 +50,6 @@ struct Window {
 Window& TheWindow() {
   static Window window;
   return window;
-}
-
-// The general error report: a failure that a command leaves unguarded ends it and is shown in an
-// error box with its own message; nothing is thrown back into the page.
-template <typename Action>
-void Guarded(Action&& action) {
-  Window& w = TheWindow();
-  std::string failure;
-  try {
-    action();
-  } catch (const Error& error) {
-    failure = error.what();
-  } catch (const std::bad_alloc&) {
-    failure = "Mémoire insuffisante.";
-  } catch (const std::exception& error) {
-    failure = std::string("Erreur inattendue : ") + error.what();
-  } catch (...) {
-    failure = "Erreur inattendue.";
-  }
-  if (!failure.empty()) {
-    // The command stopped before its own Normal cursor step.
-    w.outside.NormalCursor();
-    w.outside.ErrorBox(failure);
-  }
 }
 
 // The buttons and menu items, in the order of the page's command numbers.
@@ -135,14 +110,15 @@ EMSCRIPTEN_KEEPALIVE void TerravelStart() {
   // Emscripten starts its process with the mask 0777, which would make every file the program
   // writes (the snapshot first) unreadable to it; a desktop session's usual mask instead.
   ::umask(022);
-  terravel::Guarded([] { TheWindow().section.Debut(TheWindow().outside); });
+  terravel::Guarded(TheWindow().outside, [] { TheWindow().section.Debut(TheWindow().outside); });
 }
 
 EMSCRIPTEN_KEEPALIVE void TerravelCommand(int command) {
   constexpr int kCount = static_cast<int>(std::size(terravel::kHandlers));
   if (command < 0 || command >= kCount) return;
-  terravel::Guarded(
-      [command] { terravel::kHandlers[command](TheWindow().section, TheWindow().outside); });
+  terravel::Guarded(TheWindow().outside, [command] {
+    terravel::kHandlers[command](TheWindow().section, TheWindow().outside);
+  });
   TheWindow().outside.OfferDownload();
 }
 
@@ -165,8 +141,8 @@ EMSCRIPTEN_KEEPALIVE void TerravelNewExercise(int level, int seed) {
   constexpr Level kLevels[] = {Level::kEasy, Level::kMedium, Level::kHard};
   if (level < 0 || level > 2) return;
   Window& w = TheWindow();
-  Guarded([&] { EffaceClick(w.section, w.outside); });
-  Guarded([&] {
+  Guarded(w.outside, [&] { EffaceClick(w.section, w.outside); });
+  Guarded(w.outside, [&] {
     Exercise exercise =
         DrawExerciseFrom(w.section, static_cast<std::uint32_t>(seed), kLevels[level]);
     w.section.Modele = exercise.Model();
@@ -183,7 +159,7 @@ EMSCRIPTEN_KEEPALIVE int TerravelStep(int index) {
   Window& w = TheWindow();
   if (index < 0 || static_cast<std::size_t>(index) >= w.section.history.size()) return 0;
   bool shown = false;
-  Guarded([&] {
+  Guarded(w.outside, [&] {
     w.step = PictureAfter(w.section, static_cast<std::size_t>(index) + 1);
     shown = true;
   });
@@ -211,7 +187,8 @@ EMSCRIPTEN_KEEPALIVE int TerravelCompare() {
   Window& w = TheWindow();
   w.attempt.reset();
   if (w.section.Modele.Empty()) return 0;
-  Guarded([&] { w.attempt = CompareWithModel(w.section, w.section.Modele, ModelExercise()); });
+  Guarded(w.outside,
+          [&] { w.attempt = CompareWithModel(w.section, w.section.Modele, ModelExercise()); });
   return w.attempt ? 1 : 0;
 }
 
