@@ -92,12 +92,6 @@ ReplayedList Replay(const Section& reset, std::vector<std::string> lines, bool i
   return list;
 }
 
-Bitmap PictureAtStep(const Section& reset, std::span<const std::string> lines, std::size_t number) {
-  Section section = reset;
-  for (std::size_t i = 1; i < std::min(number, lines.size()); ++i) ReplayEntry(section, lines[i]);
-  return std::move(section.Observe.Picture());
-}
-
 std::string MarkLine(const Chronology& chronology) {
   return "Note : " + FormatMark(chronology.mark) + " / 20";
 }

@@ -60,9 +60,6 @@ ReplayedList Replay(const Section& reset, std::vector<std::string> lines, bool i
 // A 64-bit fingerprint of a picture, its size included.
 std::uint64_t Fingerprint(const Bitmap& picture);
 
-// The picture after step `number` of `lines` (1: the base layer), replayed on a copy of `reset`.
-Bitmap PictureAtStep(const Section& reset, std::span<const std::string> lines, std::size_t number);
-
 // How a step of the pupil's list stands against the key's.
 enum class Placement {
   kRight,         // the key's event, in its place

@@ -136,10 +136,26 @@ std::string RowMark(const AlignedStep& row) {
   return "✗ sans effet";
 }
 
+// The section after step `step` of `lines`, replayed from the textures `reset` holds.
+Bitmap SectionAtStep(Section reset, const std::vector<std::string>& lines, std::size_t step) {
+  reset.history = lines;
+  return PictureAfter(reset, step);
+}
+
+// Marks in hundredths, in order.
+std::string Median(std::vector<int> marks) {
+  std::sort(marks.begin(), marks.end());
+  const std::size_t n = marks.size();
+  const int median = n % 2 == 1 ? marks[n / 2] : (marks[n / 2 - 1] + marks[n / 2] + 1) / 2;
+  return FormatMark({median});
+}
+
+}  // namespace
+
 // The lists side by side; a run of more than three extra or idle steps of one label shows its
 // first and last steps around a count, so that a pasted list stays on its page.
-template <typename Line>
-std::vector<Line> SideBySide(const Chronology& chronology, const std::vector<std::string>& key) {
+std::vector<ClassReport::Line> ClassReport::SideBySide(const Chronology& chronology,
+                                                       const std::vector<std::string>& key) {
   // The base layer, step 1 of both.
   std::vector<Line> lines{
       {"1", "(la couche de base)", key.empty() ? "" : "1. " + ShownLine(key.front()), ""}};
@@ -172,16 +188,6 @@ std::vector<Line> SideBySide(const Chronology& chronology, const std::vector<std
   return lines;
 }
 
-// Marks in hundredths, in order.
-std::string Median(std::vector<int> marks) {
-  std::sort(marks.begin(), marks.end());
-  const std::size_t n = marks.size();
-  const int median = n % 2 == 1 ? marks[n / 2] : (marks[n / 2 - 1] + marks[n / 2] + 1) / 2;
-  return FormatMark({median});
-}
-
-}  // namespace
-
 ClassReport::ClassReport(std::string title, const ReplayedList& key)
     : title_(std::move(title)), model_png_(PngDataUri(key.final_picture)), key_lines_(key.lines) {}
 
@@ -200,7 +206,7 @@ void ClassReport::AddGraded(const std::string& name, const Section& reset,
   for (const ChronologyError& error : chronology.errors) {
     row.errors.push_back(ErrorWord(error, key_lines_));
   }
-  row.lines = SideBySide<Line>(chronology, key_lines_);
+  row.lines = SideBySide(chronology, key_lines_);
   for (const IgnoredLine& ignored : grade.ignored) {
     row.ignored.push_back(DescribeIgnoredLine(ignored));
   }
@@ -209,12 +215,11 @@ void ClassReport::AddGraded(const std::string& name, const Section& reset,
   if (!chronology.errors.empty()) {
     // The first error, by the two sections at its step.
     const ChronologyError& first = chronology.errors.front();
-    row.first_error = std::to_string(first.step);
     row.first_error_sentence = first.sentence;
     row.pupil_error_step = first.step;
     row.key_error_step = first.key_step;
-    row.pupil_at_error_png = PngDataUri(PictureAtStep(reset, pupil.lines, row.pupil_error_step));
-    row.key_at_error_png = PngDataUri(PictureAtStep(reset, key_lines_, row.key_error_step));
+    row.pupil_at_error_png = PngDataUri(SectionAtStep(reset, pupil.lines, row.pupil_error_step));
+    row.key_at_error_png = PngDataUri(SectionAtStep(reset, key_lines_, row.key_error_step));
   }
   rows_.push_back(std::move(row));
 }
@@ -315,7 +320,7 @@ std::string ClassReport::Html() const {
       html += "<li>" + HtmlEscaped(sentence) + "</li>\n";
     }
     html += "</ul>\n";
-    if (!row.first_error.empty()) {
+    if (row.pupil_error_step != 0) {
       html += "<p>Premier écart : " + HtmlEscaped(row.first_error_sentence) + "</p>\n";
     }
     html += "</div>\n</div>\n";
@@ -324,7 +329,7 @@ std::string ClassReport::Html() const {
     html += "<div class=\"images\">" + Picture("Coupe de l'élève", row.section_png) +
             Picture("Modèle", model_png_) +
             Picture("Écarts (en rouge, sur le modèle en gris)", row.differences_png);
-    if (!row.first_error.empty()) {
+    if (row.pupil_error_step != 0) {
       html += Picture("L'élève après l'étape " + std::to_string(row.pupil_error_step),
                       row.pupil_at_error_png) +
               Picture("Le corrigé après l'étape " + std::to_string(row.key_error_step),
@@ -364,7 +369,8 @@ std::string ClassReport::Csv() const {
     }
     csv += CsvRow({CsvText(row.name), FormatMark(row.mark), FormatHundredths(row.share_hundredths),
                    row.identical ? "oui" : "non", std::to_string(row.differing_pixels),
-                   std::to_string(row.counted_pixels), std::to_string(row.placed), row.first_error,
+                   std::to_string(row.counted_pixels), std::to_string(row.placed),
+                   row.pupil_error_step != 0 ? std::to_string(row.pupil_error_step) : "",
                    CsvText(sentences), ignored, ""});
   }
   return csv;

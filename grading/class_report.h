@@ -51,7 +51,6 @@ class ClassReport {
     std::int64_t differing_pixels = 0;
     std::int64_t counted_pixels = 0;
     std::size_t placed = 0;
-    std::string first_error;             // the pupil's step, as a number, or empty
     std::vector<std::string> sentences;  // Sentence::text
     // What the class summary counts: one word for each error, naming it in the key's terms.
     std::vector<std::string> errors;
@@ -59,7 +58,7 @@ class ClassReport {
     std::vector<std::string> ignored;  // DescribeIgnoredLine
     std::string section_png;           // data addresses (PngDataUri)
     std::string differences_png;
-    // The first error's sentence, and each list's section at its step.
+    // The first error's sentence, and each list's section at its step (0: no error).
     std::string first_error_sentence;
     std::size_t pupil_error_step = 0;
     std::size_t key_error_step = 0;
@@ -67,6 +66,9 @@ class ClassReport {
     std::string key_at_error_png;
   };
 
+  // The lists side by side, a line each.
+  static std::vector<Line> SideBySide(const Chronology& chronology,
+                                      const std::vector<std::string>& key);
   std::string ClassPage() const;
 
   std::string title_;

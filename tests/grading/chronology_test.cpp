@@ -57,6 +57,13 @@ class ChronologyTest : public ::testing::Test {
     return GradeChronology(Replay(reset_, key, true), Replay(reset_, pupil, false));
   }
 
+  // The section after step `step` of `lines` (1: the base layer).
+  Bitmap AtStep(const Lines& lines, std::size_t step) const {
+    Section section = reset_;
+    section.history = lines;
+    return PictureAfter(section, step);
+  }
+
   static std::vector<std::string> Texts(const Chronology& chronology) {
     std::vector<std::string> texts;
     for (const Sentence& sentence : chronology.sentences) texts.push_back(sentence.text);
@@ -73,13 +80,13 @@ TEST_F(ChronologyTest, ReplayKeepsOfEachStepWhetherItChangedTheSectionAndWhatItG
   const ReplayedList list = Replay(reset_, lines, true);
   ASSERT_EQ(list.steps.size(), lines.size() - 1);
   EXPECT_EQ(list.lines, lines);
-  EXPECT_EQ(list.final_picture, PictureAtStep(reset_, lines, lines.size()));
+  EXPECT_EQ(list.final_picture, AtStep(lines, lines.size()));
   for (const Step& step : list.steps) {
     SCOPED_TRACE(step.number);
     EXPECT_EQ(step.label, lines[step.number - 1]);
     EXPECT_EQ(step.event, IsEventLabel(step.label));
-    const Bitmap before = PictureAtStep(reset_, lines, step.number - 1);
-    const Bitmap after = PictureAtStep(reset_, lines, step.number);
+    const Bitmap before = AtStep(lines, step.number - 1);
+    const Bitmap after = AtStep(lines, step.number);
     EXPECT_EQ(step.changes, before != after);
     EXPECT_EQ(step.before, Fingerprint(before));
     EXPECT_EQ(step.after, Fingerprint(after));
