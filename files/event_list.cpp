@@ -140,16 +140,17 @@ Bitmap PictureAfter(const Section& section, std::size_t count) {
   return std::move(replay.Observe.Picture());
 }
 
-void Sauver1Click(Section& section, Outside& outside) {
+bool Sauver1Click(Section& section, Outside& outside) {
   // 1. Nothing to save without a history.
-  if (section.history.empty()) return;
+  if (section.history.empty()) return false;
   // 2. Save dialog.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kSaveDialog2);
-  if (!choice) return;
+  if (!choice) return false;
   // 3. Through a temporary file, so that a failed save leaves the list already there whole;
   //    never over one of the program's own files.
-  if (RefusesOwnFile(section, outside, choice->name)) return;
+  if (RefusesOwnFile(section, outside, choice->name)) return false;
   WriteLineListFile(choice->name, section.history);
+  return true;
 }
 
 void Charger1Click(Section& section, Outside& outside) {

@@ -42,8 +42,9 @@ std::optional<EventKind> KindOf(std::string_view entry);
 Bitmap PictureAfter(const Section& section, std::size_t count);
 
 // "Sauver sous ...": the history written to the list chosen in the save dialog; one of the
-// program's own files is refused with an error box, and nothing is written.
-void Sauver1Click(Section& section, Outside& outside);
+// program's own files is refused with an error box, and nothing is written. True once the list
+// is written.
+bool Sauver1Click(Section& section, Outside& outside);
 // "Charger": the section reset, the history replaced by the list chosen in the open dialog,
 // then replayed (LoadAndReplay).
 void Charger1Click(Section& section, Outside& outside);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <new>
 #include <string>
 
 #include "platform/error.h"
@@ -30,29 +29,6 @@ class NormalCursorOnFailure {
   Outside& outside_;
   int exceptions_;
 };
-
-// The general error report of the window and the page: a failure that `action` leaves unguarded
-// ends it there, the cursor comes back (the command stopped before its own Normal cursor step)
-// and an error box shows the failure's own message; nothing is thrown into the event loop.
-template <typename Action>
-void Guarded(Outside& outside, Action&& action) {
-  std::string failure;
-  try {
-    action();
-  } catch (const Error& error) {
-    failure = error.what();
-  } catch (const std::bad_alloc&) {
-    failure = "Mémoire insuffisante.";
-  } catch (const std::exception& error) {
-    failure = std::string("Erreur inattendue : ") + error.what();
-  } catch (...) {
-    failure = "Erreur inattendue.";
-  }
-  if (!failure.empty()) {
-    outside.NormalCursor();
-    outside.ErrorBox(failure);
-  }
-}
 
 // What the options dialog's amplitude choice gives a compression or a distension: 0 the low
 // amplitude 15 and the suffix " faible", 1 the medium 30 and no suffix, 2 the strong 45 and

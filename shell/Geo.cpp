@@ -7,24 +7,15 @@
 #include <QKeySequence>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyledItemDelegate>
-#include <random>
 #include <string>
 #include <system_error>
 
-#include "files/event_list.h"
-#include "files/picture_files.h"
+#include "app/texts.h"
 #include "platform/cp1252.h"
-#include "platform/error.h"
 #include "platform/file_io.h"
-#include "section/command.h"
-#include "section/compression.h"
-#include "section/distension.h"
-#include "section/granite.h"
-#include "section/sedimentation.h"
 #include "shell/Geo1.h"
 #include "shell/Geo2.h"
 #include "shell/accessible_menu_title.h"
@@ -33,7 +24,6 @@
 #include "shell/help_viewer.h"
 #include "shell/picture_view.h"
 #include "shell/placement.h"
-#include "shell/solution_dialog.h"
 #include "shell/step_view.h"
 
 namespace terravel {
@@ -67,20 +57,20 @@ void SetLeft(QWidget* control, int left) {
   control->move(left, control->y());
 }
 
+QKeySequence KeyOf(const CommandInfo& command) {
+  return QKeySequence(QString::fromUtf8(command.shortcut));
+}
+
 }  // namespace
 
 TGEOLOGIE::TGEOLOGIE(HelpViewer& help, std::filesystem::path folder)
-    : section_(folder),
+    : session_(folder),
       outside_(
-          *this, [this] { return Dialogue1->isChecked(); }, folder),
+          *this, [this] { return session_.DialogueMode(); }, folder),
       help_(help) {
   BuildForm();
   BuildMenu();
-  outside_.SetBeforeBox([this] {
-    Annuler->setEnabled(section_.annuler_enabled);
-    Annuler->repaint();
-  });
-  Guarded(outside_, [this] { FormCreate(); });
+  FormCreate();
 }
 
 TGEOLOGIE::~TGEOLOGIE() = default;
@@ -90,10 +80,14 @@ void TGEOLOGIE::SetDialogs(TGeologie1& Geologie1, TAboutBox& AboutBox) {
   AboutBox_ = &AboutBox;
 }
 
+QObject* TGEOLOGIE::Control(CommandId id) const {
+  return controls_[static_cast<std::size_t>(id)];
+}
+
 // The form as designed; `FormCreate` then imposes the positions that matter.
 void TGEOLOGIE::BuildForm() {
-  setWindowTitle("Terravel (spécimen d'évaluation)");
-  setWindowIcon(ProgramIcon(section_.Folder()));
+  setWindowTitle(Text(TextId::kWindowTitle));
+  setWindowIcon(ProgramIcon(session_.Model().Folder()));
   auto* client = new QWidget(this);
   setCentralWidget(client);
 
@@ -103,7 +97,7 @@ void TGEOLOGIE::BuildForm() {
 
   Observe = new PictureView(client);
   Observe->setGeometry(48, 184, 129, 105);
-  Observe->setToolTip("Garder le bouton gauche enfoncé pour voir le modèle !");
+  Observe->setToolTip(Text(TextId::kPictureHint));
   Observe->setAccessibleName("Coupe géologique");
   Observe->setAccessibleDescription(
       "La coupe construite événement par événement. Garder la barre d'espace enfoncée pour voir "
@@ -131,29 +125,30 @@ void TGEOLOGIE::BuildForm() {
   connect(Observe, &PictureView::FocusChanged, this, show_focus);
   connect(Modele, &PictureView::FocusChanged, this, show_focus);
 
-  auto button = [client](const char* caption, int top) {
-    auto* b = new QPushButton(caption, client);
+  auto button = [this, client](CommandId id, int top) {
+    auto* b = new QPushButton(QString::fromUtf8(Info(id).caption), client);
     b->setGeometry(456, top, 169, 33);
+    connect(b, &QPushButton::clicked, this, [this, id] { Run(id); });
+    controls_[static_cast<std::size_t>(id)] = b;
     return b;
   };
-  Sedim = button("Sédimentation", 8);
-  Plissa = button("Compression", 48);
-  Casse = button("Distension", 88);
-  Nivele = button("Erosion", 128);
-  Granite = button("Pluton granitique", 168);
+  Sedim = button(CommandId::kSedim, 8);
+  Plissa = button(CommandId::kPlissa, 48);
+  Casse = button(CommandId::kCasse, 88);
+  Nivele = button(CommandId::kNivele, 128);
+  Granite = button(CommandId::kGranite, 168);
   ListBox1 = new QListWidget(client);
   ListBox1->setGeometry(456, 216, 169, 121);
   ListBox1->setItemDelegate(new FixedItemHeight(ListBox1));
   ListBox1->setUniformItemSizes(true);
   ListBox1->setAccessibleName("Historique des événements");
   ListBox1->setAccessibleDescription("Les événements appliqués à la coupe, du premier au dernier.");
-  Annuler = button("Annuler", 352);
-  Efface = button("Retour début", 392);
+  Annuler = button(CommandId::kAnnuler, 352);
+  Efface = button(CommandId::kEfface, 392);
 
-  Etapes = new StepView(section_, *Observe, *this);
+  Etapes = new StepView(session_, *Observe, *this);
   Etapes->Watch(*ListBox1);
-  connect(Etapes, &StepView::Asked, this,
-          [this](int index) { Guarded(outside_, [this, index] { Etapes->Show(index); }); });
+  connect(Etapes, &StepView::Asked, this, &TGEOLOGIE::ShowStep);
 
   setTabOrder(Efface, Sedim);
   setTabOrder(Sedim, Plissa);
@@ -163,81 +158,66 @@ void TGEOLOGIE::BuildForm() {
   setTabOrder(Nivele, Annuler);
   setTabOrder(Annuler, ListBox1);
   setTabOrder(ListBox1, Observe);
-
-  connect(Sedim, &QPushButton::clicked, this, [this] { Command(SedimClick); });
-  connect(Plissa, &QPushButton::clicked, this, [this] { Command(PlissaClick); });
-  connect(Casse, &QPushButton::clicked, this, [this] { Command(CasseClick); });
-  connect(Nivele, &QPushButton::clicked, this, [this] { Command(NiveleClick); });
-  connect(Granite, &QPushButton::clicked, this, [this] { Command(GraniteClick); });
-  connect(Annuler, &QPushButton::clicked, this, [this] { Command(AnnulerClick); });
-  connect(Efface, &QPushButton::clicked, this, [this] { Command(EffaceClick); });
 }
 
+// The menus of the table, each item wired to the session.
 void TGEOLOGIE::BuildMenu() {
-  Fichier1 = menuBar()->addMenu("&Fichier");
-  Charger1 = Fichier1->addAction("&Charger");
-  Sauver1 = Fichier1->addAction("&Sauver sous ...");
-  ExporterImage1 = Fichier1->addAction("&Exporter image");
-  Importermodle1 = Fichier1->addAction("&Importer modèle");
-  Quitter1 = Fichier1->addAction("&Quitter");
-  Quitter1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  QMenu* menus[5] = {};
+  for (const MenuInfo& entry : Menus()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(entry.caption));
+    if (*entry.accessible_name != '\0') {
+      menu->setAccessibleName(entry.accessible_name);
+      NameMenuTitle(*menuBar(), *menu->menuAction(), entry.accessible_name);
+    }
+    menus[static_cast<std::size_t>(entry.place)] = menu;
+    // Enabled and checked as the session says, whenever the menu opens.
+    connect(menu, &QMenu::aboutToShow, this, &TGEOLOGIE::Refresh);
+  }
+  Fichier1 = menus[static_cast<std::size_t>(Place::kFichier1)];
+  Options1 = menus[static_cast<std::size_t>(Place::kOptions1)];
+  Exercice1 = menus[static_cast<std::size_t>(Place::kExercice1)];
+  N1 = menus[static_cast<std::size_t>(Place::kN1)];
 
-  Options1 = menuBar()->addMenu("&Options");
-  Standard1 = Options1->addAction("&Standard");
-  Dialogue1 = Options1->addAction("&Dialogue");
-  Standard1->setCheckable(true);
-  Dialogue1->setCheckable(true);
-  Standard1->setChecked(true);
+  for (const CommandInfo& command : Commands()) {
+    if (command.place == Place::kButton) continue;
+    QAction* action = menus[static_cast<std::size_t>(command.place)]->addAction(
+        QString::fromUtf8(command.caption));
+    action->setCheckable(command.checkable);
+    const CommandId id = command.id;
+    connect(action, &QAction::triggered, this, [this, id] { Run(id); });
+    if (*command.shortcut != '\0') {
+      if (command.shortcut_shown) {
+        action->setShortcut(KeyOf(command));
+      } else {
+        auto* key = new QShortcut(KeyOf(command), this);
+        connect(key, &QShortcut::activated, action, &QAction::trigger);
+      }
+    }
+    controls_[static_cast<std::size_t>(id)] = action;
+  }
+  auto action = [this](CommandId id) { return static_cast<QAction*>(Control(id)); };
+  Charger1 = action(CommandId::kCharger1);
+  Sauver1 = action(CommandId::kSauver1);
+  ExporterImage1 = action(CommandId::kExporterImage1);
+  Importermodle1 = action(CommandId::kImportermodle1);
+  Quitter1 = action(CommandId::kQuitter1);
+  Standard1 = action(CommandId::kStandard1);
+  Dialogue1 = action(CommandId::kDialogue1);
+  Nouvelexercice1 = action(CommandId::kNouvelexercice1);
+  Compareraumodle1 = action(CommandId::kCompareraumodle1);
+  Voirlasolution1 = action(CommandId::kVoirlasolution1);
+  Aide1 = action(CommandId::kAide1);
+  Apropos1 = action(CommandId::kApropos1);
 
-  Exercice1 = menuBar()->addMenu("&Exercice");
-  Nouvelexercice1 = Exercice1->addAction("&Nouvel exercice...");
-  Compareraumodle1 = Exercice1->addAction("&Comparer au modèle");
-  Voirlasolution1 = Exercice1->addAction("&Voir la solution");
-  // Until an exercise is drawn in the window.
-  Voirlasolution1->setEnabled(false);
   NouvelExercice = new ExerciseDialog(this);
   Comparaison = new ComparisonWindow(this);
-  connect(Comparaison, &ComparisonWindow::StepAsked, this,
-          [this](int index) { Guarded(outside_, [this, index] { Etapes->Show(index); }); });
-
-  N1 = menuBar()->addMenu("?");
-  N1->setAccessibleName("Aide");
-  NameMenuTitle(*menuBar(), *N1->menuAction(), "Aide");
-  Aide1 = N1->addAction("&Aide");
-  Apropos1 = N1->addAction("A &propos...");
-
-  connect(Charger1, &QAction::triggered, this, [this] { Command(Charger1Click); });
-  connect(Sauver1, &QAction::triggered, this, [this] { Command(Sauver1Click); });
-  connect(ExporterImage1, &QAction::triggered, this, [this] { Command(ExporterImage1Click); });
-  connect(Importermodle1, &QAction::triggered, this, [this] {
-    Command(Importermodle1Click);
-    // Only an import changes the model; it is converted for display then and only then.
-    Modele->SetPicture(section_.Modele);
-  });
-  connect(Nouvelexercice1, &QAction::triggered, this,
-          [this] { Guarded(outside_, [this] { Nouvelexercice1Click(); }); });
-  connect(Compareraumodle1, &QAction::triggered, this,
-          [this] { Guarded(outside_, [this] { Compareraumodle1Click(); }); });
-  connect(Voirlasolution1, &QAction::triggered, this,
-          [this] { Guarded(outside_, [this] { Voirlasolution1Click(); }); });
-  connect(Quitter1, &QAction::triggered, this,
-          [this] { Guarded(outside_, [this] { Quitter1Click(); }); });
-  connect(Standard1, &QAction::triggered, this,
-          [this] { Guarded(outside_, [this] { Standard1Click(); }); });
-  connect(Dialogue1, &QAction::triggered, this,
-          [this] { Guarded(outside_, [this] { Dialogue1Click(); }); });
-  connect(Aide1, &QAction::triggered, this,
-          [this] { Guarded(outside_, [this] { Aide1Click(); }); });
-  connect(Apropos1, &QAction::triggered, this,
-          [this] { Guarded(outside_, [this] { Apropos1Click(); }); });
-  // F1 as in every desktop program; the menu item shows no short-cut of its own.
-  auto* help_key = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(help_key, &QShortcut::activated, Aide1, &QAction::trigger);
+  connect(Comparaison, &ComparisonWindow::StepAsked, this, &TGEOLOGIE::ShowStep);
+  connect(Comparaison, &ComparisonWindow::Closed, this, [this] { session_.CloseComparison(); });
 }
 
 void TGEOLOGIE::FormCreate() {
   // 1. The reset gives `Observe` and `Modele` their size, W x 369.
-  section_.Debut(outside_);
+  session_.Start(outside_);
   Refresh();
   // 2. Top first, then left.
   SetTop(Observe, 26);
@@ -264,6 +244,8 @@ void TGEOLOGIE::FormCreate() {
   SetLeft(Annuler, 456);
   SetTop(Efface, 380);
   SetLeft(Efface, 456);
+  // Every control stays within reach however small the window is made.
+  centralWidget()->setMinimumSize(Efface->geometry().right() + 1, Efface->geometry().bottom() + 1);
   // 3-4. Outer size, then centred on the screen.
   PlaceWindow();
 }
@@ -283,6 +265,7 @@ void TGEOLOGIE::showEvent(QShowEvent* event) {
 void TGEOLOGIE::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   PlaceOnceTheFrameIsKnown();
+  if (Etapes->Active()) Etapes->Follow();
 }
 
 // A window manager tells the size of its frame only once the window is shown; the outer size
@@ -293,73 +276,23 @@ void TGEOLOGIE::PlaceOnceTheFrameIsKnown() {
   PlaceWindow();
 }
 
-void TGEOLOGIE::Quitter1Click() {
-  close();
-}
-
-void TGEOLOGIE::Aide1Click() {
+void TGEOLOGIE::ShowHelp() {
   help_.OpenAtStart(*this);
 }
 
-void TGEOLOGIE::Apropos1Click() {
+void TGEOLOGIE::ShowAbout() {
   AboutBox_->exec();
 }
 
-void TGEOLOGIE::Standard1Click() {
-  Standard1->setChecked(true);
-  Dialogue1->setChecked(false);
+void TGEOLOGIE::ShowComparison() {
+  Comparaison->Present(session_);
+  Comparaison->Open();
 }
 
-void TGEOLOGIE::Dialogue1Click() {
-  Standard1->setChecked(false);
-  Dialogue1->setChecked(true);
-}
-
-// An exercise numbered so that a pupil can tell it: the same number gives the same exercise in
-// `terravel-lot exercice --graine`.
-void TGEOLOGIE::Nouvelexercice1Click() {
-  constexpr Level kLevels[] = {Level::kEasy, Level::kMedium, Level::kHard};
-  const std::optional<int> niveau = NouvelExercice->DemandeNiveau();
-  if (!niveau || *niveau < 0 || *niveau > 2) return;
-  // A number of five digits at most, easy to read out.
-  std::random_device device;
-  const std::uint32_t seed = std::uniform_int_distribution<std::uint32_t>(1, 99999)(device);
-  // What "Retour début" does, then the model, as "Importer modèle" would set it.
-  Command(EffaceClick);
-  Exercise exercise = DrawExerciseFrom(section_, seed, kLevels[*niveau]);
-  section_.Modele = exercise.Model();
-  Modele->SetPicture(section_.Modele);
-  exercise_ = std::move(exercise);
-  exercise_over_ = false;
-  Refresh();
-  outside_.InformationBox(ExerciseIntroduction(*exercise_));
-}
-
-void TGEOLOGIE::Compareraumodle1Click() {
-  Comparaison->Present(section_, section_.Modele, ModelExercise());
-  Comparaison->show();
-  Comparaison->raise();
-  Comparaison->activateWindow();
-}
-
-void TGEOLOGIE::Voirlasolution1Click() {
-  if (ModelExercise() == nullptr || exercise_over_) return;
-  QMessageBox question(QMessageBox::Question, "Voir la solution",
-                       "Voir la solution ? L'exercice sera terminé.", QMessageBox::NoButton, this);
-  QPushButton* oui = question.addButton("Oui", QMessageBox::YesRole);
-  question.setDefaultButton(question.addButton("Non", QMessageBox::NoRole));
-  question.exec();
-  if (question.clickedButton() != oui) return;
-  exercise_over_ = true;
-  // Only the menu item changes: a step shown in the picture stays as it is.
-  Voirlasolution1->setEnabled(false);
-  SolutionDialog(*exercise_, this).exec();
-}
-
-const Exercise* TGEOLOGIE::ModelExercise() const {
-  // Another model imported since, and the exercise is no longer the one to follow.
-  if (!exercise_ || section_.Modele != exercise_->Model()) return nullptr;
-  return &*exercise_;
+void TGEOLOGIE::ShowStep(int index) {
+  if (index < 0) return;
+  session_.ShowStep(static_cast<std::size_t>(index), outside_);
+  Etapes->Sync();
 }
 
 void TGEOLOGIE::ObserveMouseDown(Qt::MouseButton button) {
@@ -383,7 +316,7 @@ void TGEOLOGIE::ObserveMouseUp() {
 }
 
 void TGEOLOGIE::ChargerListe(const std::filesystem::path& name) {
-  Guarded(outside_, [this, &name] { terravel::ChargerListe(section_, outside_, name); });
+  session_.ChargerListe(name, outside_);
   Refresh();
 }
 
@@ -406,15 +339,19 @@ void TGEOLOGIE::ObserveSpaceUp() {
   Observe->setFocus(Qt::OtherFocusReason);
 }
 
-void TGEOLOGIE::Command(void (*handler)(Section&, Outside&)) {
-  Etapes->Leave();
-  Guarded(outside_, [this, handler] { handler(section_, outside_); });
+void TGEOLOGIE::Run(CommandId id) {
+  session_.Run(id, outside_);
   Refresh();
 }
 
-void TGEOLOGIE::Refresh() {
+void TGEOLOGIE::ShowStateSoFar() {
+  ShowHistoryAndPicture();
+  Annuler->repaint();
+}
+
+void TGEOLOGIE::ShowHistoryAndPicture() {
   // The history: the entries that still match stay, so that a selection survives.
-  const std::vector<std::string>& history = section_.history;
+  const std::vector<std::string>& history = session_.Model().history;
   int same = 0;
   while (same < ListBox1->count() && static_cast<std::size_t>(same) < history.size() &&
          ListBox1->item(same)->text().toStdString() ==
@@ -428,17 +365,28 @@ void TGEOLOGIE::Refresh() {
   // The event just applied stays in sight however long the history grows.
   if (history.size() > static_cast<std::size_t>(same)) ListBox1->scrollToBottom();
 
-  Annuler->setEnabled(section_.annuler_enabled);
+  Annuler->setEnabled(session_.Enabled(CommandId::kAnnuler));
 
-  const QSize picture_size(section_.ImSedim1.Width(), kSectionHeight);
+  const QSize picture_size(session_.Model().ImSedim1.Width(), kSectionHeight);
   Observe->resize(picture_size);
   Modele->resize(picture_size);
-  Observe->SetPicture(section_.Observe.Picture());
+  Etapes->Sync();
+}
 
-  Voirlasolution1->setEnabled(ModelExercise() != nullptr && !exercise_over_);
-  if (Comparaison->isVisible()) {
-    Guarded(outside_, [this] { Comparaison->Present(section_, section_.Modele, ModelExercise()); });
+void TGEOLOGIE::Refresh() {
+  ShowHistoryAndPicture();
+  // Only a new model is converted for display.
+  if (model_shown_ != session_.ModelChanges()) {
+    model_shown_ = session_.ModelChanges();
+    Modele->SetPicture(session_.Model().Modele);
   }
+  for (const CommandInfo& command : Commands()) {
+    if (command.place == Place::kButton) continue;
+    auto* action = static_cast<QAction*>(Control(command.id));
+    action->setEnabled(session_.Enabled(command.id));
+    if (command.checkable) action->setChecked(session_.Checked(command.id));
+  }
+  if (session_.ComparisonOpen() && Comparaison->isVisible()) Comparaison->Present(session_);
 }
 
 }  // namespace terravel

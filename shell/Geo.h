@@ -2,12 +2,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QObject>
+#include <array>
 #include <filesystem>
-#include <optional>
 
-#include "grading/practice.h"
-#include "section/outside.h"
-#include "section/section.h"
+#include "app/commands.h"
+#include "app/session.h"
 #include "shell/qt_outside.h"
 
 class QAction;
@@ -42,10 +42,19 @@ class TGEOLOGIE : public QMainWindow {
   // "Charger" on the list `name`, without the open dialog: the start of a program given a list.
   void ChargerListe(const std::filesystem::path& name);
 
-  const Section& Model() const { return section_; }
+  const Section& Model() const { return session_.Model(); }
+  Session& TheSession() { return session_; }
   QtOutside& OutsideWorld() { return outside_; }
-  // The exercise last drawn in the window, while it is the model; none otherwise.
-  const Exercise* ModelExercise() const;
+  // The exercise the pupil works on; none otherwise.
+  const Exercise* ModelExercise() const { return session_.ModelExercise(); }
+  // The button or menu item of a command: a QPushButton or a QAction.
+  QObject* Control(CommandId id) const;
+
+  // What the commands ask of the window beyond the model (see WindowOutside).
+  void ShowStateSoFar();
+  void ShowComparison();
+  void ShowHelp();
+  void ShowAbout();
 
   QFrame* Bevel1;
   PictureView* Observe;
@@ -93,32 +102,27 @@ class TGEOLOGIE : public QMainWindow {
   void PlaceWindow();
   void PlaceOnceTheFrameIsKnown();
 
-  void Quitter1Click();
-  void Aide1Click();
-  void Apropos1Click();
-  void Standard1Click();
-  void Dialogue1Click();
-  void Nouvelexercice1Click();
-  void Compareraumodle1Click();
-  void Voirlasolution1Click();
   void ObserveMouseDown(Qt::MouseButton button);
   void ObserveMouseUp();
   void ObserveSpaceDown();
   void ObserveSpaceUp();
+  void ShowStep(int index);
 
-  // A command of the model, inside the general error report; then the model is shown again.
-  void Command(void (*handler)(Section&, Outside&));
-  // The list box, the undo button and the two pictures, from the model.
+  // A command of the table, run by the session; then the window shows the session again.
+  void Run(CommandId id);
+  // The list box, the undo button and the picture, from the model.
+  void ShowHistoryAndPicture();
+  // All the window shows of the session: the history, the pictures, the menus' states, the
+  // comparison.
   void Refresh();
 
-  Section section_;
+  Session session_;
   QtOutside outside_;
   HelpViewer& help_;
   TAboutBox* AboutBox_ = nullptr;
   bool placed_with_frame_ = false;
-  std::optional<Exercise> exercise_;
-  // Once its solution has been seen.
-  bool exercise_over_ = false;
+  unsigned model_shown_ = 0;
+  std::array<QObject*, kCommandCount> controls_{};
 };
 
 }  // namespace terravel

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "grading/practice.h"
+#include "app/session.h"
 
 class QLabel;
 class QPushButton;
@@ -14,17 +14,19 @@ namespace terravel {
 class PictureView;
 
 // "Comparer au modèle": how close the section is to the model, and where it departs from it.
-// Modeless; Escape or its button closes it. The main window gives it the section again after
-// every change while it is open.
+// Modeless and resizable; Escape or its button closes it. It opens beside the main window the
+// first time, then where the pupil left it.
 class ComparisonWindow : public QDialog {
   Q_OBJECT
 
  public:
   explicit ComparisonWindow(QWidget* parent);
 
-  // The section against `model`, with the mark and the feedback by step when `exercise` is the
-  // model's; an empty model says that one is needed first.
-  void Present(const Section& section, const Bitmap& model, const Exercise* exercise);
+  // The session's last attempt: the mark and the feedback by step when the model is the
+  // exercise's; without a model, that one is needed first.
+  void Present(const Session& session);
+  // Shown and brought forward; beside the main window the first time.
+  void Open();
 
   QLabel* Exercice;
   QLabel* Note;
@@ -40,6 +42,14 @@ class ComparisonWindow : public QDialog {
  signals:
   // A sentence of the feedback was clicked: the entry of the history it speaks of.
   void StepAsked(int index);
+  void Closed();
+
+ protected:
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void PlaceBesideParent();
+  bool placed_ = false;
 };
 
 }  // namespace terravel

@@ -3,6 +3,7 @@
 
 #include <QPushButton>
 
+#include "app/texts.h"
 #include "shell/Geo1.h"
 #include "shell/ok_glyph.h"
 #include "shell/placement.h"
@@ -10,19 +11,21 @@
 namespace terravel {
 
 ExerciseDialog::ExerciseDialog(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
-  setWindowTitle("Nouvel exercice");
+  setWindowTitle(Text(TextId::kLevelTitle));
   setFixedSize(222, 160);
 
-  NiveauGroup = new RadioGroup({"Facile", "Moyen", "Difficile"}, this);
-  NiveauGroup->setTitle("Niveau");
-  NiveauGroup->setGeometry(0, 0, 222, 113);
+  NiveauGroup = new RadioGroup(
+      {Text(TextId::kLevelEasy), Text(TextId::kLevelMedium), Text(TextId::kLevelHard)}, this);
+  NiveauGroup->setTitle(Text(TextId::kLevelGroup));
+  // The buttons' margin around the group too.
+  NiveauGroup->setGeometry(8, 4, 209, 109);
   NiveauGroup->SetItemIndex(1);
 
-  OKBtn = new QPushButton(OkGlyph(), "OK", this);
+  OKBtn = new QPushButton(OkGlyph(), Text(TextId::kOk), this);
   OKBtn->setGeometry(8, 120, 101, 34);
   OKBtn->setDefault(true);
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-  AnnulerBtn = new QPushButton("Annuler", this);
+  AnnulerBtn = new QPushButton(Text(TextId::kCancel), this);
   AnnulerBtn->setGeometry(116, 120, 101, 34);
   connect(AnnulerBtn, &QPushButton::clicked, this, &QDialog::reject);
 

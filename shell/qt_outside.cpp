@@ -11,12 +11,17 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTreeView>
 
+#include "app/texts.h"
+#include "shell/Geo.h"
 #include "shell/Geo1.h"
+#include "shell/exercise_dialog.h"
+#include "shell/solution_dialog.h"
 
 namespace terravel {
 namespace {
@@ -69,7 +74,7 @@ QString DocumentsFolder() {
 
 }  // namespace
 
-QtOutside::QtOutside(QWidget& owner, std::function<bool()> dialogue_mode,
+QtOutside::QtOutside(TGEOLOGIE& owner, std::function<bool()> dialogue_mode,
                      std::filesystem::path folder)
     : owner_(owner), dialogue_mode_(std::move(dialogue_mode)), sound_(std::move(folder)) {}
 
@@ -110,22 +115,16 @@ int QtOutside::DemandePosition() {
 }
 
 void QtOutside::ErrorBox(const std::string& text) {
-  Box(QMessageBox::Critical, "Erreur", text);
+  ShowBox(owner_, QMessageBox::Critical, "Erreur", text);
 }
 
 void QtOutside::InformationBox(const std::string& text) {
-  Box(QMessageBox::Information, "Information", text);
+  ShowBox(owner_, QMessageBox::Information, "Information", text);
 }
 
 void QtOutside::PlainBox(const std::string& text) {
-  Box(QMessageBox::NoIcon, QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text);
-}
-
-void QtOutside::Box(QMessageBox::Icon icon, const QString& caption, const std::string& text) {
-  // The window shows what the command has changed so far, such as "Annuler" disabled before
-  // "Retour impossible": the box holds the user, and the window stays in sight behind it.
-  if (before_box_) before_box_();
-  ShowBox(owner_, icon, caption, text);
+  ShowBox(owner_, QMessageBox::NoIcon,
+          QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text);
 }
 
 std::optional<FileChoice> QtOutside::ExecuteDialog(FileDialogId id) {
@@ -163,6 +162,43 @@ std::optional<FileChoice> QtOutside::ExecuteDialog(FileDialogId id) {
 void QtOutside::Terminate() {
   QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                             Qt::QueuedConnection);
+}
+
+void QtOutside::ShowStateSoFar() {
+  owner_.ShowStateSoFar();
+}
+
+std::optional<int> QtOutside::DemandeNiveau() {
+  return owner_.NouvelExercice->DemandeNiveau();
+}
+
+bool QtOutside::Question(const std::string& caption, const std::string& text) {
+  QMessageBox question(QMessageBox::Question, QString::fromStdString(caption),
+                       QString::fromStdString(text), QMessageBox::NoButton, &owner_);
+  QPushButton* yes = question.addButton(Text(TextId::kYes), QMessageBox::YesRole);
+  question.setDefaultButton(question.addButton(Text(TextId::kNo), QMessageBox::NoRole));
+  question.exec();
+  return question.clickedButton() == yes;
+}
+
+void QtOutside::ShowSolution(const std::string& html) {
+  SolutionDialog(html, &owner_).exec();
+}
+
+void QtOutside::ShowComparison() {
+  owner_.ShowComparison();
+}
+
+void QtOutside::ShowHelp() {
+  owner_.ShowHelp();
+}
+
+void QtOutside::ShowAbout() {
+  owner_.ShowAbout();
+}
+
+void QtOutside::CloseWindow() {
+  owner_.close();
 }
 
 }  // namespace terravel

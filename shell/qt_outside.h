@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "section/outside.h"
+#include "app/window_outside.h"
 #include "shell/sound_cue.h"
 
 class QCompleter;
@@ -21,20 +21,19 @@ class QWidget;
 
 namespace terravel {
 
+class TGEOLOGIE;
 class TGeologie1;
 
 // The outside world of the commands, on Qt: the application-wide cursor, the media player, the
-// options dialog, the message boxes and the file dialogs of the main window.
-class QtOutside : public Outside {
+// options dialog, the message boxes, the file dialogs and the other windows of the main window.
+class QtOutside : public WindowOutside {
  public:
   // `owner` is the main window; `dialogue_mode` tells whether the Options menu has "Dialogue"
   // checked; sounds are looked up in `folder`.
-  QtOutside(QWidget& owner, std::function<bool()> dialogue_mode, std::filesystem::path folder);
+  QtOutside(TGEOLOGIE& owner, std::function<bool()> dialogue_mode, std::filesystem::path folder);
   ~QtOutside() override;
 
   void SetOptionsDialog(TGeologie1& dialog) { options_ = &dialog; }
-  // Called before each message box, to show the window's state as the command left it so far.
-  void SetBeforeBox(std::function<void()> show_state) { before_box_ = std::move(show_state); }
 
   void BusyCursor() override;
   void NormalCursor() override;
@@ -48,6 +47,14 @@ class QtOutside : public Outside {
   void PlainBox(const std::string& text) override;
   std::optional<FileChoice> ExecuteDialog(FileDialogId id) override;
   void Terminate() override;
+  void ShowStateSoFar() override;
+  std::optional<int> DemandeNiveau() override;
+  bool Question(const std::string& caption, const std::string& text) override;
+  void ShowSolution(const std::string& html) override;
+  void ShowComparison() override;
+  void ShowHelp() override;
+  void ShowAbout() override;
+  void CloseWindow() override;
 
  private:
   // Each dialog is made at its first use and kept, with the full name last chosen in it.
@@ -59,11 +66,8 @@ class QtOutside : public Outside {
     QCompleter* completion = nullptr;
   };
 
-  void Box(QMessageBox::Icon icon, const QString& caption, const std::string& text);
-
-  QWidget& owner_;
+  TGEOLOGIE& owner_;
   std::function<bool()> dialogue_mode_;
-  std::function<void()> before_box_;
   TGeologie1* options_ = nullptr;
   SoundCue sound_;
   bool busy_ = false;

@@ -5,40 +5,19 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "grading/principles.h"
-#include "platform/cp1252.h"
+#include "app/texts.h"
 #include "shell/ok_glyph.h"
 
 namespace terravel {
-namespace {
 
-QString SolutionHtml(const Exercise& exercise) {
-  QString html = "<p>" + QString::fromStdString(ExerciseTitle(exercise)) +
-                 " : les événements du plus ancien au plus récent.</p><ol>";
-  for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
-    const std::string& entry = exercise.answer[i];
-    html += "<li><b>" + QString::fromStdString(Cp1252ToUtf8(entry)).toHtmlEscaped() + "</b>";
-    // The first entry stands for the base layer the section starts from.
-    if (i == 0) html += " (les couches de base)";
-    if (const Principle* principle = PrincipleOf(entry)) {
-      html += QString("<br><i>%1.</i> %2")
-                  .arg(QString::fromUtf8(principle->name), QString::fromUtf8(principle->statement));
-    }
-    html += "</li>";
-  }
-  return html + "</ol>";
-}
-
-}  // namespace
-
-SolutionDialog::SolutionDialog(const Exercise& exercise, QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Solution");
+SolutionDialog::SolutionDialog(const std::string& html, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(Text(TextId::kSolutionTitle));
   resize(480, 420);
   auto* layout = new QVBoxLayout(this);
   Liste = new QTextBrowser(this);
-  Liste->setHtml(SolutionHtml(exercise));
+  Liste->setHtml(QString::fromStdString(html));
   layout->addWidget(Liste);
-  OKBtn = new QPushButton(OkGlyph(), "OK", this);
+  OKBtn = new QPushButton(OkGlyph(), Text(TextId::kOk), this);
   OKBtn->setDefault(true);
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
   layout->addWidget(OKBtn, 0, Qt::AlignRight);

@@ -2,8 +2,7 @@
 #pragma once
 
 #include <QDialog>
-
-#include "grading/practice.h"
+#include <string>
 
 class QPushButton;
 class QTextBrowser;
@@ -11,12 +10,12 @@ class QTextBrowser;
 namespace terravel {
 
 // "Voir la solution": the answer's events in order, each with the principle of relative dating
-// that places it.
+// that places it, as the session writes them.
 class SolutionDialog : public QDialog {
   Q_OBJECT
 
  public:
-  SolutionDialog(const Exercise& exercise, QWidget* parent);
+  SolutionDialog(const std::string& html, QWidget* parent);
 
   QTextBrowser* Liste;
   QPushButton* OKBtn;

@@ -4,73 +4,70 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QShortcut>
 
-#include "files/event_list.h"
-#include "grading/principles.h"
-#include "platform/cp1252.h"
 #include "shell/picture_view.h"
 
 namespace terravel {
-namespace {
 
-// « Étape 3 sur 7 : Compression », then the principle of the event, as rich text.
-QString CaptionText(const std::vector<std::string>& history, std::size_t index) {
-  const QString label = QString::fromStdString(Cp1252ToUtf8(history[index])).toHtmlEscaped();
-  QString text =
-      QString("<b>Étape %1 sur %2 : %3</b><br>").arg(index + 1).arg(history.size()).arg(label);
-  if (const Principle* principle = PrincipleOf(history[index])) {
-    text += QString("<i>%1.</i> %2")
-                .arg(QString::fromUtf8(principle->name), QString::fromUtf8(principle->statement));
-  } else {
-    text += "Cette ligne ne nomme aucun événement : elle ne change pas la coupe.";
-  }
-  return text;
-}
-
-}  // namespace
-
-StepView::StepView(const Section& section, PictureView& picture, QWidget& window)
+StepView::StepView(Session& session, PictureView& picture, QWidget& window)
     : QObject(&window),
-      section_(section),
+      session_(session),
       picture_(picture),
-      caption_(new QLabel(picture.parentWidget())),
+      window_(window),
+      // A window of its own without frame or focus, so that it may lie outside the main window.
+      caption_(new QLabel(&window, Qt::ToolTip | Qt::FramelessWindowHint)),
       escape_(new QShortcut(Qt::Key_Escape, &window)) {
   caption_->setObjectName("EtapeLegende");
   caption_->setTextFormat(Qt::RichText);
   caption_->setWordWrap(true);
-  // Over the water of the picture, readable on any rock.
   caption_->setStyleSheet(
-      "QLabel { background-color: rgba(255, 255, 255, 225); color: black; padding: 3px; }");
-  // A click on the caption is a click on the picture under it.
-  caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
+      "QLabel { background-color: #ffffe1; color: black; border: 1px solid #767676; "
+      "padding: 3px; }");
+  caption_->setAttribute(Qt::WA_ShowWithoutActivating);
   caption_->hide();
   escape_->setEnabled(false);
   connect(escape_, &QShortcut::activated, this, &StepView::Leave);
 }
 
-void StepView::Show(int index) {
-  const std::vector<std::string>& history = section_.history;
-  if (index < 0 || static_cast<std::size_t>(index) >= history.size()) return;
-  const auto entry = static_cast<std::size_t>(index);
-  step_ = PictureAfter(section_, entry + 1);
-  picture_.SetPicture(step_);
-  caption_->setText(CaptionText(history, entry));
-  caption_->setGeometry(picture_.x(), picture_.y(), picture_.width(),
-                        caption_->heightForWidth(picture_.width()));
+void StepView::Sync() {
+  const bool active = Active();
+  escape_->setEnabled(active);
+  if (!active) {
+    caption_->hide();
+    picture_.SetPicture(session_.Model().Observe.Picture());
+    return;
+  }
+  picture_.SetPicture(session_.StepPicture());
+  caption_->setText(QString::fromStdString(session_.StepCaption()));
+  Follow();
   caption_->show();
   caption_->raise();
-  active_ = true;
-  escape_->setEnabled(true);
 }
 
 void StepView::Leave() {
-  if (!active_) return;
-  active_ = false;
-  escape_->setEnabled(false);
-  caption_->hide();
-  step_ = Bitmap();
-  picture_.SetPicture(section_.Observe.Picture());
+  if (!Active()) return;
+  session_.LeaveStep();
+  Sync();
+}
+
+// As wide as the picture, under the window's frame where the screen leaves room, above it
+// otherwise.
+void StepView::Follow() {
+  const int width = picture_.width();
+  caption_->setFixedWidth(width);
+  caption_->setFixedHeight(caption_->heightForWidth(width));
+  const QRect frame = window_.frameGeometry();
+  const int left = picture_.mapToGlobal(QPoint(0, 0)).x();
+  int top = frame.bottom() + 1;
+  if (const QScreen* screen = window_.screen()) {
+    const QRect free = screen->availableGeometry();
+    if (top + caption_->height() > free.bottom() + 1) {
+      top = std::max(free.top(), frame.top() - caption_->height());
+    }
+  }
+  caption_->move(left, top);
 }
 
 void StepView::Watch(QListWidget& history) {

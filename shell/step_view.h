@@ -3,8 +3,8 @@
 
 #include <QObject>
 
+#include "app/session.h"
 #include "platform/bitmap.h"
-#include "section/section.h"
 
 class QEvent;
 class QLabel;
@@ -16,27 +16,28 @@ namespace terravel {
 
 class PictureView;
 
-// The history, step by step: the picture shows the section as it was right after one entry of
-// the history, under a caption that names the step and the principle that dates it. Only the
-// view changes: the history, the snapshot and the undo stay as they are.
+// The history, step by step: the picture shows the step the session holds, and a caption under
+// the window names the step and the principle that dates it, leaving the whole picture in
+// sight. Only the view changes: the history, the snapshot and the undo stay as they are.
 class StepView : public QObject {
   Q_OBJECT
 
  public:
-  // `picture` shows the steps of `section`'s history; the caption lies over it, a child of
-  // `picture`'s parent; Escape in `window` returns.
-  StepView(const Section& section, PictureView& picture, QWidget& window);
+  // `picture` shows the steps of `session`'s history; the caption follows `window`, under its
+  // frame; Escape in `window` returns.
+  StepView(Session& session, PictureView& picture, QWidget& window);
 
-  bool Active() const { return active_; }
+  bool Active() const { return session_.Step().has_value(); }
   // The picture of the step shown.
-  const Bitmap& Picture() const { return step_; }
+  const Bitmap& Picture() const { return session_.StepPicture(); }
   QLabel* Caption() const { return caption_; }
 
-  // Shows the section right after entry `index` of the history, replayed from the textures in
-  // memory; an index out of the history shows nothing.
-  void Show(int index);
+  // The picture and the caption as the session has them.
+  void Sync();
   // Back to the current section.
   void Leave();
+  // Under the window again, once it has moved.
+  void Follow();
 
   // Double-click and Enter on an entry of `history` ask for its step through `Asked`.
   void Watch(QListWidget& history);
@@ -48,13 +49,12 @@ class StepView : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  const Section& section_;
+  Session& session_;
   PictureView& picture_;
+  QWidget& window_;
   QLabel* caption_;
   QShortcut* escape_;
   QListWidget* history_ = nullptr;
-  Bitmap step_;
-  bool active_ = false;
 };
 
 }  // namespace terravel

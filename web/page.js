@@ -12,18 +12,14 @@ const Terravel = (() => {
   const kOpenedFolder = '/fichiers';
   const kDownloadFolder = '/telechargements';
 
-  // The command numbers of page.cpp.
-  const kCommands = {
-    Sedim: 0, Plissa: 1, Casse: 2, Nivele: 3, Granite: 4, Annuler: 5, Efface: 6,
-    Charger: 7, Sauver: 8, ExporterImage: 9, Importermodle: 10,
-  };
-
   let module = null;
   let running = false;  // a command or a modal box is under way: the window takes no input
   let endAsked = false;
   let ended = false;
-  let dialogue = false;
   let scale = 1;
+  let commands = [];  // the module's table: {id, name, caption, place, shortcut, ...}
+  let comparisonAsked = false;  // the command asked for the comparison window
+  let modelShown = -1;  // the model's change last drawn
   const sounds = [];  // the names of the sounds played, oldest first
 
   // --- The screen: the window's pixels scaled as a whole, by whole multiples when it grows. ---
@@ -40,6 +36,7 @@ const Terravel = (() => {
     // The frame's 4 pixels lie outside the element, as the outer size counts them.
     place($('GEOLOGIE'), width, height, kDesignWidth, kDesignHeight);
     for (const box of document.querySelectorAll('.window.dialog:not([hidden])')) centre(box);
+    if (module !== null) placeStepCaption();
   }
 
   function place(element, width, height, outerWidth, outerHeight) {
@@ -55,18 +52,64 @@ const Terravel = (() => {
 
   // --- Modal boxes: one at a time; the window takes no input while one is open. ---
 
-  function showModal(box, onClose) {
+  // `keys` answers the box's own keys (Enter, Escape) and returns true when it did; Escape
+  // closes the box otherwise. Tab and Shift+Tab go round the box's controls, never out of it;
+  // a control's underlined letter, alone or with Alt, chooses it.
+  function showModal(box, onClose, keys = null) {
     $('ModalLayer').hidden = false;
     box.hidden = false;
     centre(box);
     const close = box.querySelector('.caption .close');
     close.onclick = onClose;
     box.onkeydown = (event) => {
+      if (event.key === 'Tab') {
+        event.preventDefault();
+        cycleFocus(box, event.shiftKey ? -1 : 1);
+        return;
+      }
+      if (keys?.(event)) {
+        event.preventDefault();
+        return;
+      }
       if (event.key === 'Escape') {
         event.preventDefault();
         onClose();
+        return;
+      }
+      const chosen = letterControl(box, event);
+      if (chosen) {
+        event.preventDefault();
+        chosen.focus();
+        chosen.click();
       }
     };
+  }
+
+  function focusable(box) {
+    return [...box.querySelectorAll('button, input, select, [tabindex]')].filter((element) =>
+      !element.disabled && element.tabIndex >= 0 && element.getClientRects().length > 0 &&
+      !element.closest('[hidden]') && !element.classList.contains('close'));
+  }
+
+  function cycleFocus(box, step) {
+    // A group of radio buttons is one stop, at its chosen button.
+    const stops = focusable(box).filter((element) => element.type !== 'radio' || element.checked);
+    if (stops.length === 0) return;
+    const active = document.activeElement;
+    const current = active?.type === 'radio' ? stops.find((e) => e.name === active.name) : active;
+    const at = stops.indexOf(current);
+    const next = at < 0 ? (step > 0 ? 0 : stops.length - 1) : (at + step + stops.length) % stops.length;
+    stops[next].focus();
+  }
+
+  function letterControl(box, event) {
+    if (event.ctrlKey || event.metaKey || event.key.length !== 1) return null;
+    // Letters typed into a field are the field's; Alt with the letter still chooses.
+    const active = document.activeElement;
+    if (!event.altKey && (active?.type === 'text' || active?.tagName === 'SELECT')) return null;
+    const key = event.key.toLowerCase();
+    return [...box.querySelectorAll('[data-letter]')].find((element) =>
+      element.dataset.letter === key && !element.disabled && !element.closest('[hidden]')) ?? null;
   }
 
   function hideModal(box) {
@@ -89,13 +132,11 @@ const Terravel = (() => {
         resolve(checked ? Number(checked.value) : -1);
       };
       $('OKBtn').onclick = done;
-      showModal(box, done);
-      box.onkeydown = (event) => {
-        if (event.key === 'Escape' || event.key === 'Enter') {
-          event.preventDefault();
-          done();
-        }
-      };
+      showModal(box, done, (event) => {
+        if (event.key !== 'Escape' && event.key !== 'Enter') return false;
+        done();
+        return true;
+      });
       $('OKBtn').focus();
     });
   }
@@ -175,7 +216,13 @@ const Terravel = (() => {
     };
     const ready = () => { $('FileOK').disabled = save ? chosenName() === null : input.files.length === 0; };
     name.oninput = ready;
-    input.onchange = ready;
+    // The browser's own button speaks the browser's language; this one is the program's.
+    $('FileChosen').textContent = 'Aucun fichier choisi';
+    $('FileChoose').onclick = () => input.click();
+    input.onchange = () => {
+      $('FileChosen').textContent = input.files.length > 0 ? input.files[0].name : 'Aucun fichier choisi';
+      ready();
+    };
     ready();
     return new Promise((resolve) => {
       const finish = (result) => {
@@ -208,12 +255,12 @@ const Terravel = (() => {
       };
       $('FileOK').onclick = accept;
       $('FileCancel').onclick = () => finish(null);
-      showModal(box, () => finish(null));
-      box.onkeydown = (event) => {
-        if (event.key === 'Escape') { event.preventDefault(); finish(null); }
-        if (event.key === 'Enter' && !$('FileOK').disabled) { event.preventDefault(); accept(); }
-      };
-      (save ? name : input).focus();
+      showModal(box, () => finish(null), (event) => {
+        if (event.key !== 'Enter') return false;
+        if (!$('FileOK').disabled) accept();
+        return true;
+      });
+      (save ? name : $('FileChoose')).focus();
     });
   }
 
@@ -383,12 +430,16 @@ const Terravel = (() => {
     context.putImageData(new ImageData(pixels, width, height), 0, 0);
   }
 
-  function refresh(modelToo) {
+  const call = (name, ...numbers) =>
+    module.ccall(name, 'number', numbers.map(() => 'number'), numbers);
+  const text = (name, ...numbers) =>
+    module.ccall(name, 'string', numbers.map(() => 'number'), numbers);
+
+  // The history, the undo button and the picture, as the command has left them so far.
+  function showStateSoFar() {
     const history = [];
-    const count = module.ccall('TerravelHistoryCount', 'number', [], []);
-    for (let i = 0; i < count; ++i) {
-      history.push(module.ccall('TerravelHistoryEntry', 'string', ['number'], [i]));
-    }
+    const count = call('TerravelHistoryCount');
+    for (let i = 0; i < count; ++i) history.push(text('TerravelHistoryEntry', i));
     // The entries that still match stay, so that a selection survives.
     const list = $('ListBox1');
     let same = 0;
@@ -404,18 +455,30 @@ const Terravel = (() => {
     // The event just applied stays in sight however long the history grows.
     if (history.length > same) list.scrollTop = list.scrollHeight;
 
-    $('Annuler').disabled = module.ccall('TerravelUndoEnabled', 'number', [], []) === 0;
+    $('Annuler').disabled = call('TerravelCommandEnabled', commandId('Annuler')) === 0;
+    showStep();
+  }
 
+  // Everything the window shows of the session.
+  function refresh() {
+    showStateSoFar();
     const observe = $('Observe');
-    if (!stepShown) drawPicture(observe, 0, false);
-    // The model's control keeps the picture's size, whatever the model's.
+    // The model's control keeps the picture's size, whatever the model's; only a new model is
+    // drawn again.
     const model = $('Modele');
-    if (model.width !== observe.width || model.height !== observe.height) {
+    const changes = call('TerravelModelChanges');
+    if (model.width !== observe.width || model.height !== observe.height || changes !== modelShown) {
       model.width = observe.width;
       model.height = observe.height;
-      modelToo = true;
+      modelShown = changes;
+      drawPicture(model, 1, true);
     }
-    if (modelToo) drawPicture(model, 1, true);
+    const panel = $('Comparaison');
+    if (call('TerravelComparisonOpen') !== 0 && (comparisonAsked || !panel.hidden)) {
+      presentComparison();
+      if (comparisonAsked) openComparison();
+    }
+    comparisonAsked = false;
   }
 
   async function run(step) {
@@ -432,45 +495,60 @@ const Terravel = (() => {
 
   // --- A step of the history shown in place of the section; nothing else changes. ---
 
-  let stepShown = false;
-  function showStep(index) {
+  const stepShown = () => module !== null && call('TerravelStepShown') >= 0;
+
+  function askStep(index) {
     return run(async () => {
       // Asynchronous: a failure of the replay is shown in the error box.
-      if (await module.ccall('TerravelStep', 'number', ['number'], [index], { async: true }) === 0) return;
-      drawStep(index);
+      await module.ccall('TerravelShowStep', null, ['number'], [index], { async: true });
+      showStep();
     });
   }
 
-  function drawStep(index) {
-    drawPicture($('Observe'), 3, false);
-    const list = $('ListBox1');
+  // The picture and the caption as the session has them: the caption under the window, so
+  // that the whole picture stays in sight.
+  function showStep() {
     const caption = $('EtapeLegende');
-    const title = document.createElement('b');
-    title.textContent = `Étape ${index + 1} sur ${list.children.length} : ${list.children[index].textContent}`;
-    const name = module.ccall('TerravelPrinciplePart', 'string', ['number', 'number'], [index, 0]);
-    const statement = module.ccall('TerravelPrinciplePart', 'string', ['number', 'number'], [index, 1]);
-    caption.replaceChildren(title, document.createElement('br'), ...(name === ''
-      ? ['Cette ligne ne nomme aucun événement : elle ne change pas la coupe.']
-      : [Object.assign(document.createElement('i'), { textContent: name }), ' : ' + statement]));
-    caption.hidden = false;
-    stepShown = true;
+    const shown = stepShown();
+    drawPicture($('Observe'), shown ? 3 : 0, false);
+    caption.hidden = !shown;
+    if (!shown) return;
+    caption.innerHTML = text('TerravelStepCaption');
+    placeStepCaption();
+  }
+
+  function placeStepCaption() {
+    const caption = $('EtapeLegende');
+    if (caption.hidden) return;
+    const main = $('GEOLOGIE');
+    const observe = $('Observe');
+    const screenHeight = parseFloat($('screen').style.height);
+    caption.style.width = observe.width + 'px';
+    caption.style.left = main.offsetLeft + observe.getBoundingClientRect().left / scale -
+      main.getBoundingClientRect().left / scale + 'px';
+    const below = main.offsetTop + main.offsetHeight + 4;
+    caption.style.top = (below + caption.offsetHeight <= screenHeight ? below
+      : Math.max(0, main.offsetTop - caption.offsetHeight - 8)) + 'px';
   }
 
   function leaveStep() {
-    if (!stepShown) return;
-    stepShown = false;
-    $('EtapeLegende').hidden = true;
-    drawPicture($('Observe'), 0, false);
+    if (!stepShown()) return;
+    call('TerravelLeaveStep');
+    showStep();
   }
 
-  function command(name) {
-    leaveStep();
+  // --- Commands: the module's table, by name. ---
+
+  function commandId(name) {
+    const command = commands.find((candidate) => candidate.name === name);
+    if (command === undefined) throw new Error(`no command ${name}`);
+    return command.id;
+  }
+
+  function runCommand(id) {
     return run(async () => {
-      await module.ccall('TerravelCommand', null, ['number'], [kCommands[name]], { async: true });
-      // Only an import changes the model; it is drawn then and only then.
-      refresh(name === 'Importermodle');
-      // The comparison, while it is open, follows the section.
-      if (!$('Comparaison').hidden) await presentComparison();
+      await module.ccall('TerravelRun', null, ['number'], [id], { async: true });
+      refresh();
     });
   }
 
@@ -480,27 +558,39 @@ const Terravel = (() => {
     const picture = $('Picture');
     const observe = $('Observe');
     const model = $('Modele');
-    let held = null;  // the pointer that shows the model
+    let held = null;  // the pointer that began showing the model
+    const fingers = new Set();  // every finger down on the picture while the model shows
     const show = (modelShown) => {
       observe.hidden = modelShown;
       model.hidden = !modelShown;
     };
-    const release = () => {
-      if (held === null) return;
+    const end = () => {
       try { picture.releasePointerCapture(held); } catch (e) { /* already released */ }
       held = null;
+      fingers.clear();
       show(false);
+    };
+    // The model stays until the button is released, or until the last finger lifts.
+    const release = (event) => {
+      if (held === null) return;
+      if (event?.pointerType === 'touch') {
+        fingers.delete(event.pointerId);
+        if (fingers.size > 0) return;
+      }
+      end();
     };
     picture.addEventListener('pointerdown', (event) => {
       // A click on a step of the history brings the current section back, and only that.
-      if (stepShown) {
+      if (stepShown()) {
         event.preventDefault();
         leaveStep();
         return;
       }
+      if (held !== null && event.pointerType === 'touch') fingers.add(event.pointerId);
       if (running || ended || event.button !== 0 || held !== null) return;
       event.preventDefault();
       held = event.pointerId;
+      if (event.pointerType === 'touch') fingers.add(event.pointerId);
       show(true);
       // Every later event of this pointer comes here, also outside the window.
       picture.setPointerCapture(event.pointerId);
@@ -512,7 +602,7 @@ const Terravel = (() => {
     picture.addEventListener('pointermove', (event) => {
       if (held === null || event.button <= 0) return;
       const bit = { 1: 4, 2: 2, 3: 8, 4: 16 }[event.button] ?? 0;
-      if ((event.buttons & bit) === 0) release();
+      if ((event.buttons & bit) === 0) end();
     });
     picture.addEventListener('contextmenu', (event) => event.preventDefault());
     // The space bar held on the picture, when it has the keyboard focus, does as the left button.
@@ -533,8 +623,9 @@ const Terravel = (() => {
     picture.addEventListener('blur', spaceUp);
   }
 
-  // --- Practice: an exercise drawn in the page, the comparison with the model, the solution. ---
+  // --- Practice: the level of an exercise, the comparison with the model, the solution. ---
 
+  // 0 facile, 1 moyen, 2 difficile; -1 when cancelled.
   function askLevel() {
     const box = $('NouvelExercice');
     return new Promise((resolve) => {
@@ -544,72 +635,83 @@ const Terravel = (() => {
       };
       const accept = () => finish(Number(box.querySelector('input[name=NiveauGroup]:checked').value));
       $('NiveauOK').onclick = accept;
-      $('NiveauAnnuler').onclick = () => finish(null);
-      showModal(box, () => finish(null));
-      box.onkeydown = (event) => {
-        if (event.key === 'Escape') { event.preventDefault(); finish(null); }
-        if (event.key === 'Enter') { event.preventDefault(); accept(); }
-      };
+      $('NiveauAnnuler').onclick = () => finish(-1);
+      showModal(box, () => finish(-1), (event) => {
+        if (event.key !== 'Enter') return false;
+        if (document.activeElement === $('NiveauAnnuler')) finish(-1); else accept();
+        return true;
+      });
       box.querySelector('input[name=NiveauGroup]:checked').focus();
     });
   }
 
-  async function newExercise() {
-    const level = await askLevel();
-    if (level === null) return;
-    leaveStep();
-    // A number of five digits at most, easy to read out.
-    const seed = 1 + crypto.getRandomValues(new Uint32Array(1))[0] % 99999;
-    await module.ccall('TerravelNewExercise', null, ['number', 'number'], [level, seed], { async: true });
-    refresh(true);
+  function showComparison() {
+    comparisonAsked = true;
   }
 
-  function compareWithModel() {
-    return run(async () => {
-      await presentComparison();
-      const panel = $('Comparaison');
-      panel.hidden = false;
-      centre(panel);
-      $('ComparaisonFermer').focus();
-    });
+  function openComparison() {
+    const panel = $('Comparaison');
+    const first = panel.hidden && panel.dataset.placed !== 'true';
+    panel.hidden = false;
+    if (first) placeComparison();
+    $('ComparaisonFermer').focus();
   }
 
-  async function presentComparison() {
-    const part = (i) => module.ccall('TerravelComparisonPart', 'string', ['number'], [i]);
-    // Asynchronous: a failure is shown in the error box.
-    const compared = await module.ccall('TerravelCompare', 'number', [], [], { async: true }) !== 0;
+  // Beside the main window where the screen leaves room, else below it, else over it; later
+  // where the pupil left it.
+  function placeComparison() {
+    const panel = $('Comparaison');
+    const main = $('GEOLOGIE');
+    const width = parseFloat($('screen').style.width);
+    const height = parseFloat($('screen').style.height);
+    panel.dataset.placed = 'true';
+    const right = main.offsetLeft + main.offsetWidth + 8;
+    const below = main.offsetTop + main.offsetHeight + 8;
+    let left = right, top = main.offsetTop;
+    if (right + panel.offsetWidth > width) {
+      if (main.offsetLeft - 8 - panel.offsetWidth >= 0) {
+        left = main.offsetLeft - 8 - panel.offsetWidth;
+      } else if (below + panel.offsetHeight <= height) {
+        left = main.offsetLeft;
+        top = below;
+      } else {
+        left = Math.max(0, width - panel.offsetWidth);
+        top = 0;
+      }
+    }
+    panel.style.left = left + 'px';
+    panel.style.top = Math.max(0, Math.min(top, height - panel.offsetHeight)) + 'px';
+  }
+
+  function closeComparison() {
+    $('Comparaison').hidden = true;
+    call('TerravelCloseComparison');
+  }
+
+  function presentComparison() {
+    const part = (i) => text('TerravelComparisonPart', i);
+    const compared = part(1) !== '';
     const exercise = part(0);
     $('ComparaisonExercice').hidden = exercise === '';
     $('ComparaisonExercice').textContent = exercise;
     for (const id of ['Ressemblance', 'Zone', 'Legende']) $(id).hidden = !compared;
     $('SansModele').hidden = compared;
-    $('Identique').hidden = !compared || part(2) === '';
-    $('Ressemblance').textContent = compared ? part(1) : '';
-    const note = compared ? part(3) : '';
+    $('Identique').hidden = part(2) === '';
+    $('Ressemblance').textContent = part(1);
+    const note = part(3);
     $('Note').hidden = note === '';
     $('Note').textContent = note;
-    // One line a sentence; one that names a step opens it in the step view.
+    // One line a sentence; one that names a step is a link to it (see wireWindow).
     const steps = $('ComparaisonEtapes');
-    steps.replaceChildren();
-    for (let i = 0; compared && part(4 + i) !== ''; ++i) {
-      const entry = module.ccall('TerravelComparisonSentenceEntry', 'number', ['number'], [i]);
-      const line = document.createElement(entry < 0 ? 'span' : 'a');
-      line.textContent = part(4 + i);
-      if (entry >= 0) {
-        line.href = '#';
-        line.addEventListener('click', (event) => {
-          event.preventDefault();
-          showStep(entry);
-        });
-      }
-      steps.append(line, document.createElement('br'));
-    }
-    steps.hidden = steps.childElementCount === 0;
+    steps.innerHTML = part(4);
+    steps.hidden = steps.childNodes.length === 0;
     if (compared) drawPicture($('Ecarts'), 2, false);
   }
 
-  function askYesNo() {
+  function question(caption, message) {
     const box = $('Question');
+    $('QuestionCaption').textContent = caption;
+    $('QuestionText').textContent = message;
     return new Promise((resolve) => {
       const finish = (yes) => {
         hideModal(box);
@@ -617,59 +719,76 @@ const Terravel = (() => {
       };
       $('QuestionOui').onclick = () => finish(true);
       $('QuestionNon').onclick = () => finish(false);
-      showModal(box, () => finish(false));
+      showModal(box, () => finish(false), (event) => {
+        if (event.key !== 'Enter') return false;
+        finish(document.activeElement === $('QuestionOui'));
+        return true;
+      });
       $('QuestionNon').focus();
     });
   }
 
-  async function showSolution() {
-    if (module.ccall('TerravelSolutionAvailable', 'number', [], []) === 0) return;
-    if (!await askYesNo()) return;
-    const count = module.ccall('TerravelSolutionCount', 'number', [], []);
-    const part = (i, p) => module.ccall('TerravelSolutionPart', 'string', ['number', 'number'], [i, p]);
-    $('SolutionTitre').textContent = part(0, 0);
-    const items = [];
-    for (let i = 0; i < count; ++i) {
-      const item = document.createElement('li');
-      item.append(Object.assign(document.createElement('b'), { textContent: part(i, 1) }));
-      // The first entry stands for the base layer the section starts from.
-      if (i === 0) item.append(' (les couches de base)');
-      if (part(i, 2) !== '') {
-        item.append(document.createElement('br'),
-                    Object.assign(document.createElement('i'), { textContent: part(i, 2) }),
-                    ' : ' + part(i, 3));
-      }
-      items.push(item);
-    }
-    $('SolutionListe').replaceChildren(...items);
-    await untilClosed($('Solution'), $('SolutionOK'));
+  function showSolution(html) {
+    $('SolutionTexte').innerHTML = html;
+    return untilClosed($('Solution'), $('SolutionOK'));
   }
 
   // --- Menus: a table, so that a menu is one more entry. ---
 
-  const menus = [
-    { name: 'Fichier1', caption: '&Fichier', items: [
-      { name: 'Charger1', caption: '&Charger', action: () => command('Charger') },
-      { name: 'Sauver1', caption: '&Sauver sous ...', action: () => command('Sauver') },
-      { name: 'ExporterImage1', caption: '&Exporter image', action: () => command('ExporterImage') },
-      { name: 'Importermodle1', caption: '&Importer modèle', action: () => command('Importermodle') },
-      { name: 'Quitter1', caption: '&Quitter', shortcut: 'Alt+F4', action: () => run(async () => end()) },
-    ] },
-    { name: 'Options1', caption: '&Options', items: [
-      { name: 'Standard1', caption: '&Standard', checked: () => !dialogue, action: () => { dialogue = false; } },
-      { name: 'Dialogue1', caption: '&Dialogue', checked: () => dialogue, action: () => { dialogue = true; } },
-    ] },
-    { name: 'Exercice1', caption: '&Exercice', items: [
-      { name: 'Nouvelexercice1', caption: '&Nouvel exercice...', action: () => run(newExercise) },
-      { name: 'Compareraumodle1', caption: '&Comparer au modèle', action: compareWithModel },
-      { name: 'Voirlasolution1', caption: '&Voir la solution', action: () => run(showSolution),
-        enabled: () => module.ccall('TerravelSolutionAvailable', 'number', [], []) !== 0 },
-    ] },
-    { name: 'N1', caption: '&?', items: [
-      { name: 'Aide1', caption: '&Aide', action: openHelp },
-      { name: 'Apropos1', caption: 'A &propos...', action: () => run(aboutBox) },
-    ] },
-  ];
+  let menus = [];
+
+  // The menus and the buttons, from the module's table; each command runs in the module.
+  function readTable() {
+    commands = [];
+    for (let id = 0; id < call('TerravelCommandCount'); ++id) {
+      commands.push({
+        id, name: text('TerravelCommandText', id, 0), caption: text('TerravelCommandText', id, 1),
+        shortcut: text('TerravelCommandText', id, 2),
+        shortcutShown: text('TerravelCommandText', id, 3) !== '',
+        checkable: text('TerravelCommandText', id, 4) !== '', place: call('TerravelCommandPlace', id),
+      });
+    }
+    menus = [];
+    for (let i = 0; i < call('TerravelMenuCount'); ++i) {
+      const place = call('TerravelMenuPlace', i);
+      menus.push({
+        name: text('TerravelMenuText', i, 0), caption: text('TerravelMenuText', i, 1),
+        accessibleName: text('TerravelMenuText', i, 2),
+        items: commands.filter((command) => command.place === place).map((command) => ({
+          name: command.name, caption: command.caption,
+          shortcut: command.shortcutShown ? command.shortcut : '',
+          action: () => runCommand(command.id),
+          enabled: () => call('TerravelCommandEnabled', command.id) !== 0,
+          checked: command.checkable ? () => call('TerravelCommandChecked', command.id) !== 0 : null,
+        })),
+      });
+    }
+  }
+
+  // The texts of the page's elements, from the module: data-text names one.
+  function fillTexts() {
+    const texts = new Map();
+    for (let i = 0; i < call('TerravelTextCount'); ++i) {
+      texts.set(text('TerravelText', i, 0), text('TerravelText', i, 1));
+    }
+    for (const element of document.querySelectorAll('[data-text]')) {
+      setCaption(element, texts.get(element.dataset.text) ?? '');
+    }
+    for (const element of document.querySelectorAll('[data-title-text]')) {
+      element.title = texts.get(element.dataset.titleText) ?? '';
+    }
+    for (const command of commands.filter((c) => c.place === 0)) setCaption($(command.name), command.caption);
+  }
+
+  // A caption whose "&" underlines the letter that chooses the control in its box.
+  function setCaption(element, caption) {
+    const glyph = element.querySelector('.glyph');
+    element.replaceChildren(...(glyph ? [glyph] : []), ...captionNodes(caption));
+    // The letter of a radio button's label chooses the button.
+    const control = element.closest('label')?.querySelector('input') ?? element;
+    const letter = accelerator(caption);
+    if (letter !== '') control.dataset.letter = letter; else delete control.dataset.letter;
+  }
 
   // "&" marks the underlined letter, the one that chooses the entry from the keyboard.
   function accelerator(caption) {
@@ -769,6 +888,7 @@ const Terravel = (() => {
       title.id = entry.name;
       title.setAttribute('role', 'menuitem');
       title.append(...captionNodes(entry.caption));
+      if (entry.accessibleName) title.setAttribute('aria-label', entry.accessibleName);
       const list = document.createElement('div');
       list.className = 'menu-items';
       list.setAttribute('role', 'menu');
@@ -780,9 +900,9 @@ const Terravel = (() => {
         element.tabIndex = -1;
         element.setAttribute('role', 'menuitem');
         const check = Object.assign(document.createElement('span'), { className: 'check' });
-        const text = Object.assign(document.createElement('span'), { className: 'text' });
-        text.append(...captionNodes(item.caption));
-        element.append(check, text);
+        const label = Object.assign(document.createElement('span'), { className: 'text' });
+        label.append(...captionNodes(item.caption));
+        element.append(check, label);
         if (item.shortcut) {
           element.append(Object.assign(document.createElement('span'),
                                        { className: 'shortcut', textContent: item.shortcut }));
@@ -816,8 +936,8 @@ const Terravel = (() => {
   }
 
   function wireWindow() {
-    for (const name of ['Sedim', 'Plissa', 'Casse', 'Nivele', 'Granite', 'Annuler', 'Efface']) {
-      $(name).addEventListener('click', () => command(name));
+    for (const command of commands.filter((c) => c.place === 0)) {
+      $(command.name).addEventListener('click', () => runCommand(command.id));
     }
     const list = $('ListBox1');
     const select = (item) => {
@@ -830,7 +950,7 @@ const Terravel = (() => {
     });
     // A double-click or Enter on an entry shows the section right after it.
     list.addEventListener('dblclick', (event) => {
-      if (event.target.parentElement === list) showStep([...list.children].indexOf(event.target));
+      if (event.target.parentElement === list) askStep([...list.children].indexOf(event.target));
     });
     list.addEventListener('keydown', (event) => {
       const at = selected();
@@ -841,32 +961,51 @@ const Terravel = (() => {
         select(list.children[next]);
       } else if (event.key === 'Enter' && at >= 0) {
         event.preventDefault();
-        showStep(at);
+        askStep(at);
       }
     });
     document.addEventListener('keydown', (event) => {
-      if (event.key === 'Escape' && stepShown) leaveStep();
+      if (event.key === 'Escape' && !running && stepShown()) leaveStep();
     });
     $('CloseBox').addEventListener('click', () => run(async () => end()));
     $('AideClose').addEventListener('click', () => { $('Aide').hidden = true; });
     for (const id of ['ComparaisonClose', 'ComparaisonFermer']) {
-      $(id).addEventListener('click', () => { $('Comparaison').hidden = true; });
+      $(id).addEventListener('click', closeComparison);
     }
     $('Comparaison').addEventListener('keydown', (event) => {
-      if (event.key === 'Escape') $('Comparaison').hidden = true;
+      if (event.key === 'Escape') closeComparison();
     });
+    // A sentence that names a step opens it; its address is the step's number.
+    $('ComparaisonEtapes').addEventListener('click', (event) => {
+      const link = event.target.closest('a');
+      if (!link) return;
+      event.preventDefault();
+      askStep(Number(link.getAttribute('href')) - 1);
+    });
+    wireMoving($('Comparaison'));
     $('AideText').addEventListener('click', helpLinks);
     // The icon's hint, once asked for, stays for the run.
     $('ProgramIcon').addEventListener('click', () => { $('ProgramIcon').title = 'Hello !'; });
     document.addEventListener('pointerdown', wakeAudio, true);
     document.addEventListener('keydown', wakeAudio, true);
+    // A tablet or a phone that turns gives the page its new size late: laid out again then.
     window.addEventListener('resize', layout);
-    // F1 as in every desktop program; Escape or Ctrl+W closes the help.
+    window.visualViewport?.addEventListener('resize', layout);
+    screen.orientation?.addEventListener('change', () => requestAnimationFrame(layout));
+    window.addEventListener('orientationchange', () => setTimeout(layout, 100));
+    // The short-cuts of the table (F1 as in every desktop program); Escape or Ctrl+W closes
+    // the help.
     document.addEventListener('keydown', (event) => {
-      if (event.key === 'F1') {
-        event.preventDefault();
-        if (!running && !ended) openHelp();
-      }
+      const command = commands.find((c) => c.shortcut !== '' && matchesShortcut(event, c.shortcut));
+      if (command === undefined || running || ended) return;
+      event.preventDefault();
+      runCommand(command.id);
+    });
+    // Closing the tab loses the events that no file has: the browser asks first.
+    window.addEventListener('beforeunload', (event) => {
+      if (ended || module === null || call('TerravelUnsaved') === 0) return;
+      event.preventDefault();
+      event.returnValue = '';
     });
     $('Aide').addEventListener('keydown', (event) => {
       if (event.key === 'Escape' || (event.ctrlKey && event.key.toLowerCase() === 'w')) {
@@ -875,6 +1014,37 @@ const Terravel = (() => {
       }
     });
     wireModelView();
+  }
+
+  // "Alt+F4", "F1": the key, after the modifiers.
+  function matchesShortcut(event, shortcut) {
+    const parts = shortcut.split('+');
+    const key = parts.pop();
+    return event.key === key && event.altKey === parts.includes('Alt') &&
+      event.ctrlKey === parts.includes('Ctrl') && event.shiftKey === parts.includes('Shift');
+  }
+
+  // A window moved by its title with the mouse or a finger.
+  function wireMoving(panel) {
+    const caption = panel.querySelector('.caption');
+    caption.addEventListener('pointerdown', (event) => {
+      if (event.target.closest('.close') || event.button !== 0) return;
+      event.preventDefault();
+      const from = { x: event.clientX, y: event.clientY, left: panel.offsetLeft, top: panel.offsetTop };
+      caption.setPointerCapture(event.pointerId);
+      const move = (e) => {
+        panel.style.left = from.left + (e.clientX - from.x) / scale + 'px';
+        panel.style.top = Math.max(0, from.top + (e.clientY - from.y) / scale) + 'px';
+      };
+      const stop = () => {
+        caption.removeEventListener('pointermove', move);
+        caption.removeEventListener('pointerup', stop);
+        caption.removeEventListener('pointercancel', stop);
+      };
+      caption.addEventListener('pointermove', move);
+      caption.addEventListener('pointerup', stop);
+      caption.addEventListener('pointercancel', stop);
+    });
   }
 
   // --- Start-up: the data files into the page's file system, then the window. ---
@@ -887,8 +1057,6 @@ const Terravel = (() => {
   }
 
   async function start() {
-    buildMenus();
-    wireWindow();
     layout();
     try {
       module = await TerravelModule({
@@ -910,11 +1078,15 @@ const Terravel = (() => {
       }));
       return;
     }
+    readTable();
+    fillTexts();
+    buildMenus();
+    wireWindow();
     $('GEOLOGIE').hidden = false;
     layout();
     await run(async () => {
       await module.ccall('TerravelStart', null, [], [], { async: true });
-      refresh(true);
+      refresh();
     });
     performance.mark('terravel-first-frame');
     document.documentElement.dataset.ready = 'true';
@@ -924,8 +1096,9 @@ const Terravel = (() => {
 
   return {
     setBusy, showBusy, stopSound, playWave, messageBox, askOptions, fileDialog, download,
-    terminate, sounds,
-    dialogueMode: () => dialogue,
+    terminate, sounds, showStateSoFar, askLevel, question, showSolution, showComparison, openHelp,
+    aboutBox,
+    dialogueMode: () => call('TerravelCommandChecked', commandId('Dialogue1')) !== 0,
     isRunning: () => running,
   };
 })();

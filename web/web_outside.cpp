@@ -15,7 +15,6 @@ EM_JS(void, PageSetBusy, (int busy), { Terravel.setBusy(busy !== 0); });
 EM_ASYNC_JS(void, PageShowBusy, (), { await Terravel.showBusy(); });
 EM_JS(void, PageStopSound, (), { Terravel.stopSound(); });
 EM_JS(void, PagePlayWave, (const char* name), { Terravel.playWave(UTF8ToString(name)); });
-EM_JS(int, PageDialogueMode, (), { return Terravel.dialogueMode() ? 1 : 0; });
 EM_ASYNC_JS(int, PageAskOptions, (int position), {
   return await Terravel.askOptions(position !== 0);
 });
@@ -36,6 +35,17 @@ EM_ASYNC_JS(char*, PageFileDialog, (int id, int save, const char* title, const c
 });
 EM_JS(void, PageDownload, (const char* path), { Terravel.download(UTF8ToString(path)); });
 EM_JS(void, PageTerminate, (), { Terravel.terminate(); });
+EM_JS(void, PageShowStateSoFar, (), { Terravel.showStateSoFar(); });
+EM_ASYNC_JS(int, PageAskLevel, (), { return await Terravel.askLevel(); });
+EM_ASYNC_JS(int, PageQuestion, (const char* caption, const char* text), {
+  return await Terravel.question(UTF8ToString(caption), UTF8ToString(text)) ? 1 : 0;
+});
+EM_ASYNC_JS(void, PageShowSolution, (const char* html), {
+  await Terravel.showSolution(UTF8ToString(html));
+});
+EM_JS(void, PageShowComparison, (), { Terravel.showComparison(); });
+EM_JS(void, PageShowHelp, (), { Terravel.openHelp(); });
+EM_ASYNC_JS(void, PageShowAbout, (), { await Terravel.aboutBox(); });
 // clang-format on
 
 enum BoxKind { kErrorBox = 0, kInformationBox = 1, kPlainBox = 2 };
@@ -65,7 +75,7 @@ void WebOutside::PlayWave(const std::string& name) {
 }
 
 bool WebOutside::DialogueMode() {
-  return PageDialogueMode() != 0;
+  return dialogue_mode_();
 }
 
 int WebOutside::DemandeAmplitude() {
@@ -106,6 +116,41 @@ std::optional<FileChoice> WebOutside::ExecuteDialog(FileDialogId id) {
 }
 
 void WebOutside::Terminate() {
+  PageTerminate();
+}
+
+void WebOutside::ShowStateSoFar() {
+  PageShowStateSoFar();
+}
+
+std::optional<int> WebOutside::DemandeNiveau() {
+  const int level = PageAskLevel();
+  if (level < 0) return std::nullopt;
+  return level;
+}
+
+bool WebOutside::Question(const std::string& caption, const std::string& text) {
+  return PageQuestion(caption.c_str(), text.c_str()) != 0;
+}
+
+void WebOutside::ShowSolution(const std::string& html) {
+  PageShowSolution(html.c_str());
+}
+
+void WebOutside::ShowComparison() {
+  PageShowComparison();
+}
+
+void WebOutside::ShowHelp() {
+  PageShowHelp();
+}
+
+void WebOutside::ShowAbout() {
+  PageShowAbout();
+}
+
+// The page ends once the command has returned.
+void WebOutside::CloseWindow() {
   PageTerminate();
 }
 

@@ -2,6 +2,7 @@
 #include "files/own_files.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <cstdint>
 #include <filesystem>
@@ -89,9 +90,10 @@ TEST(OwnFiles, TheExportAndTheSaveRefuseToWriteOverThemAndWriteNothing) {
     Window w;
     n.make(w);
     const testing::FolderFiles before = FolderContents(w.Folder());
+    using Command = std::function<void(Section&, Outside&)>;
     for (const auto& [command, dialog] :
-         {std::pair{&ExporterImage1Click, FileDialogId::kSaveDialog1},
-          std::pair{&Sauver1Click, FileDialogId::kSaveDialog2}}) {
+         {std::pair{Command(ExporterImage1Click), FileDialogId::kSaveDialog1},
+          std::pair{Command(Sauver1Click), FileDialogId::kSaveDialog2}}) {
       w.outside.calls.clear();
       w.outside.dialog_answers.push_back(FileChoice{w.Folder() / n.chosen});
       command(w.section, w.outside);
@@ -110,7 +112,8 @@ TEST(OwnFiles, OtherNamesAreWrittenAsUsual) {
   // of its own.
   for (const char* name : {"coupe.bmp", "sous/Couche1.bmp", "sous/dernier.bmp", "Couche1.bmp.bmp",
                            "Mon Dernier.Bmp", "Erode.Wav.lst", "GEOLOGIE.HLP.txt", "Granit.bm"}) {
-    for (const auto& command : {&ExporterImage1Click, &Sauver1Click}) {
+    for (const auto& command : {std::function<void(Section&, Outside&)>(ExporterImage1Click),
+                                std::function<void(Section&, Outside&)>(Sauver1Click)}) {
       Window w;
       const testing::FolderFiles before = FolderContents(w.Folder());
       w.outside.dialog_answers.push_back(FileChoice{w.Folder() / name});

@@ -138,7 +138,7 @@ TEST(MainWindow, MenuTreeHasItsCaptionsMnemonicsAndShortCut) {
        {"&Charger", "&Sauver sous ...", "&Exporter image", "&Importer modèle", "&Quitter"}},
       {"&Options", {"&Standard", "&Dialogue"}},
       {"&Exercice", {"&Nouvel exercice...", "&Comparer au modèle", "&Voir la solution"}},
-      {"?", {"&Aide", "A &propos..."}},
+      {"&?", {"&Aide", "A &propos..."}},
   };
   const QList<QAction*> menus = window.menuBar()->actions();
   ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));

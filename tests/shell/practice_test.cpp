@@ -60,6 +60,13 @@ void OnceActive(std::function<void(Modal&)> act) {
   });
 }
 
+// Presses the box's button of that caption, its keyboard letter aside.
+void Press(QMessageBox& box, const QString& caption) {
+  for (QAbstractButton* b : box.buttons()) {
+    if (QString(b->text()).remove('&') == caption) b->click();
+  }
+}
+
 class Practice : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -116,6 +123,10 @@ class Practice : public ::testing::Test {
   // "Nouvel exercice..." at level `niveau` (0 facile, 1 moyen, 2 difficile); the box that tells
   // its number goes into `seen`.
   const Exercise& DrawExercise(int niveau, std::shared_ptr<BoxSeen> seen) {
+    // Events that no file has are given up.
+    if (window.TheSession().Unsaved()) {
+      OnNextModal<QMessageBox>([](QMessageBox& box) { Press(box, "Oui"); });
+    }
     OnNextModal<ExerciseDialog>([niveau](ExerciseDialog& dialog) {
       dialog.NiveauGroup->Item(niveau)->click();
       dialog.OKBtn->click();
@@ -229,11 +240,7 @@ TEST_F(Practice, SeeingTheSolutionLeavesTheStepShownAsItIs) {
   const Bitmap step = window.Etapes->Picture();
   ASSERT_NE(step, window.Model().Observe.Picture());
 
-  OnNextModal<QMessageBox>([](QMessageBox& box) {
-    for (QAbstractButton* b : box.buttons()) {
-      if (b->text() == "Oui") b->click();
-    }
-  });
+  OnNextModal<QMessageBox>([](QMessageBox& box) { Press(box, "Oui"); });
   OnNextModal<SolutionDialog>([](SolutionDialog& dialog) { dialog.OKBtn->click(); });
   window.Voirlasolution1->trigger();
   EXPECT_FALSE(window.Voirlasolution1->isEnabled());
@@ -302,30 +309,59 @@ TEST_F(Practice, StepOfALoadedEntryThatNamesNoEventSaysSo) {
 
 // Exercice menu.
 
-TEST_F(Practice, NewExerciseDialogHasTheOptionsDialogsFrameAndStartsOnMoyen) {
+TEST_F(Practice, NewExerciseAsksBeforeGivingUpEventsNotSavedThenOffersMoyen) {
+  Click(window.Sedim);
+  const std::vector<std::string> history = window.Model().history;
+  const Bitmap picture = window.Model().Observe.Picture();
+  auto nothing_changed = [&] {
+    EXPECT_EQ(window.Model().history, history);
+    EXPECT_EQ(window.Model().Observe.Picture(), picture);
+    EXPECT_TRUE(window.Model().Modele.Empty());
+    EXPECT_EQ(window.ModelExercise(), nullptr);
+    EXPECT_FALSE(window.Voirlasolution1->isEnabled());
+  };
+  // "Non" keeps the events; the level is not even asked.
+  auto asked = std::make_shared<QString>();
+  OnNextModal<QMessageBox>([asked](QMessageBox& box) {
+    *asked = box.text();
+    EXPECT_EQ(box.defaultButton()->text(), "&Non");
+    Press(box, "Non");
+  });
+  window.Nouvelexercice1->trigger();
+  EXPECT_TRUE(asked->contains("pas été sauvés")) << asked->toStdString();
+  nothing_changed();
+
+  // "Oui", then the level's box, cancelled: nothing changes either.
+  OnNextModal<QMessageBox>([](QMessageBox& box) { Press(box, "Oui"); });
   OnNextModal<ExerciseDialog>([this](ExerciseDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Nouvel exercice");
     EXPECT_EQ(dialog.windowFlags(), program.Geologie1->windowFlags());
     EXPECT_EQ(dialog.windowFlags(), kFixedDialogFrame);
     EXPECT_EQ(dialog.size(), QSize(222, 160));
+    // The group keeps the buttons' margin from the edges.
+    EXPECT_EQ(dialog.NiveauGroup->x(), dialog.OKBtn->x());
+    EXPECT_GT(dialog.NiveauGroup->y(), 0);
+    EXPECT_EQ(dialog.NiveauGroup->geometry().right(), dialog.AnnulerBtn->geometry().right());
     EXPECT_EQ(dialog.NiveauGroup->ItemIndex(), 1);
     QStringList items;
     for (int i = 0; i < 3; ++i) items << dialog.NiveauGroup->Item(i)->text();
-    EXPECT_EQ(items, QStringList({"Facile", "Moyen", "Difficile"}));
+    EXPECT_EQ(items, QStringList({"&Facile", "&Moyen", "&Difficile"}));
     EXPECT_EQ(dialog.OKBtn->text(), "OK");
-    EXPECT_EQ(dialog.AnnulerBtn->text(), "Annuler");
+    EXPECT_EQ(dialog.AnnulerBtn->text(), "&Annuler");
     dialog.AnnulerBtn->click();
   });
-  Click(window.Sedim);
-  const std::vector<std::string> history = window.Model().history;
-  const Bitmap picture = window.Model().Observe.Picture();
   window.Nouvelexercice1->trigger();
-  // Cancelled: nothing changes.
-  EXPECT_EQ(window.Model().history, history);
-  EXPECT_EQ(window.Model().Observe.Picture(), picture);
-  EXPECT_TRUE(window.Model().Modele.Empty());
-  EXPECT_EQ(window.ModelExercise(), nullptr);
-  EXPECT_FALSE(window.Voirlasolution1->isEnabled());
+  nothing_changed();
+
+  // Once saved, the events are in a file: nothing is asked.
+  const fs::path saved = program.Folder() / "cours.lst";
+  testing::AnswerNextFileDialog(PathText(saved));
+  window.Sauver1->trigger();
+  ASSERT_TRUE(fs::exists(saved));
+  EXPECT_FALSE(window.TheSession().Unsaved());
+  OnNextModal<ExerciseDialog>([](ExerciseDialog& dialog) { dialog.AnnulerBtn->click(); });
+  window.Nouvelexercice1->trigger();
+  nothing_changed();
 }
 
 TEST_F(Practice, WithTheKeyboardAloneAnExerciseIsDrawnComparedAndItsSolutionSeen) {
@@ -519,10 +555,8 @@ TEST_F(Practice, SolutionIsForAnExerciseDrawnHereOnceConfirmedThenTheExerciseIsO
   ASSERT_TRUE(window.Voirlasolution1->isEnabled());
   auto answer = [](const char* button) {
     OnNextModal<QMessageBox>([button](QMessageBox& box) {
-      EXPECT_EQ(box.text(), "Voir la solution ? L'exercice sera terminé.");
-      for (QAbstractButton* b : box.buttons()) {
-        if (b->text() == button) b->click();
-      }
+      EXPECT_EQ(box.text(), "Voir la solution\u00a0? L'exercice sera terminé.");
+      Press(box, button);
     });
   };
   answer("Non");
@@ -552,8 +586,9 @@ TEST_F(Practice, SolutionIsForAnExerciseDrawnHereOnceConfirmedThenTheExerciseIsO
   }
   EXPECT_TRUE(listed.contains(QString::number(exercise.seed)));
   EXPECT_FALSE(window.Voirlasolution1->isEnabled());
-  // The model stays, and the comparison still follows the answer.
-  EXPECT_NE(window.ModelExercise(), nullptr);
+  // The exercise is over: the model stays, and is compared as any other.
+  EXPECT_EQ(window.ModelExercise(), nullptr);
+  EXPECT_EQ(window.Model().Modele, exercise.Model());
 }
 
 }  // namespace

@@ -436,7 +436,7 @@ class PageTest(unittest.TestCase):
         self.menu('Exercice1', 'Voirlasolution1')
         self.click('QuestionOui')
         entries = [e.find_element(By.TAG_NAME, 'b').text
-                   for e in self.element('SolutionListe').find_elements(By.TAG_NAME, 'li')]
+                   for e in self.element('SolutionTexte').find_elements(By.TAG_NAME, 'li')]
         self.assertEqual(entries, listing.read_bytes().decode('cp1252').splitlines())
         self.click('SolutionOK')
         # The exercise is over: no solution to show any more.

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/texts.h"
+
+#include <array>
+
+#include "grading/html.h"
+#include "grading/principles.h"
+#include "platform/cp1252.h"
+
+namespace terravel {
+namespace {
+
+using enum TextId;
+
+constexpr std::array kTexts = {
+    NamedText{kWindowTitle, "WindowTitle", "Terravel (spécimen d'évaluation)"},
+    NamedText{kPictureHint, "PictureHint", "Garder le bouton gauche enfoncé pour voir le modèle !"},
+    NamedText{kLevelTitle, "LevelTitle", "Nouvel exercice"},
+    NamedText{kLevelGroup, "LevelGroup", "Niveau"},
+    NamedText{kLevelEasy, "LevelEasy", "&Facile"},
+    NamedText{kLevelMedium, "LevelMedium", "&Moyen"},
+    NamedText{kLevelHard, "LevelHard", "&Difficile"},
+    NamedText{kOk, "Ok", "OK"},
+    NamedText{kCancel, "Cancel", "&Annuler"},
+    NamedText{kYes, "Yes", "&Oui"},
+    NamedText{kNo, "No", "&Non"},
+    NamedText{kClose, "Close", "&Fermer"},
+    NamedText{kComparisonTitle, "ComparisonTitle", "Comparer au modèle"},
+    NamedText{kIdentical, "Identical", "Identique au modèle\u00a0!"},
+    NamedText{kLegend, "Legend", "En gris, votre coupe\u00a0; en rouge, ce qui diffère du modèle."},
+    NamedText{kNoModel, "NoModel",
+              "Il n'y a pas encore de modèle. Importez d'abord un modèle (Fichier, Importer "
+              "modèle) ou tirez un exercice (Exercice, Nouvel exercice...)."},
+    NamedText{kSolutionQuestionTitle, "SolutionQuestionTitle", "Voir la solution"},
+    NamedText{kSolutionQuestion, "SolutionQuestion",
+              "Voir la solution\u00a0? L'exercice sera terminé."},
+    NamedText{kSolutionTitle, "SolutionTitle", "Solution"},
+    NamedText{kDiscardTitle, "DiscardTitle", "Nouvel exercice"},
+    NamedText{kDiscardQuestion, "DiscardQuestion",
+              "Les événements de la coupe n'ont pas été sauvés. Les abandonner pour un nouvel "
+              "exercice\u00a0?"},
+};
+
+constexpr bool InIdOrder() {
+  for (std::size_t i = 0; i < kTexts.size(); ++i) {
+    if (static_cast<std::size_t>(kTexts[i].id) != i) return false;
+  }
+  return true;
+}
+static_assert(InIdOrder(), "the table is indexed by TextId");
+
+// « <i>Principe de superposition</i> : les couches... »
+std::string PrincipleHtml(const Principle& principle) {
+  return "<i>" + HtmlEscaped(principle.name) + "</i>\u00a0: " + HtmlEscaped(principle.statement);
+}
+
+}  // namespace
+
+const char* Text(TextId id) {
+  return kTexts[static_cast<std::size_t>(id)].text;
+}
+
+std::span<const NamedText> Texts() {
+  return kTexts;
+}
+
+std::string ResemblanceLine(const Comparison& comparison) {
+  return "Ressemblance\u00a0: " + FormatShare(comparison);
+}
+
+std::string StepCaptionHtml(const std::vector<std::string>& history, std::size_t index) {
+  std::string html = "<b>Étape " + std::to_string(index + 1) + " sur " +
+                     std::to_string(history.size()) +
+                     "\u00a0: " + HtmlEscaped(Cp1252ToUtf8(history[index])) + "</b><br>";
+  if (const Principle* principle = PrincipleOf(history[index])) {
+    return html + PrincipleHtml(*principle);
+  }
+  return html + "Cette ligne ne nomme aucun événement\u00a0: elle ne change pas la coupe.";
+}
+
+std::string SolutionHtml(const Exercise& exercise) {
+  std::string html = "<p>" + HtmlEscaped(ExerciseTitle(exercise)) +
+                     "\u00a0: les événements du plus ancien au plus récent.</p><ol>";
+  for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
+    const std::string& entry = exercise.answer[i];
+    html += "<li><b>" + HtmlEscaped(Cp1252ToUtf8(entry)) + "</b>";
+    // The first entry stands for the base layer the section starts from.
+    if (i == 0) html += " (les couches de base)";
+    if (const Principle* principle = PrincipleOf(entry)) html += "<br>" + PrincipleHtml(*principle);
+    html += "</li>";
+  }
+  return html + "</ol>";
+}
+
+std::string SentencesHtml(const Chronology& chronology) {
+  std::string html;
+  for (const Sentence& sentence : chronology.sentences) {
+    if (!html.empty()) html += "<br>";
+    const std::string text = HtmlEscaped(sentence.text);
+    html += sentence.step ? "<a href=\"" + std::to_string(*sentence.step) + "\">" + text + "</a>"
+                          : text;
+  }
+  return html;
+}
+
+std::string NewExerciseMessage(const Exercise& exercise, bool dialogue) {
+  std::string message = ExerciseIntroduction(exercise);
+  if (exercise.level == Level::kHard && !dialogue) {
+    message +=
+        "\nCet exercice demande les options des événements\u00a0: le mode Dialogue est "
+        "activé (menu Options).";
+  }
+  return message;
+}
+
+}  // namespace terravel
