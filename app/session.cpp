@@ -217,10 +217,16 @@ void Session::NouvelExercice(WindowOutside& outside) {
   // A number of five digits at most, easy to read out.
   std::random_device device;
   const std::uint32_t seed = std::uniform_int_distribution<std::uint32_t>(1, 99999)(device);
-  NewExercise(kLevels[*niveau], seed, outside);
+  DrawNewExercise(kLevels[*niveau], seed, outside);
 }
 
 void Session::NewExercise(Level level, std::uint32_t seed, WindowOutside& outside) {
+  StateBeforeBoxes boxes(outside);
+  Guarded(boxes, [&] { DrawNewExercise(level, seed, boxes); });
+  if (comparison_open_) Guarded(boxes, [this] { Compare(); });
+}
+
+void Session::DrawNewExercise(Level level, std::uint32_t seed, WindowOutside& outside) {
   LeaveStep();
   // What "Retour début" does, then the model, as "Importer modèle" would set it.
   EffaceClick(section_, outside);

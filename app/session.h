@@ -72,6 +72,7 @@ class Session {
  private:
   void Dispatch(CommandId id, WindowOutside& outside);
   void NouvelExercice(WindowOutside& outside);
+  void DrawNewExercise(Level level, std::uint32_t seed, WindowOutside& outside);
   void VoirLaSolution(WindowOutside& outside);
   void Compare();
 
