@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +35,26 @@ void ShowBox(QWidget& owner, QMessageBox::Icon icon, const QString& caption,
   box.exec();
 }
 
+// The sizes and dates of the files in French whatever the system's language, as the dialog's
+// own texts are: Qt's file model writes them in the system's.
+class FrenchDetails : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || files == nullptr ||
+        (index.column() != 1 && index.column() != 3)) {
+      return QIdentityProxyModel::data(index, role);
+    }
+    const QModelIndex source = mapToSource(index);
+    if (files->isDir(source)) return QIdentityProxyModel::data(index, role);
+    const QLocale french(QLocale::French, QLocale::France);
+    if (index.column() == 1) return french.formattedDataSize(files->size(source));
+    return french.toString(files->lastModified(source), QLocale::ShortFormat);
+  }
+};
+
 // "Image|*.bmp" as Qt writes a filter: "Image (*.bmp)"; pairs of description and pattern
 // follow one another.
 QStringList NameFilters(const char* filter) {
@@ -50,6 +73,7 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogSetup& setup, QWidge
   dialog->setFileMode(setup.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog->setNameFilters(NameFilters(setup.filter));
   dialog->setDefaultSuffix(QString::fromUtf8(setup.default_extension));
+  dialog->setProxyModel(new FrenchDetails(dialog.get()));
   // Room for the name, and for the size, type and date read whole, within the screen.
   QSize size(760, 460);
   if (const QScreen* screen = owner.screen()) size = size.boundedTo(screen->availableSize());

@@ -5,9 +5,11 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -92,6 +94,29 @@ TEST(FileDialogs, ShowTheSizeTypeAndDateOfEachFileWhole) {
     EXPECT_GE(header->sectionSize(0), details->sizeHintForColumn(0)) << "the names too";
     EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
   });
+}
+
+TEST(FileDialogs, WriteSizesAndDatesInFrenchWhateverTheSystemsLanguage) {
+  Program program;
+  TempFolder files;
+  std::ofstream(files.Path() / "liste.lst") << std::string(88, 'x');
+  const QLocale french(QLocale::French, QLocale::France);
+  QStringList shown;
+  WithNextFileDialog(program.GEOLOGIE->Charger1, [&](QFileDialog& dialog) {
+    dialog.setDirectory(PathText(files.Path()));
+    auto* details = dialog.findChild<QTreeView*>("treeView");
+    ASSERT_NE(details, nullptr);
+    const QAbstractItemModel& model = *details->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount(details->rootIndex()) == 1; }));
+    const QModelIndex name = model.index(0, 0, details->rootIndex());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model.index(0, 1, name.parent()).data().toString() != ""; }));
+    for (int column : {1, 3}) shown << model.index(0, column, name.parent()).data().toString();
+  });
+  const QDateTime written = QFileInfo(PathText(files.Path() / "liste.lst")).lastModified();
+  EXPECT_EQ(shown, (QStringList{"88 octets", french.toString(written, QLocale::ShortFormat)}));
+  // Under the C locale of the tests, Qt alone would have written them in English.
+  EXPECT_NE(QLocale::system().formattedDataSize(88), shown[0]);
 }
 
 // The user's folders as the desktop names them, in a home of the test's own.
