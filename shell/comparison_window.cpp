@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <initializer_list>
 
 #include "app/texts.h"
@@ -13,6 +15,9 @@
 
 namespace terravel {
 namespace {
+
+// Beyond this the picture of the differences scrolls within the window.
+constexpr QSize kLargestZone(800, 500);
 
 QLabel* WrappedLabel(QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -34,47 +39,50 @@ ComparisonWindow::ComparisonWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(Text(TextId::kComparisonTitle));
   setSizeGripEnabled(true);
   auto* layout = new QVBoxLayout(this);
+  // Everything but the button scrolls when the window is made small, or the screen is.
+  Contenu = new QScrollArea(this);
+  Contenu->setFrameShape(QFrame::NoFrame);
+  Contenu->setWidgetResizable(true);
+  auto* content = new QWidget(Contenu);
+  auto* parts = new QVBoxLayout(content);
+  parts->setContentsMargins(0, 0, 0, 0);
+  Contenu->setWidget(content);
 
-  Exercice = WrappedLabel(this);
-  Note = new QLabel(this);
+  Exercice = WrappedLabel(content);
+  Note = new QLabel(content);
   Note->setFont(BoldFont(*Note, 32));
-  Ressemblance = new QLabel(this);
+  Ressemblance = new QLabel(content);
   Ressemblance->setFont(BoldFont(*Ressemblance, 20));
-  Identique = new QLabel(Text(TextId::kIdentical), this);
+  Identique = new QLabel(Text(TextId::kIdentical), content);
   Identique->setFont(BoldFont(*Identique, 20));
   Identique->setStyleSheet("QLabel { color: #1a7a1a; }");
 
-  // The picture of the differences takes the room the window is given, and scrolls beyond.
-  Zone = new QScrollArea(this);
+  Zone = new QScrollArea(content);
   Ecarts = new PictureView(Zone);
   Ecarts->setAccessibleName("Image des écarts avec le modèle");
   Zone->setWidget(Ecarts);
   Zone->setWidgetResizable(false);
-  Zone->setMinimumSize(120, 80);
-  Legende = WrappedLabel(this);
+  Legende = WrappedLabel(content);
   Legende->setText(Text(TextId::kLegend));
-  Etapes = WrappedLabel(this);
+  Etapes = WrappedLabel(content);
   // Each sentence that names a step opens it in the step view.
   Etapes->setTextFormat(Qt::RichText);
   Etapes->setTextInteractionFlags(Qt::TextBrowserInteraction);
   connect(Etapes, &QLabel::linkActivated, this,
           [this](const QString& link) { emit StepAsked(link.toInt() - 1); });
-  SansModele = WrappedLabel(this);
+  SansModele = WrappedLabel(content);
   SansModele->setText(Text(TextId::kNoModel));
-  SansModele->setMinimumWidth(360);
+
+  for (QWidget* part : std::initializer_list<QWidget*>{Exercice, Note, Ressemblance, Identique,
+                                                       Zone, Legende, Etapes, SansModele}) {
+    parts->addWidget(part);
+  }
+  parts->addStretch(1);
+  layout->addWidget(Contenu, 1);
 
   Fermer = new QPushButton(Text(TextId::kClose), this);
   Fermer->setDefault(true);
   connect(Fermer, &QPushButton::clicked, this, &QDialog::close);
-
-  for (QWidget* part : std::initializer_list<QWidget*>{Exercice, Note, Ressemblance, Identique}) {
-    layout->addWidget(part);
-  }
-  layout->addWidget(Zone, 1);
-  for (QWidget* part : std::initializer_list<QWidget*>{Legende, Etapes, SansModele}) {
-    layout->addWidget(part);
-  }
-  layout->addStretch(0);
   layout->addWidget(Fermer, 0, Qt::AlignRight);
 }
 
@@ -95,6 +103,9 @@ void ComparisonWindow::Present(const Session& session) {
   Ressemblance->setText(QString::fromStdString(ResemblanceLine(attempt->comparison)));
   Ecarts->SetPicture(attempt->differences);
   Ecarts->resize(attempt->differences.Width(), attempt->differences.Height());
+  // The whole picture where there is room, scrolled beyond.
+  const int frame = 2 * Zone->frameWidth();
+  Zone->setMinimumSize(Ecarts->size().boundedTo(kLargestZone) + QSize(frame, frame));
   if (chronology == nullptr) return;
   Note->setText(QString::fromStdString(MarkLine(*chronology)));
   Etapes->setText(QString::fromStdString(SentencesHtml(*chronology)));
@@ -107,7 +118,7 @@ void ComparisonWindow::Open() {
   activateWindow();
 }
 
-// Its size within the screen's free area, the picture whole where there is room; then on the
+// Its size within the screen's free area, the content whole where there is room; then on the
 // side of the main window where it fits (right, left, below), over it only on a screen too
 // small for either.
 void ComparisonWindow::PlaceBesideParent() {
@@ -116,30 +127,36 @@ void ComparisonWindow::PlaceBesideParent() {
   const QScreen* screen = main != nullptr ? main->screen() : this->screen();
   if (screen == nullptr) return;
   const QRect free = screen->availableGeometry();
-  const int frame = 2 * Zone->frameWidth();
-  Zone->setMinimumSize(Ecarts->size().boundedTo(QSize(800, 500)) + QSize(frame, frame));
-  adjustSize();
-  Zone->setMinimumSize(120, 80);
-  const QSize outer_extra = frameGeometry().size() - size();
-  QSize wanted = size().boundedTo(free.size() - outer_extra);
+  const QSize content =
+      Contenu->widget()->sizeHint() + QSize(Contenu->verticalScrollBar()->sizeHint().width(), 0);
+  const QMargins margins = layout()->contentsMargins();
+  QSize wanted(content.width() + margins.left() + margins.right(),
+               content.height() + layout()->spacing() + Fermer->sizeHint().height() +
+                   margins.top() + margins.bottom());
+  // Before its first showing, its frame is taken to be the main window's.
+  const QSize frame_extra = (main != nullptr ? main->frameGeometry().size() - main->size()
+                                             : frameGeometry().size() - size());
+  wanted = wanted.boundedTo(free.size() - frame_extra);
   resize(wanted);
-  const QSize outer = wanted + outer_extra;
+  const QSize outer = wanted + frame_extra;
   if (main == nullptr) return;
   const QRect beside = main->frameGeometry();
+  const int room_right = free.right() - beside.right();
+  const int room_left = beside.left() - free.left();
   QPoint origin;
-  if (beside.right() + 1 + outer.width() <= free.right() + 1) {
+  if (outer.width() <= room_right) {
     origin = {beside.right() + 1, beside.top()};
-  } else if (beside.left() - outer.width() >= free.left()) {
+  } else if (outer.width() <= room_left) {
     origin = {beside.left() - outer.width(), beside.top()};
-  } else if (beside.bottom() + 1 + outer.height() <= free.bottom() + 1) {
+  } else if (outer.height() <= free.bottom() - beside.bottom()) {
     origin = {beside.left(), beside.bottom() + 1};
   } else {
-    origin = {free.right() + 1 - outer.width(), free.top()};
+    // Against the screen's edge on the roomier side: over as little of the window as can be.
+    origin = {room_right >= room_left ? free.right() + 1 - outer.width() : free.left(),
+              beside.top()};
   }
-  origin.setY(
-      std::clamp(origin.y(), free.top(), std::max(free.top(), free.bottom() + 1 - outer.height())));
-  origin.setX(
-      std::clamp(origin.x(), free.left(), std::max(free.left(), free.right() + 1 - outer.width())));
+  origin.setX(std::clamp(origin.x(), free.left(), free.right() + 1 - outer.width()));
+  origin.setY(std::clamp(origin.y(), free.top(), free.bottom() + 1 - outer.height()));
   move(origin);
 }
 

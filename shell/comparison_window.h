@@ -28,6 +28,7 @@ class ComparisonWindow : public QDialog {
   // Shown and brought forward; beside the main window the first time.
   void Open();
 
+  QScrollArea* Contenu;
   QLabel* Exercice;
   QLabel* Note;
   QLabel* Ressemblance;

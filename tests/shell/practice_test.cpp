@@ -205,12 +205,12 @@ TEST_F(Practice, EachStepShowsThePictureItsListRendersAndChangesNothing) {
     ASSERT_TRUE(window.Etapes->Active());
     const Bitmap expected = Rendered({history.begin(), history.begin() + row + 1});
     EXPECT_EQ(window.Etapes->Picture(), expected);
-    // Under the caption, the picture shows the step.
+    // The caption lies outside the window, and the whole picture shows the step.
     QLabel* caption = window.Etapes->Caption();
     ASSERT_TRUE(caption->isVisible());
-    const int below = caption->geometry().bottom() + 1 - window.Observe->y();
-    ASSERT_LT(below, 200);
-    EXPECT_EQ(PicturePlace(below), ToImage(expected).copy(0, below, kWidth, 369 - below));
+    EXPECT_FALSE(caption->frameGeometry().intersects(window.frameGeometry()));
+    EXPECT_EQ(caption->width(), window.Observe->width());
+    EXPECT_EQ(PicturePlace(), ToImage(expected));
     const QString text = caption->text();
     EXPECT_TRUE(text.contains(QString::fromUtf8(captions[row]))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8(principles[row]))) << text.toStdString();
@@ -244,12 +244,10 @@ TEST_F(Practice, SeeingTheSolutionLeavesTheStepShownAsItIs) {
   OnNextModal<SolutionDialog>([](SolutionDialog& dialog) { dialog.OKBtn->click(); });
   window.Voirlasolution1->trigger();
   EXPECT_FALSE(window.Voirlasolution1->isEnabled());
-  // The caption and, under it, the picture still tell the same step.
+  // The caption and the picture still tell the same step.
   EXPECT_TRUE(window.Etapes->Active());
-  QLabel* caption = window.Etapes->Caption();
-  ASSERT_TRUE(caption->isVisible());
-  const int below = caption->geometry().bottom() + 1 - window.Observe->y();
-  EXPECT_EQ(PicturePlace(below), ToImage(step).copy(0, below, kWidth, 369 - below));
+  EXPECT_TRUE(window.Etapes->Caption()->isVisible());
+  EXPECT_EQ(PicturePlace(), ToImage(step));
 }
 
 TEST_F(Practice, EscapeAClickOnThePictureOrAnEventButtonReturnsToTheCurrentSection) {
