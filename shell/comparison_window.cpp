@@ -105,7 +105,7 @@ void ComparisonWindow::Present(const Session& session) {
   Ecarts->resize(attempt->differences.Width(), attempt->differences.Height());
   // The whole picture where there is room, scrolled beyond.
   const int frame = 2 * Zone->frameWidth();
-  Zone->setMinimumSize(Ecarts->size().boundedTo(kLargestZone) + QSize(frame, frame));
+  Zone->setFixedSize(Ecarts->size().boundedTo(kLargestZone) + QSize(frame, frame));
   if (chronology == nullptr) return;
   Note->setText(QString::fromStdString(MarkLine(*chronology)));
   Etapes->setText(QString::fromStdString(SentencesHtml(*chronology)));

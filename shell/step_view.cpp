@@ -52,20 +52,21 @@ void StepView::Leave() {
   Sync();
 }
 
-// As wide as the picture, under the window's frame where the screen leaves room, above it
-// otherwise.
+// As wide as the picture, under the window's frame where the screen leaves room, else above
+// it, else at the foot of the screen, over the window's lowest part and the base of the picture
+// rather than the crests of its folds.
 void StepView::Follow() {
   const int width = picture_.width();
   caption_->setFixedWidth(width);
   caption_->setFixedHeight(caption_->heightForWidth(width));
+  const int height = caption_->height();
   const QRect frame = window_.frameGeometry();
   const int left = picture_.mapToGlobal(QPoint(0, 0)).x();
   int top = frame.bottom() + 1;
   if (const QScreen* screen = window_.screen()) {
     const QRect free = screen->availableGeometry();
-    if (top + caption_->height() > free.bottom() + 1) {
-      top = std::max(free.top(), frame.top() - caption_->height());
-    }
+    if (top + height > free.bottom() + 1) top = frame.top() - height;
+    if (top < free.top()) top = free.bottom() + 1 - height;
   }
   caption_->move(left, top);
 }

@@ -205,10 +205,11 @@ TEST_F(Practice, EachStepShowsThePictureItsListRendersAndChangesNothing) {
     ASSERT_TRUE(window.Etapes->Active());
     const Bitmap expected = Rendered({history.begin(), history.begin() + row + 1});
     EXPECT_EQ(window.Etapes->Picture(), expected);
-    // The caption lies outside the window, and the whole picture shows the step.
+    // The caption leaves the picture whole, which shows the step.
     QLabel* caption = window.Etapes->Caption();
     ASSERT_TRUE(caption->isVisible());
-    EXPECT_FALSE(caption->frameGeometry().intersects(window.frameGeometry()));
+    const QRect picture(window.Observe->mapToGlobal(QPoint(0, 0)), window.Observe->size());
+    EXPECT_FALSE(caption->frameGeometry().intersects(picture));
     EXPECT_EQ(caption->width(), window.Observe->width());
     EXPECT_EQ(PicturePlace(), ToImage(expected));
     const QString text = caption->text();
