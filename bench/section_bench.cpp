@@ -295,10 +295,15 @@ void Suite::Register(Scene& scene) {
         const std::filesystem::path path = section.Folder() / kSnapshotName;
         std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
         testing::RecordingOutside outside;
-        // Each undo takes its entry off the history: one is put back, untimed, before each.
+        // Each undo takes its entry off the history and disables itself, after which it does
+        // nothing: the entry and the enabled undo are put back, untimed, before each.
         TimeAlone(
             state, scene, folded, [&] { AnnulerClick(section, outside); },
-            [&] { RawRead(path, bytes); }, [&] { section.history.emplace_back(kSedimentation); });
+            [&] { RawRead(path, bytes); },
+            [&] {
+              section.history.emplace_back(kSedimentation);
+              section.annuler_enabled = true;
+            });
         if (!outside.calls.empty() || observe.Picture() != folded) {
           state.SkipWithError("L'instantané n'a pas été relu tel quel.");
         }
