@@ -29,6 +29,8 @@ enum class Goal {
 
 // The goal of the compression and the distension; the other operations keep the older one.
 constexpr double kMoveGoal = 2.0;
+// The fold's loop of four columns, which every x86-64 runs (SSE2).
+constexpr double kSse2MoveGoal = 2.5;
 constexpr double kOperationGoal = 3.0;
 constexpr double kFileGoal = 1.5;
 constexpr double kReplayGoal = 2.0;

@@ -10,9 +10,11 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
+#include "platform/simd.h"
 #include "section/compression.h"
 #include "section/distension.h"
 #include "section/granite.h"
@@ -130,6 +133,39 @@ void RawRead(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes
   if (::close(fd) != 0 || !read) throw Error("Lecture brute impossible.");
 }
 
+// How the fold runs here: "16 colonnes (AVX-512)".
+std::string FoldLoop(int lanes) {
+  const Simd simd = lanes == 16 ? Simd::kAvx512 : lanes == 8 ? Simd::kAvx2 : Simd::kSse2;
+  return std::to_string(lanes) + " colonnes (" + SimdName(simd) + ")";
+}
+
+// The processor's name, as the kernel gives it, with its family and model, which tell its
+// generation apart where the name does not ("AMD EPYC" for several).
+std::string ProcessorName() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line, name = "inconnu", family, model;
+  auto value = [&line] { return line.substr(line.find(':') + 2); };
+  while (std::getline(cpuinfo, line) && line.find(':') != std::string::npos) {
+    if (line.starts_with("model name")) name = value();
+    if (line.starts_with("cpu family")) family = value();
+    if (line.starts_with("model\t")) model = value();
+  }
+  if (!family.empty()) name += " (famille " + family + ", modèle " + model + ")";
+  return name;
+}
+
+// So that the figures of two machines can be set side by side: which processor, and which loop
+// each operation takes on it, the loops being chosen when the program starts.
+void PrintMachine(std::ostream& out) {
+  out << "\n== Processeur : " << ProcessorName() << ", " << std::thread::hardware_concurrency()
+      << " processeurs ; extensions choisies à l'exécution jusqu'à " << SimdName(SimdHere()) << "\n"
+      << "compression                       " << FoldLoop(FoldLanes()) << "\n"
+      << "relecture (lignes de 24 bits)     " << SimdName(BgrRowSimd())
+      << (BgrRowSimd() == Simd::kSse2 ? ", un pixel à la fois" : "") << "\n"
+      << "distension, rejeu                 memmove de la glibc, choisi par elle\n"
+      << "autres opérations, relevés        code x86-64 de base (SSE2)\n";
+}
+
 class Suite {
  public:
   void Register(Scene& scene);
@@ -179,20 +215,22 @@ void Suite::Register(Scene& scene) {
       });
 
   Add(
-      scene, "compression", "compression", Goal::kOperation,
+      scene, "compression", "compression, " + FoldLoop(FoldLanes()), Goal::kOperation,
       [&](benchmark::State& state) {
         TimeAlone(state, scene, layered, [&] { Plissage(observe, kStandardAmplitude); });
       },
       0, kMoveGoal);
-  // What a processor without AVX2 runs.
-  if (FoldLanes() != 4) {
+  // What the processors with fewer extensions run: SSE2, the floor of every x86-64, and AVX2
+  // where this one has AVX-512.
+  for (int lanes = 4; lanes < FoldLanes(); lanes *= 2) {
     Add(
-        scene, "compression-4", "compression, 4 colonnes (SSE2)", Goal::kOperation,
-        [&](benchmark::State& state) {
+        scene, "compression-" + std::to_string(lanes), "compression, " + FoldLoop(lanes),
+        Goal::kOperation,
+        [&, lanes](benchmark::State& state) {
           TimeAlone(state, scene, layered,
-                    [&] { Plissage(observe, kStandardAmplitude, 4, FoldRowsHere()); });
+                    [&] { Plissage(observe, kStandardAmplitude, lanes, FoldRowsHere()); });
         },
-        0, kMoveGoal);
+        0, lanes == 4 ? kSse2MoveGoal : kMoveGoal);
   }
 
   Add(
@@ -257,10 +295,15 @@ void Suite::Register(Scene& scene) {
         const std::filesystem::path path = section.Folder() / kSnapshotName;
         std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
         testing::RecordingOutside outside;
-        // Each undo takes its entry off the history: one is put back, untimed, before each.
+        // Each undo takes its entry off the history and disables itself, after which it does
+        // nothing: the entry and the enabled undo are put back, untimed, before each.
         TimeAlone(
             state, scene, folded, [&] { AnnulerClick(section, outside); },
-            [&] { RawRead(path, bytes); }, [&] { section.history.emplace_back(kSedimentation); });
+            [&] { RawRead(path, bytes); },
+            [&] {
+              section.history.emplace_back(kSedimentation);
+              section.annuler_enabled = true;
+            });
         if (!outside.calls.empty() || observe.Picture() != folded) {
           state.SkipWithError("L'instantané n'a pas été relu tel quel.");
         }
@@ -311,6 +354,7 @@ int main(int argc, char** argv) {
 
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintMachine(std::cout);
   const bool all_met = PrintRatios(std::cout, suite.Measures(), reporter);
   std::cout << (all_met ? "\nTous les objectifs sont tenus.\n"
                         : "\nDes objectifs ne sont pas tenus : voir bench/README.md.\n");

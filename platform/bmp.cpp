@@ -193,9 +193,9 @@ void DecodeRle(const Reader& in, std::size_t at, const Header& h,
 }
 
 int BgrRowStart(const std::uint8_t* src, Colour* dest, int w) {
-  static const int level = __builtin_cpu_supports("avx2") ? 2 : __builtin_cpu_supports("ssse3");
-  if (level == 2) return BgrRowStartAvx2(src, dest, w);
-  return level == 1 ? BgrRowStartSsse3(src, dest, w, 0) : 0;
+  static const Simd simd = BgrRowSimd();
+  if (simd == Simd::kAvx2) return BgrRowStartAvx2(src, dest, w);
+  return simd == Simd::kSsse3 ? BgrRowStartSsse3(src, dest, w, 0) : 0;
 }
 #else
 int BgrRowStart(const std::uint8_t*, Colour*, int) {
@@ -204,6 +204,14 @@ int BgrRowStart(const std::uint8_t*, Colour*, int) {
 #endif
 
 }  // namespace
+
+Simd BgrRowSimd() {
+#if defined(__x86_64__)
+  return std::min(SimdHere(), Simd::kAvx2);
+#else
+  return Simd::kSse2;
+#endif
+}
 
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
   const std::uint32_t w = static_cast<std::uint32_t>(picture.Width());

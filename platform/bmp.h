@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/simd.h"
 
 namespace terravel {
 
@@ -24,6 +25,10 @@ constexpr std::size_t kMaxBmpFileBytes = (std::size_t{1} << 27) + 4096;
 // The picture file: 40-byte information header, 24 bits per pixel, no compression, rows bottom
 // first, each padded to a multiple of 4 bytes.
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture);
+
+// The extension the reader converts 24-bit rows with on this processor: kAvx2 (eight pixels a
+// step), kSsse3 (four), kSse2 (one pixel at a time, and in WebAssembly).
+Simd BgrRowSimd();
 
 // Reads a whole BMP file. 0 bytes give an empty picture. Otherwise the file must start with
 // "BM" and have a header of 12 (core) or 40 bytes; it is then decoded to the last pixel:

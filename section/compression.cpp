@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/simd.h"
 #include "section/command.h"
 #include "section/labels.h"
 
@@ -57,6 +59,10 @@ struct GroupOf<4> {
 template <>
 struct GroupOf<8> {
   using Type = std::uint32_t __attribute__((vector_size(32)));
+};
+template <>
+struct GroupOf<16> {
+  using Type = std::uint32_t __attribute__((vector_size(64)));
 };
 template <int kLanes>
 using Group = typename GroupOf<kLanes>::Type;
@@ -153,15 +159,22 @@ template <int kLanes, FoldRows kRows>
       }
       continue;
     }
-    Group<kLanes> mask[kMaxWindow<kLanes>] = {};
-    for (int lane = 0; lane < kLanes; ++lane) mask[shifts[x + lane] - smin][lane] = ~0u;
+    // Shift smin + d takes the lanes whose shift it is: one comparison a mask, where filling
+    // the masks lane by lane cleared all kMaxWindow of them first.
+    Group<kLanes> lane_shifts;
+    std::memcpy(&lane_shifts, shifts + x, sizeof lane_shifts);
+    Group<kLanes> mask[kMaxWindow<kLanes>];
+    for (int d = 0; d < size; ++d) {
+      mask[d] =
+          reinterpret_cast<Group<kLanes>>(lane_shifts == static_cast<std::uint32_t>(smin + d));
+    }
     FoldGroup<kLanes, kRows>(size, picture.Pixels().data() + x, w, first, last, smin, mask);
   }
   return x;
 }
 
 // Four columns at a time on any x86-64 (SSE2) and in WebAssembly (SIMD128), eight where the
-// processor has AVX2.
+// processor has AVX2, sixteen where it has AVX-512.
 int FoldGroups4(Bitmap& picture, const int* shifts, int first, int last, FoldRows rows) {
   return rows == FoldRows::kWindow ? FoldGroups<4, FoldRows::kWindow>(picture, shifts, first, last)
                                    : FoldGroups<4, FoldRows::kLoads>(picture, shifts, first, last);
@@ -171,6 +184,11 @@ int FoldGroups4(Bitmap& picture, const int* shifts, int first, int last, FoldRow
                                         FoldRows rows) {
   return rows == FoldRows::kWindow ? FoldGroups<8, FoldRows::kWindow>(picture, shifts, first, last)
                                    : FoldGroups<8, FoldRows::kLoads>(picture, shifts, first, last);
+}
+[[gnu::target("avx512f,avx512bw")]] int FoldGroups16(Bitmap& picture, const int* shifts, int first,
+                                                     int last, FoldRows rows) {
+  return rows == FoldRows::kWindow ? FoldGroups<16, FoldRows::kWindow>(picture, shifts, first, last)
+                                   : FoldGroups<16, FoldRows::kLoads>(picture, shifts, first, last);
 }
 #endif
 
@@ -190,8 +208,8 @@ int ColumnShift(int x, int w, int amplitude) {
 
 int FoldLanes() {
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return 8;
+  if (SimdHere() == Simd::kAvx512) return 16;
+  if (SimdHere() == Simd::kAvx2) return 8;
 #endif
   return 4;
 }
@@ -238,8 +256,9 @@ void Plissage(Canvas& observe, int amplitude, [[maybe_unused]] int lanes, FoldRo
   // group covers move one by one.
   if (last < first) return;
 #if defined(__x86_64__)
-  const int grouped = lanes == 8 ? FoldGroups8(picture, shifts.data(), first, last, rows)
-                                 : FoldGroups4(picture, shifts.data(), first, last, rows);
+  const int grouped = lanes == 16  ? FoldGroups16(picture, shifts.data(), first, last, rows)
+                      : lanes == 8 ? FoldGroups8(picture, shifts.data(), first, last, rows)
+                                   : FoldGroups4(picture, shifts.data(), first, last, rows);
 #else
   const int grouped = FoldGroups4(picture, shifts.data(), first, last, rows);
 #endif

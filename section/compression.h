@@ -15,8 +15,8 @@ int ColumnShift(int x, int w, int amplitude);
 // row keep their pixels. `amplitude` is AmplitudePlissage.
 void Plissage(Canvas& observe, int amplitude);
 
-// How many columns the fold moves at once on this processor: 8 where it has AVX2, 4 on any
-// other x86-64 and in WebAssembly.
+// How many columns the fold moves at once on this processor: 16 where it has AVX-512, 8 where
+// it has AVX2, 4 on any other x86-64 and in WebAssembly.
 int FoldLanes();
 // How the fold walks a group of columns down its rows. kWindow keeps the rows it takes pixels
 // from in a window of vectors that slides up one row per row written: one load a row, where the
@@ -25,7 +25,8 @@ int FoldLanes();
 enum class FoldRows { kWindow, kLoads };
 // The way of this build.
 FoldRows FoldRowsHere();
-// The fold moving `lanes` columns at once, 4 or FoldLanes(), in the way `rows`. The result does
+// The fold moving `lanes` columns at once, 4 or any power of two up to FoldLanes(), in the way
+// `rows`. The result does
 // not depend on either.
 void Plissage(Canvas& observe, int amplitude, int lanes, FoldRows rows);
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The module loaded at the first sound: the media player on Qt Multimedia.
+// The module loaded after the first frame: the media player on Qt Multimedia.
 
 #include <QAudioDevice>
 #include <QFile>
@@ -24,6 +24,8 @@ class QtSoundBackend : public SoundBackend {
         },
         Qt::QueuedConnection);
   }
+
+  void Prepare() override { QMediaDevices::defaultAudioOutput(); }
 
   void Play(const std::filesystem::path& file) override {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -154,8 +155,16 @@ bool SoundLoaded(pid_t pid) {
   return false;
 }
 
-TEST_F(OnAnXServer, ProgramLoadsTheSoundSystemAtTheFirstSoundOnly) {
+// Whether `program` links the sound library itself, which would load it before the first frame.
+bool LinksSoundLibrary(const std::filesystem::path& program) {
+  std::ifstream file(program, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return bytes.find("libQt6Multimedia") != std::string::npos;
+}
+
+TEST_F(OnAnXServer, ProgramLoadsTheSoundSystemAfterItsFirstFrameWithoutAClick) {
   const std::filesystem::path run = std::filesystem::path(TERRAVEL_PROGRAM).parent_path();
+  EXPECT_FALSE(LinksSoundLibrary(TERRAVEL_PROGRAM));
   testing::WriteTextures(folder.Path());
   std::filesystem::copy_file(run / "Sedime.Wav", folder.Path() / "Sedime.Wav");
   const Bitmap picture = ResetPicture(folder.Path());
@@ -163,14 +172,13 @@ TEST_F(OnAnXServer, ProgramLoadsTheSoundSystemAtTheFirstSoundOnly) {
   ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
   std::optional<int> top;
   ASSERT_TRUE(Eventually([&] { return (top = PictureTop(picture)).has_value(); }));
-  EXPECT_FALSE(SoundLoaded(program->Pid()));
+  EXPECT_TRUE(Eventually([&] { return SoundLoaded(program->Pid()); }));
 
   // "Sédimentation", 10 pixels below the top of the window's client area, 26 above the picture.
   const int client_top = *top - 26;
   Xdotool({"mousemove", std::to_string(192 + 456 + 84), std::to_string(client_top + 10 + 16),
            "click", "1"});
   EXPECT_TRUE(Eventually([&] { return PictureTop(picture) != top; })) << "the new layer";
-  EXPECT_TRUE(Eventually([&] { return SoundLoaded(program->Pid()); }));
   EXPECT_FALSE(program->Exited());
 }
 

@@ -42,9 +42,9 @@ TEST(ColumnShift, FirstColumnTakesHalfTheAmplitudeRoundedToEven) {
 }
 
 TEST(Plissage, EqualsTheColumnByColumnMoveOverASweepOfSizes) {
-  // Widths around the groups of 4 and 8 columns that move together, and the narrow pictures
-  // whose shifts change too fast for a group.
-  const int kWidths[] = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 400, 401, 1600};
+  // Widths around the groups of 4, 8 and 16 columns that move together, and the narrow
+  // pictures whose shifts change too fast for a group.
+  const int kWidths[] = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 400, 401, 1600};
   const int kHeights[] = {0, 1, 2, 3, 31, 59, 60, 61, 369};
   const int kAmplitudes[] = {-15, 0, 1, 15, 30, 45, 367, 400};
   unsigned seed = 1;
@@ -55,7 +55,7 @@ TEST(Plissage, EqualsTheColumnByColumnMoveOverASweepOfSizes) {
         const Bitmap expected = FoldedColumnByColumn(before, amplitude);
         // Every number of columns at once that this processor runs, in both ways of walking
         // the rows.
-        for (const int lanes : {4, FoldLanes()}) {
+        for (int lanes = 4; lanes <= FoldLanes(); lanes *= 2) {
           for (const FoldRows rows : {FoldRows::kWindow, FoldRows::kLoads}) {
             Canvas canvas(before);
             Plissage(canvas, amplitude, lanes, rows);

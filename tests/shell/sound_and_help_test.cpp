@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QWidget>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -82,7 +83,7 @@ TEST(SoundCue, SoundPlaysOnTheDeviceThereIsAndStopSoundClosesIt) {
   EXPECT_FALSE(player.IsOpen());
 }
 
-TEST(SoundCue, LoadsTheSoundModuleAtTheFirstSoundOnly) {
+TEST(SoundCue, LoadsTheSoundModuleAtTheFirstSoundWhenNoFrameCameFirst) {
   TempFolder folder;
   SoundCue player(folder.Path(), TERRAVEL_RUN_DIR);
   EXPECT_FALSE(player.Loaded());
@@ -97,6 +98,28 @@ TEST(SoundCue, LoadsTheSoundModuleAtTheFirstSoundOnly) {
   SoundCue without_module(folder.Path(), folder.Path());
   without_module.PlayWave("Granite.Wav");
   EXPECT_FALSE(without_module.Loaded());
+  EXPECT_FALSE(without_module.IsOpen());
+  EXPECT_FALSE(AnyBoxShown());
+}
+
+TEST(SoundCue, LoadsTheSoundModuleAfterTheFirstFrameWithoutASound) {
+  TempFolder folder;
+  SoundCue player(folder.Path(), TERRAVEL_RUN_DIR);
+  EXPECT_FALSE(player.Loaded());
+  QWidget window;
+  window.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return player.Loaded(); }));
+  EXPECT_FALSE(player.IsOpen());
+
+  // A module that is not there leaves the player silent, the frame painted all the same.
+  SoundCue without_module(folder.Path(), folder.Path());
+  QWidget other;
+  other.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&other));
+  QTest::qWait(100);
+  EXPECT_FALSE(without_module.Loaded());
+  WriteFileReplacing(folder.Path() / "Granite.Wav", Wave());
+  without_module.PlayWave("Granite.Wav");
   EXPECT_FALSE(without_module.IsOpen());
   EXPECT_FALSE(AnyBoxShown());
 }

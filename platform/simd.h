@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace terravel {
+
+// The vector extensions the picture loops choose from when the program starts, narrowest
+// first. Every x86-64 has SSE2; the others are taken only where the processor offers them, so
+// that one build runs everywhere. In WebAssembly the loops are those of SIMD128, 16 bytes wide
+// like SSE2's.
+enum class Simd { kSse2, kSsse3, kAvx2, kAvx512 };
+
+// The widest this processor offers. kAvx512 stands for the foundation and the byte and word
+// instructions together (AVX-512 F and BW), which every processor with AVX-512 since 2017 has.
+Simd SimdHere();
+
+// The extension's name as the benchmarks print it: "SSE2", "SSSE3", "AVX2", "AVX-512".
+const char* SimdName(Simd simd);
+
+}  // namespace terravel
