@@ -28,9 +28,9 @@ done
 release=$(grep -m 1 -o '<release version="[^"]*" date="[^"]*"' "$folder/$id.metainfo.xml")
 [ "$release" = "<release version=\"$version\" date=\"$day\"" ] ||
   fail "la dernière version de la metainfo, $release, n'est pas $version du $day"
-head -n 1 "$folder/changelog" | grep -q "^terravel ($version-[0-9]*) " ||
-  fail "le changelog commence par « $(head -n 1 "$folder/changelog") », pas par la version $version"
-signed=$(grep -m 1 '^ -- ' "$folder/changelog" | sed 's/.*>  //')
+head -n 1 "$folder/../debian/changelog" | grep -q "^terravel ($version-[0-9]*) " ||
+  fail "le changelog commence par « $(head -n 1 "$folder/../debian/changelog") », pas par la version $version"
+signed=$(grep -m 1 '^ -- ' "$folder/../debian/changelog" | sed 's/.*>  //')
 [ "$(date -u -d "$signed" +%F)" = "$day" ] || fail "le changelog est daté du $signed, pas du $day"
 
 if command -v update-mime-database >/dev/null; then
