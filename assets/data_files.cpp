@@ -27,9 +27,8 @@ std::vector<DataFile> MakeDataFiles() {
   files.push_back({"Erode.Wav", MakeErodeWav()});
   files.push_back({"Granite.Wav", MakeGraniteWav()});
   files.push_back({"GEOLOGIE.HLP", std::vector<std::uint8_t>(help.begin(), help.end())});
-  files.push_back({"terravel.bmp", EncodeBmp(MakeIcon(kIconSize))});
-  files.push_back({"terravel-128.bmp", EncodeBmp(MakeIcon(kLargeIconSize))});
-  // The desktop's icons, drawn for each size, and the scalable one.
+  // The desktop's icons, drawn for each size, and the scalable one; the window takes those of 32
+  // and 128 pixels.
   for (int size : kThemeIconSizes) {
     files.push_back({"terravel-" + std::to_string(size) + ".png", EncodePng(MakeIcon(size))});
   }

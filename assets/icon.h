@@ -9,7 +9,6 @@
 namespace terravel {
 
 constexpr int kIconSize = 32;
-constexpr int kLargeIconSize = 128;
 constexpr int kIconColours = 16;
 // The sizes of the desktop's icon theme.
 constexpr std::array<int, 7> kThemeIconSizes = {16, 24, 32, 48, 64, 128, 256};

@@ -300,9 +300,10 @@ std::string ClassReport::Html() const {
     }
     html += "<p class=\"note\">Note : <strong>" + FormatMark(row.mark) +
             "</strong> / 20 — ressemblance des images : " + FormatHundredths(row.share_hundredths) +
-            " % (" + std::to_string(row.differing_pixels) + " pixels différents sur " +
-            std::to_string(row.counted_pixels) +
-            " pixels de roche), image identique au modèle : " + (row.identical ? "oui" : "non") +
+            " % (" + PixelCount(row.differing_pixels) +
+            (row.differing_pixels < 2 ? " différent" : " différents") + " sur " +
+            PixelCount(row.counted_pixels) +
+            " de roche), image identique au modèle : " + (row.identical ? "oui" : "non") +
             ".</p>\n";
     // The lists side by side, the sentences beside them.
     html +=

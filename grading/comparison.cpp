@@ -70,14 +70,28 @@ std::string FormatHundredths(int hundredths) {
   return std::to_string(hundredths / 100) + "," + (cents.size() < 2 ? "0" : "") + cents;
 }
 
+std::string FormatCount(std::int64_t count) {
+  std::string digits = std::to_string(count < 0 ? -count : count);
+  if (digits.size() >= 5) {
+    for (std::size_t at = digits.size() - 3; at > 0; at -= std::min<std::size_t>(at, 3)) {
+      digits.insert(at, "\u202f");
+    }
+  }
+  return (count < 0 ? "-" : "") + digits;
+}
+
+std::string PixelCount(std::int64_t count) {
+  return FormatCount(count) + (count < 2 ? " pixel" : " pixels");
+}
+
 std::string FormatShare(const Comparison& comparison) {
   return FormatHundredths(ShareHundredths(comparison)) + " %";
 }
 
 std::string Report(const Comparison& comparison) {
   std::string text = "ressemblance : " + FormatShare(comparison) + "\n";
-  text += "pixels différents : " + std::to_string(comparison.differing_pixels) + " sur " +
-          std::to_string(comparison.counted_pixels) + " pixels de roche\n";
+  text += "pixels différents : " + FormatCount(comparison.differing_pixels) + " sur " +
+          PixelCount(comparison.counted_pixels) + " de roche\n";
   text += "zone des écarts : ";
   if (const std::optional<Rect>& r = comparison.bounds) {
     text += "x de " + std::to_string(r->left) + " à " + std::to_string(r->right - 1) + ", y de " +

@@ -36,6 +36,13 @@ int ShareHundredths(const Comparison& comparison);
 // "97,42": hundredths with a decimal comma, as French readers and spreadsheets write them.
 std::string FormatHundredths(int hundredths);
 
+// A count as French prints it: from 10 000 up, its digits in groups of three parted by a narrow
+// no-break space ("55 739"); below, as they are ("3812").
+std::string FormatCount(std::int64_t count);
+
+// "0 pixel", "1 pixel", "26 pixels": French keeps the singular below 2.
+std::string PixelCount(std::int64_t count);
+
 // The ressemblance as French text, "97,42 %".
 std::string FormatShare(const Comparison& comparison);
 

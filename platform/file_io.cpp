@@ -439,6 +439,20 @@ bool IsTemporaryName(std::string_view name) {
                      name.end(), [](char c) { return kLetters.find(c) != std::string_view::npos; });
 }
 
+void MakeFolders(const std::filesystem::path& folder) {
+  std::filesystem::path made;
+  for (const std::filesystem::path& part : folder) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) == 0) continue;
+    const int error = errno;
+    struct stat st {};
+    if (::stat(made.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    const std::string reason =
+        error == EEXIST ? "un fichier qui n'est pas un dossier porte déjà ce nom" : Reason(error);
+    throw Error("Impossible de créer le dossier « " + made.string() + " » : " + reason + ".");
+  }
+}
+
 void RemoveStaleTemporaries(const std::filesystem::path& folder) {
   const auto now = std::chrono::system_clock::now();
   std::error_code ec;

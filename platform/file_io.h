@@ -64,6 +64,11 @@ void WriteFilesReplacing(std::span<const FileToWrite> files, Sync sync = Sync::k
 // name for the instant before it replaces its target.
 bool IsTemporaryName(std::string_view name);
 
+// Makes `folder` and the folders above it that are missing, each readable by the user alone, as a
+// user's data folder should be. Throws Error, in French, naming the folder that could not be made
+// and why.
+void MakeFolders(const std::filesystem::path& folder);
+
 // Removes from `folder` the temporary files older than a minute that a killed write left. A
 // younger one may belong to a write under way.
 void RemoveStaleTemporaries(const std::filesystem::path& folder);

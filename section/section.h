@@ -20,7 +20,7 @@ constexpr char kTexturesMissing[] = "Un ou plusieurs fichiers d'images sont abse
 constexpr char kUndoImpossible[] = "Retour impossible";
 // The undo of a window whose snapshot another window of the same folder has written over.
 constexpr char kSnapshotReplaced[] =
-    "Retour impossible : l'instantané a été remplacé par une autre fenêtre de Terravel.";
+    "Retour impossible\u00a0: l'instantané a été remplacé par une autre fenêtre de Terravel.";
 // Written and read back under this one name, so that the undo always reads what the last
 // snapshot wrote on a file system that tells letter cases apart.
 constexpr char kSnapshotName[] = "Dernier.Bmp";

@@ -73,8 +73,8 @@ void HelpViewer::OpenAtStart(const QWidget& beside) {
     browser_->verticalScrollBar()->setValue(0);
   } else {
     browser_->setSource(QUrl());
-    browser_->setHtml("<p>Le fichier d'aide « " + help_file_.toHtmlEscaped() +
-                      " » est introuvable.</p>");
+    browser_->setHtml("<p>Le fichier d'aide «\u00a0" + help_file_.toHtmlEscaped() +
+                      "\u00a0» est introuvable.</p>");
   }
   window_->show();
   window_->raise();

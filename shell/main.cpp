@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "shell/command_line.h"
 #include "shell/help_viewer.h"
 #include "shell/qt_french.h"
+#include "shell/user_folder.h"
 
 namespace {
 
@@ -51,16 +53,20 @@ int main(int argc, char* argv[]) {
       break;
   }
 
-  // What a write killed in an earlier run left in the working folder.
-  terravel::RemoveStaleTemporaries(".");
   qt_message_handler = qInstallMessageHandler(NoDisplayIsAFailure);
   QApplication application(argc, argv);
   qInstallMessageHandler(qt_message_handler);
   terravel::UseQtInFrench();
 
-  // 1. The name the desktop shows for the running program. Not the display name, which Qt
-  //    would append to every window title.
+  // 1. The name the desktop shows for the running program, and its menu entry, whose icon and
+  //    name the dock gives the window. Not the display name, which Qt would append to every
+  //    window title.
   QApplication::setApplicationName("Terravel");
+  QApplication::setDesktopFileName("fr.terravel.Terravel");
+  std::optional<std::string> list = line.list;
+  if (!terravel::EnterUserFolder(list)) return EXIT_FAILURE;
+  // What a write killed in an earlier run left in the working folder.
+  terravel::RemoveStaleTemporaries(".");
   // 2. The help viewer.
   terravel::HelpViewer help;
   help.SetHelpFile("GEOLOGIE.HLP");
@@ -74,8 +80,8 @@ int main(int argc, char* argv[]) {
   // 6. Show the main window; a list named on the command line is loaded once it is up, as
   // "Charger" would.
   GEOLOGIE.show();
-  if (line.list) {
-    QTimer::singleShot(0, &GEOLOGIE, [&GEOLOGIE, &line] { GEOLOGIE.ChargerListe(*line.list); });
+  if (list) {
+    QTimer::singleShot(0, &GEOLOGIE, [&GEOLOGIE, &list] { GEOLOGIE.ChargerListe(*list); });
   }
   return QApplication::exec();
 }

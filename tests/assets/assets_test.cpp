@@ -428,10 +428,9 @@ TEST(DataFiles, AreWrittenUnderTheirNamesAndReadBackWhole) {
   testing::TempFolder folder;
   WriteDataFiles(folder.Path());
   const char* const names[] = {
-      "Couche1.bmp",      "Couche2.bmp",     "Couche3.bmp",      "Granit.bmp",
-      "Granit0.bmp",      "Sedime.Wav",      "Plisse.Wav",       "Casse.Wav",
-      "Erode.Wav",        "Granite.Wav",     "GEOLOGIE.HLP",     "terravel.bmp",
-      "terravel-128.bmp", "terravel-16.png", "terravel-256.png", "terravel.svg"};
+      "Couche1.bmp",  "Couche2.bmp",     "Couche3.bmp",     "Granit.bmp",       "Granit0.bmp",
+      "Sedime.Wav",   "Plisse.Wav",      "Casse.Wav",       "Erode.Wav",        "Granite.Wav",
+      "GEOLOGIE.HLP", "terravel-16.png", "terravel-32.png", "terravel-256.png", "terravel.svg"};
   for (const char* name : names) {
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() / name)) << name;
   }
@@ -439,7 +438,6 @@ TEST(DataFiles, AreWrittenUnderTheirNamesAndReadBackWhole) {
   EXPECT_EQ(ReadBmpFile(folder.Path() / "Couche3.bmp"), MakeCouche3());
   EXPECT_EQ(ReadBmpFile(folder.Path() / "Granit.bmp"), MakeGranit());
   EXPECT_EQ(ReadBmpFile(folder.Path() / "Granit0.bmp"), MakeGranit0());
-  EXPECT_EQ(ReadBmpFile(folder.Path() / "terravel.bmp"), MakeIcon(kIconSize));
   const std::vector<std::uint8_t> help = ReadFile(folder.Path() / "GEOLOGIE.HLP", 1 << 20);
   EXPECT_EQ(std::string(help.begin(), help.end()), MakeHelpHtml());
 }

@@ -7,12 +7,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "files/event_list.h"
+#include "files/own_files.h"
 #include "platform/colour.h"
 #include "section/compression.h"
 #include "section/granite.h"
@@ -417,39 +419,38 @@ TEST_F(OnAHighDensityScreen, KeepsTheLayoutAndShowsEachPicturePixelAsASharpBlock
   EXPECT_TRUE(Eventually([&] { return PictureTop(picture, doubled).has_value(); }));
 }
 
-// What `cmake --install` gives, started as a pupil would, from a home folder of its own.
-TEST_F(OnAnXServer, InstalledProgramPreparesTheUsersFolderAndFindsItsDataThere) {
-  TempFolder prefix, home;
-  Child install({"cmake", "--install", TERRAVEL_BUILD_DIR, "--prefix", prefix.Path().string()}, "/",
-                {});
-  ASSERT_TRUE(Eventually([&] { return install.Exited().has_value(); }, 60));
-  ASSERT_EQ(install.Exited(), 0);
+// What `cmake --install` gives, in a prefix of its own.
+class Installed : public OnAnXServer {
+ protected:
+  void SetUp() override {
+    OnAnXServer::SetUp();
+    if (IsSkipped()) return;
+    Child install({"cmake", "--install", TERRAVEL_BUILD_DIR, "--prefix", prefix.Path().string()},
+                  "/", {});
+    ASSERT_TRUE(Eventually([&] { return install.Exited().has_value(); }, 60));
+    ASSERT_EQ(install.Exited(), 0);
+  }
+  // The installed command started as a pupil would, from a home folder of its own.
+  void StartInstalled(std::vector<std::string> environment, std::vector<std::string> args = {}) {
+    environment.push_back("HOME=" + home.Path().string());
+    Start((prefix.Path() / "bin/terravel").string(), environment, args);
+  }
 
+  TempFolder prefix, home;
+};
+
+TEST_F(Installed, ProgramPreparesTheUsersFolderWithWhatItReadsAndFindsItsDataThere) {
   const std::filesystem::path p = prefix.Path();
-  for (const char* file : {"bin/terravel",
-                           "bin/terravel-lot",
-                           "libexec/terravel/terravel",
-                           "libexec/terravel/libterravel_sound.so",
-                           "share/terravel/Couche1.bmp",
-                           "share/terravel/Couche2.bmp",
-                           "share/terravel/Couche3.bmp",
-                           "share/terravel/Granit.bmp",
-                           "share/terravel/Granit0.bmp",
-                           "share/terravel/Sedime.Wav",
-                           "share/terravel/Plisse.Wav",
-                           "share/terravel/Casse.Wav",
-                           "share/terravel/Erode.Wav",
-                           "share/terravel/Granite.Wav",
-                           "share/terravel/GEOLOGIE.HLP",
-                           "share/applications/fr.terravel.Terravel.desktop",
-                           "share/metainfo/fr.terravel.Terravel.metainfo.xml",
-                           "share/icons/hicolor/32x32/apps/fr.terravel.Terravel.png",
-                           "share/icons/hicolor/128x128/apps/fr.terravel.Terravel.png",
-                           "share/icons/hicolor/scalable/apps/fr.terravel.Terravel.svg",
-                           "share/mime/packages/fr.terravel.Terravel.xml",
-                           "share/man/man1/terravel-lot.1.gz",
-                           "share/man/fr/man1/terravel-lot.1.gz",
-                           "share/bash-completion/completions/terravel-lot"}) {
+  for (const char* file :
+       {"bin/terravel", "bin/terravel-lot", "libexec/terravel/terravel",
+        "libexec/terravel/libterravel_sound.so", "share/terravel/Couche1.bmp",
+        "share/terravel/GEOLOGIE.HLP", "share/applications/fr.terravel.Terravel.desktop",
+        "share/metainfo/fr.terravel.Terravel.metainfo.xml",
+        "share/icons/hicolor/32x32/apps/fr.terravel.Terravel.png",
+        "share/icons/hicolor/128x128/apps/fr.terravel.Terravel.png",
+        "share/icons/hicolor/scalable/apps/fr.terravel.Terravel.svg",
+        "share/mime/packages/fr.terravel.Terravel.xml", "share/man/man1/terravel-lot.1.gz",
+        "share/man/fr/man1/terravel-lot.1.gz", "share/bash-completion/completions/terravel-lot"}) {
     EXPECT_TRUE(std::filesystem::exists(p / file)) << file;
   }
   const std::pair<const char*, std::vector<std::string>> validators[] = {
@@ -469,15 +470,16 @@ TEST_F(OnAnXServer, InstalledProgramPreparesTheUsersFolderAndFindsItsDataThere) 
   }
 
   // A pupil's list, named from where the pupil stands, as a double click in the file manager
-  // or a command line gives it; the launcher then moves to the working folder.
+  // or a command line gives it; the program then moves to its working folder. A relative
+  // XDG_DATA_HOME is no data folder: the XDG rules say to ignore it.
   std::ofstream(folder.Path() / "essai.lst", std::ios::binary)
       << "S\xE9"
          "dimentation\r\nCompression\r\nDistension\r\n";
-  Start((p / "bin/terravel").string(), {"HOME=" + home.Path().string(), "XDG_DATA_HOME="},
-        {"essai.lst"});
+  StartInstalled({"XDG_DATA_HOME=donnees"}, {"essai.lst"});
   ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
   const std::filesystem::path work = home.Path() / ".local/share/terravel";
-  EXPECT_TRUE(std::filesystem::exists(work / "GEOLOGIE.HLP"));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "donnees"));
+  EXPECT_EQ(std::filesystem::status(work).permissions(), std::filesystem::perms::owner_all);
   // The list replayed on the installed textures: the program read them in its working folder
   // and loaded the list as "Charger" would.
   Section loaded(work);
@@ -488,6 +490,50 @@ TEST_F(OnAnXServer, InstalledProgramPreparesTheUsersFolderAndFindsItsDataThere) 
   EXPECT_TRUE(Eventually([&] { return PictureTop(loaded.Observe.Picture()).has_value(); }));
   EXPECT_FALSE(WindowShown("^Erreur$"));
   EXPECT_FALSE(WindowShown("^Information$"));
+
+  // Nothing copied that the program does not read: its data files, its window's icons, and the
+  // snapshot it writes.
+  std::set<std::string> expected(std::begin(kDataFileNames), std::end(kDataFileNames));
+  expected.insert({"terravel-32.png", "terravel-128.png", kSnapshotName});
+  std::set<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(work)) {
+    found.insert(entry.path().filename().string());
+  }
+  found.insert(kSnapshotName);
+  EXPECT_EQ(found, expected);
+}
+
+// The window is tied to its menu entry: the desktop matches the entry's StartupWMClass with the
+// window's WM_CLASS, and the dock shows the entry's name and icon.
+TEST_F(Installed, WindowsClassIsTheOneItsMenuEntryNames) {
+  if (!FindProgram("xprop")) GTEST_SKIP() << "xprop n'est pas installé";
+  std::ifstream entry(prefix.Path() / "share/applications/fr.terravel.Terravel.desktop");
+  std::string line, wm_class;
+  while (std::getline(entry, line)) {
+    if (line.starts_with("StartupWMClass=")) wm_class = line.substr(line.find('=') + 1);
+  }
+  ASSERT_FALSE(wm_class.empty()) << "the entry names no StartupWMClass";
+
+  StartInstalled({});
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
+  std::string window = x->Run({"xdotool", "search", "--onlyvisible", "--name", "^Terravel \\(sp"});
+  window = window.substr(0, window.find('\n'));
+  EXPECT_EQ(x->Run({"xprop", "-id", window, "WM_CLASS"}),
+            "WM_CLASS(STRING) = \"terravel\", \"" + wm_class + "\"\n");
+}
+
+// A working folder that cannot be made is said in a box, which a start from the menu shows, and
+// the program ends without a window.
+TEST_F(Installed, ProgramSaysInABoxWhyItsFolderCannotBeMadeAndEnds) {
+  std::ofstream(home.Path() / ".local") << "un fichier, pas un dossier";
+  StartInstalled({"XDG_DATA_HOME="});
+  ASSERT_TRUE(Eventually([&] { return WindowShown("^Erreur$"); }));
+  EXPECT_FALSE(WindowShown("^Terravel"));
+  Xdotool({"search", "--onlyvisible", "--name", "^Erreur$", "windowfocus", "--sync"});
+  Xdotool({"key", "Return"});
+  ASSERT_TRUE(Eventually([&] { return program->Exited().has_value(); }));
+  EXPECT_EQ(program->Exited(), 1);
+  EXPECT_FALSE(std::filesystem::exists(home.Path() / ".local/share"));
 }
 
 }  // namespace

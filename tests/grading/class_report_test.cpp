@@ -68,6 +68,7 @@ TEST_F(ClassReportTest, EscapesWhatPupilsNameAndTypeInTheHtml) {
   EXPECT_NE(html.find("l'élève &amp; &quot;moi&quot; &lt;script&gt;.lst"), std::string::npos);
   EXPECT_NE(html.find("corrigé &lt;1&gt;.lst"), std::string::npos);
   EXPECT_NE(html.find("(« &lt;b&gt; »)"), std::string::npos);
+  EXPECT_NE(html.find("(1 pixel différent sur 3 pixels de roche)"), std::string::npos);
   EXPECT_NE(html.find("66,67 %"), std::string::npos);
 }
 
@@ -113,6 +114,11 @@ TEST_F(ClassReportTest, ShowsTheClassFirstThenEachPupilWithTheListsSideBySide) {
   EXPECT_NE(page.find("L'élève après l'étape 2"), std::string::npos);
   EXPECT_NE(page.find("Le corrigé après l'étape 2"), std::string::npos);
   EXPECT_EQ(testing::Count(html, "<section class=\"copie\">"), 4u);
+  // French keeps the singular below 2.
+  const std::size_t juste = html.find("<h2>juste.lst");
+  ASSERT_NE(juste, std::string::npos);
+  const std::string right = html.substr(juste, html.find("</section>", juste) - juste);
+  EXPECT_NE(right.find("(0 pixel différent sur "), std::string::npos) << right;
 }
 
 TEST_F(ClassReportTest, WritesTheTableForAFrenchSpreadsheet) {

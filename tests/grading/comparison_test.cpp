@@ -168,6 +168,32 @@ TEST(Report, GivesTheShareTheCountAndTheZoneWithItsBoundsIncluded) {
             "zone des écarts : aucune\n");
 }
 
+TEST(Report, WritesLargeCountsInGroupsOfThreeAsFrenchDoes) {
+  Comparison large;
+  large.counted_pixels = 55739;
+  large.differing_pixels = 12500;
+  EXPECT_NE(Report(large).find("12\u202f500 sur 55\u202f739 pixels de roche\n"), std::string::npos)
+      << Report(large);
+}
+
+TEST(FormatCount, PartsTheThousandsFromFiveDigitsUpAndPixelCountAgrees) {
+  const std::pair<std::int64_t, const char*> counts[] = {
+      {0, "0"},
+      {999, "999"},
+      {3812, "3812"},
+      {10000, "10\u202f000"},
+      {55739, "55\u202f739"},
+      {235791, "235\u202f791"},
+      {1234567, "1\u202f234\u202f567"},
+      {-55739, "-55\u202f739"},
+  };
+  for (const auto& [count, text] : counts) EXPECT_EQ(FormatCount(count), text) << count;
+  EXPECT_EQ(PixelCount(0), "0 pixel");
+  EXPECT_EQ(PixelCount(1), "1 pixel");
+  EXPECT_EQ(PixelCount(2), "2 pixels");
+  EXPECT_EQ(PixelCount(55739), "55\u202f739 pixels");
+}
+
 bool IsGrey(Colour c) {
   return Red(c) == Green(c) && Green(c) == Blue(c);
 }

@@ -87,6 +87,31 @@ TEST(FindFile, MatchesNamesWithoutRegardToCaseExactNameFirst) {
   EXPECT_EQ(FindFile(dir.Path() / "missing", "x"), dir.Path() / "missing" / "x");
 }
 
+TEST(MakeFolders, MakesTheMissingFoldersForTheUserAloneAndNamesTheOneItCannotMake) {
+  testing::TempFolder dir;
+  fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  MakeFolders(dir.Path() / "a/b/c");
+  MakeFolders(dir.Path() / "a/b/c");
+  for (const char* made : {"a", "a/b", "a/b/c"}) {
+    EXPECT_EQ(fs::status(dir.Path() / made).permissions(), fs::perms::owner_all) << made;
+  }
+  EXPECT_EQ(fs::status(dir.Path()).permissions(),
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec)
+      << "a folder already there keeps its rights";
+
+  Write(dir.Path() / "a/file", "x");
+  try {
+    MakeFolders(dir.Path() / "a/file/d");
+    ADD_FAILURE() << "a file stands where a folder is to be made";
+  } catch (const Error& e) {
+    EXPECT_EQ(std::string(e.what()), "Impossible de créer le dossier «\u00a0" +
+                                         (dir.Path() / "a/file").string() +
+                                         "\u00a0»\u00a0: un fichier qui n'est pas un dossier "
+                                         "porte déjà ce nom.");
+  }
+  EXPECT_FALSE(fs::exists(dir.Path() / "a/file/d"));
+}
+
 TEST(ReadFile, RefusesMissingOversizedAndNonRegularFiles) {
   testing::TempFolder dir;
   Write(dir.Path() / "ten", "0123456789");
