@@ -589,12 +589,12 @@ class PageTest(harness.PageCase):
         self.double_click('#ListBox1 > div', 1)
         self.assertEqual(self.canvas(), decode_bmp24(self.rendered(self.history()[:2])))
         caption = self.text('EtapeLegende')
-        self.assertTrue(caption.startswith('Étape 2 sur 4 : Sédimentation\nPrincipe de superposition'),
+        self.assertTrue(caption.startswith('Étape 2 sur 4\u00a0: Sédimentation\nPrincipe de superposition'),
                         caption)
         # Enter on the entry chosen with the arrows.
         self.keys(DOWN, ENTER)
         self.assertEqual(self.canvas(), decode_bmp24(self.rendered(self.history()[:3])))
-        self.assertTrue(self.text('EtapeLegende').startswith('Étape 3 sur 4 : Compression'))
+        self.assertTrue(self.text('EtapeLegende').startswith('Étape 3 sur 4\u00a0: Compression'))
         # Nothing else changed; a click on the picture brings the section back, and only that.
         self.assertEqual(len(self.history()), 4)
         self.click('Observe')
