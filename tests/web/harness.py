@@ -41,6 +41,19 @@ window.addEventListener('error', (e) => pageProblems.push('error: ' + e.message)
 window.addEventListener('unhandledrejection', (e) => pageProblems.push('rejection: ' + e.reason));
 document.addEventListener('securitypolicyviolation',
                           (e) => pageProblems.push('refused: ' + e.violatedDirective));
+// Every release of a key or a mouse button, that the tests may wait for the page to have seen
+// it: a mouse button's as a pointerup, or as a mouseup where there is none (a button pressed
+// while another is held), but not both.
+window.releasesSeen = 0;
+let releaseCounted = false;
+window.addEventListener('keyup', () => ++releasesSeen, true);
+for (const type of ['pointerdown', 'mousedown']) {
+  window.addEventListener(type, () => { releaseCounted = false; }, true);
+}
+window.addEventListener('pointerup', (e) => {
+  if (e.pointerType === 'mouse') { ++releasesSeen; releaseCounted = true; }
+}, true);
+window.addEventListener('mouseup', () => { if (!releaseCounted) ++releasesSeen; }, true);
 const logError = console.error;
 console.error = (...parts) => { pageProblems.push('console: ' + parts.join(' ')); logError(...parts); };'''
 
@@ -103,6 +116,7 @@ class PageCase(unittest.TestCase):
         wait_until(lambda: self.js('return document.documentElement.dataset.ready') == 'true',
                    10, 'the page ready')
         self.js(COLLECT_PROBLEMS)
+        self.releases_sent = 0
         engine.logged_errors()
 
     def reload(self):
@@ -202,8 +216,19 @@ class PageCase(unittest.TestCase):
     def key_source(actions):
         return {'type': 'key', 'id': 'keyboard', 'actions': actions}
 
+    def act(self, sources):
+        """The input actions performed, once the page has seen each key and mouse button let go:
+        a driver may answer before the page has had the events."""
+        engine.actions(sources)
+        self.releases_sent += sum(
+            action['type'] == ('keyUp' if source['type'] == 'key' else 'pointerUp')
+            for source in sources if source['type'] == 'key' or source['parameters']['pointerType'] == 'mouse'
+            for action in source['actions'])
+        wait_until(lambda: self.js('return releasesSeen') >= self.releases_sent, 10,
+                   'the input seen by the page')
+
     def pointer(self, *actions, kind='mouse'):
-        engine.actions([self.mouse_source(list(actions), kind)])
+        self.act([self.mouse_source(list(actions), kind)])
 
     @staticmethod
     def move(x, y):
@@ -247,14 +272,14 @@ class PageCase(unittest.TestCase):
                         {'type': 'keyUp', 'value': ALT}]
         for key in keys:
             actions += self.press(key)
-        engine.actions([self.key_source(actions)])
+        self.act([self.key_source(actions)])
         self.idle()
 
     def key_down(self, key):
-        engine.actions([self.key_source([{'type': 'keyDown', 'value': key}])])
+        self.act([self.key_source([{'type': 'keyDown', 'value': key}])])
 
     def key_up(self, key):
-        engine.actions([self.key_source([{'type': 'keyUp', 'value': key}])])
+        self.act([self.key_source([{'type': 'keyUp', 'value': key}])])
 
     def type_into(self, target, text):
         """`text` typed over the whole content of a text field."""
