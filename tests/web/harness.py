@@ -195,8 +195,19 @@ class PageCase(unittest.TestCase):
         lot('rendre', listing, picture, '--dossier', DATA)
         return picture.read_bytes()
 
+    def assert_picture(self, shown, expected, what=''):
+        """The same size and the same pixels, byte for byte; otherwise the first pixel that differs."""
+        if shown == expected:
+            return
+        (width, height, pixels), (expected_width, expected_height, expected_pixels) = shown, expected
+        self.assertEqual((width, height), (expected_width, expected_height), what)
+        at = next(i for i in range(len(pixels)) if pixels[i] != expected_pixels[i]) // 4
+        self.fail(f'{what}: pixel ({at % width}, {at // width}) is {tuple(pixels[4 * at:4 * at + 4])}, '
+                  f'not {tuple(expected_pixels[4 * at:4 * at + 4])}')
+
     def assert_picture_of_history(self):
-        self.assertEqual(self.canvas(), decode_bmp24(self.rendered(self.history())))
+        history = self.history()
+        self.assert_picture(self.canvas(), decode_bmp24(self.rendered(history)), f'after {history}')
 
     # --- The user's hands: W3C input actions at viewport points ---
 
@@ -319,8 +330,11 @@ def main():
     kind = engines.ENGINES[name]
     missing = kind.missing()
     if missing is not None:
+        if os.environ.get('CI'):
+            print(f'FAIL: {missing} missing, and CI tests the page in every engine (scripts/setup installs it)')
+            return 1
         print(f'SKIP: the page is not tested in {name}: {missing} missing (scripts/setup installs it)')
-        return 1 if os.environ.get('CI') else 77
+        return 77
     with tempfile.TemporaryDirectory(prefix=f'terravel-page-{name}-') as folder:
         WORK = pathlib.Path(folder)
         DOWNLOADS = WORK / 'telechargements'

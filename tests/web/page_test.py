@@ -16,6 +16,9 @@ import harness
 from harness import (DOWN, ENTER, ESCAPE, F1, LEFT, RIGHT, SPACE, TAB, UP, decode_bmp24, lot,
                      wait_until, write_list)
 
+# Random histories of each engine's run, each checked against the batch tool.
+HISTORIES = 40
+
 SOUNDS = {'Sedim': 'Sedime.Wav', 'Plissa': 'Plisse.Wav', 'Casse': 'Casse.Wav',
           'Nivele': 'Erode.Wav', 'Granite': 'Granite.Wav'}
 
@@ -403,7 +406,7 @@ class PageTest(harness.PageCase):
         self.assertEqual(self.text('FileTitle'), "Chargement d'une liste d'évennements géologiques")
         self.choose_file(listing)
         self.assertEqual(self.history(), listing.read_bytes().decode('cp1252').splitlines())
-        self.assertEqual(self.canvas(), decode_bmp24(model.read_bytes()))
+        self.assert_picture(self.canvas(), decode_bmp24(model.read_bytes()))
 
         self.menu('Fichier1', 'Sauver1')
         self.assertEqual(self.value('FileName'), 'Defaut.lst')
@@ -435,7 +438,7 @@ class PageTest(harness.PageCase):
         self.click('Efface')
         self.menu('Fichier1', 'Charger1')
         self.choose_file(self.downloads / 'Defaut.lst')
-        self.assertEqual(self.canvas(), decode_bmp24(model.read_bytes()))
+        self.assert_picture(self.canvas(), decode_bmp24(model.read_bytes()))
 
     def test_lists_replay_to_the_batch_tools_pictures(self):
         # Exercises of every level draw on every label, options included.
@@ -448,7 +451,7 @@ class PageTest(harness.PageCase):
                 self.menu('Fichier1', 'Charger1')
                 self.choose_file(listing)
                 self.assertEqual(self.history(), listing.read_bytes().decode('cp1252').splitlines())
-                self.assertEqual(self.canvas(), decode_bmp24(model.read_bytes()))
+                self.assert_picture(self.canvas(), decode_bmp24(model.read_bytes()))
 
     def test_damaged_list_gives_chargement_impossible(self):
         self.click('Sedim')
@@ -476,7 +479,7 @@ class PageTest(harness.PageCase):
         self.assertEqual(self.text('FileTitle'), "Chargement d'un modèle")
         self.choose_file(model)
         self.assertFalse(self.visible('Modele'))
-        self.assertEqual(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
+        self.assert_picture(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
 
         x, y = self.point('Observe')
         # The left button held shows the model; a release outside the window ends it.
@@ -513,7 +516,7 @@ class PageTest(harness.PageCase):
         self.menu('Fichier1', 'Importermodle1')
         self.choose_file(listing)
         self.close_box('Erreur', 'Impossible de charger le fichier')
-        self.assertEqual(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
+        self.assert_picture(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
 
     # --- Exercises, history, about, help ---
 
@@ -533,7 +536,7 @@ class PageTest(harness.PageCase):
         listing, model = self.work / 'tire.lst', self.work / 'tire.bmp'
         lot('exercice', '--graine', seed, '--niveau', 'difficile', '--dossier', self.data,
             listing, model)
-        self.assertEqual(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
+        self.assert_picture(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
 
         self.menu('Exercice1', 'Compareraumodle1')
         self.assertTrue(self.visible('Comparaison'))
@@ -587,19 +590,19 @@ class PageTest(harness.PageCase):
             self.click(button)
         current = self.canvas()
         self.double_click('#ListBox1 > div', 1)
-        self.assertEqual(self.canvas(), decode_bmp24(self.rendered(self.history()[:2])))
+        self.assert_picture(self.canvas(), decode_bmp24(self.rendered(self.history()[:2])))
         caption = self.text('EtapeLegende')
         self.assertTrue(caption.startswith('Étape 2 sur 4\u00a0: Sédimentation\nPrincipe de superposition'),
                         caption)
         # Enter on the entry chosen with the arrows.
         self.keys(DOWN, ENTER)
-        self.assertEqual(self.canvas(), decode_bmp24(self.rendered(self.history()[:3])))
+        self.assert_picture(self.canvas(), decode_bmp24(self.rendered(self.history()[:3])))
         self.assertTrue(self.text('EtapeLegende').startswith('Étape 3 sur 4\u00a0: Compression'))
         # Nothing else changed; a click on the picture brings the section back, and only that.
         self.assertEqual(len(self.history()), 4)
         self.click('Observe')
         self.assertFalse(self.visible('EtapeLegende'))
-        self.assertEqual(self.canvas(), current)
+        self.assert_picture(self.canvas(), current)
         self.assertTrue(self.visible('Observe'))
 
     def test_about_box_and_help(self):
@@ -651,8 +654,6 @@ class PageTest(harness.PageCase):
                         self.menu('Options1', chooser.choice(['Standard1', 'Dialogue1']))
                 self.assert_picture_of_history()
 
-
-HISTORIES = 40
 
 if __name__ == '__main__':
     sys.exit(harness.main())
