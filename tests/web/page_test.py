@@ -1,219 +1,292 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The page in headless Chromium: every command of the window, with the picture on the canvas
-checked after each step against what the batch tool renders of the same history, and the
-files the page offers checked byte for byte against what the batch tool writes.
+"""The page in a browser engine, the same cases in each (see harness.py): every command of the
+window by mouse and by keyboard, the boxes and their keys, the model view by pointer and touch,
+files chosen and downloaded, with the picture on the canvas checked against what the batch tool
+renders of the same history, and the files the page offers checked byte for byte against what
+the batch tool writes.
 
-Arguments: the page, the batch tool, the folder of the data files the page holds. Exits 77,
-which CTest reports as skipped, when Chromium, its driver or Selenium is missing."""
-import base64
-import os
-import pathlib
-import shutil
+Arguments: the engine (chromium, firefox or webkit), the page, the batch tool, the folder of the
+data files the page holds."""
+import random
 import struct
-import subprocess
 import sys
-import tempfile
-import time
-import unittest
 
-CHROMIUM = shutil.which('chromium')
-DRIVER = shutil.which('chromedriver') or '/usr/bin/chromedriver'
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.action_chains import ActionChains
-    from selenium.webdriver.common.actions import interaction
-    from selenium.webdriver.common.actions.action_builder import ActionBuilder
-    from selenium.webdriver.common.actions.pointer_input import PointerInput
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.common.keys import Keys
-    from selenium.webdriver.support.ui import WebDriverWait
-except ImportError:
-    webdriver = None
+import harness
+from harness import (DOWN, ENTER, ESCAPE, F1, LEFT, RIGHT, SPACE, TAB, UP, decode_bmp24, lot,
+                     wait_until, write_list)
 
-PAGE = LOT = DATA = None
-WORK = None
-DOWNLOADS = None
-driver = None
+# Random histories of each engine's run, each checked against the batch tool.
+HISTORIES = 40
+
+SOUNDS = {'Sedim': 'Sedime.Wav', 'Plissa': 'Plisse.Wav', 'Casse': 'Casse.Wav',
+          'Nivele': 'Erode.Wav', 'Granite': 'Granite.Wav'}
 
 
-def start_browser(width=1000, height=800):
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    for argument in ['--headless=new', '--no-sandbox', '--disable-gpu', '--mute-audio',
-                     '--autoplay-policy=no-user-gesture-required',
-                     f'--window-size={width},{height}']:
-        options.add_argument(argument)
-    options.add_experimental_option('prefs', {
-        'download.default_directory': str(DOWNLOADS),
-        'download.prompt_for_download': False,
-        'profile.default_content_setting_values.automatic_downloads': 1,
-    })
-    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
-    browser = webdriver.Chrome(service=Service(DRIVER), options=options)
-    browser.execute_cdp_cmd('Browser.setDownloadBehavior',
-                            {'behavior': 'allow', 'downloadPath': str(DOWNLOADS)})
-    return browser
-
-
-def decode_bmp24(data):
-    """RGBA bytes of a 24-bit bottom-up BMP, the layout the program writes."""
-    assert data[:2] == b'BM'
-    offset = struct.unpack_from('<I', data, 10)[0]
-    width, height = struct.unpack_from('<ii', data, 18)
-    bits = struct.unpack_from('<H', data, 28)[0]
-    assert bits == 24 and height > 0
-    stride = (width * 3 + 3) // 4 * 4
-    rgba = bytearray()
-    for y in range(height):
-        row = data[offset + (height - 1 - y) * stride:][:width * 3]
-        for x in range(width):
-            b, g, r = row[3 * x:3 * x + 3]
-            rgba += bytes((r, g, b, 255))
-    return width, height, bytes(rgba)
-
-
-def write_list(path, lines):
-    path.write_bytes(b''.join(line.encode('cp1252') + b'\r\n' for line in lines))
-
-
-def lot(*arguments):
-    return subprocess.run([LOT, *map(str, arguments)], capture_output=True, check=True)
-
-
-class PageTest(unittest.TestCase):
-    def setUp(self):
-        for entry in DOWNLOADS.iterdir():
-            entry.unlink()
-        driver.get(pathlib.Path(PAGE).resolve().as_uri())
-        WebDriverWait(driver, 10).until(
-            lambda d: d.execute_script('return document.documentElement.dataset.ready') == 'true')
-        driver.get_log('browser')
-
-    def tearDown(self):
-        driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
-        # Nothing the page did was refused or failed.
-        problems = [e['message'] for e in driver.get_log('browser') if e['level'] == 'SEVERE']
-        self.assertEqual(problems, [])
-
-    # --- What the window shows ---
-
-    def element(self, id):
-        return driver.find_element(By.ID, id)
-
-    def visible(self, id):
-        return self.element(id).is_displayed()
-
-    def idle(self):
-        WebDriverWait(driver, 20).until(lambda d: d.execute_script(
-            "return !Terravel.isRunning() || document.querySelector('.window.dialog:not([hidden])') !== null"))
-
-    def click(self, id):
-        self.element(id).click()
-        self.idle()
-
-    def menu(self, title, item):
-        self.click(title)
-        self.click(item)
-
-    def history(self):
-        return [e.text for e in self.element('ListBox1').find_elements(By.TAG_NAME, 'div')]
-
-    def canvas(self, id='Observe'):
-        width, height, pixels = driver.execute_script('''
-            const canvas = document.getElementById(arguments[0]);
-            const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-            let text = '';
-            for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
-            return [canvas.width, canvas.height, btoa(text)];''', id)
-        return width, height, base64.b64decode(pixels)
-
-    def rendered(self, lines):
-        """What the batch tool makes of the history `lines`."""
-        listing = WORK / 'history.lst'
-        picture = WORK / 'history.bmp'
-        write_list(listing, lines)
-        lot('rendre', listing, picture, '--dossier', DATA)
-        return picture.read_bytes()
-
-    def assert_picture_of_history(self):
-        self.assertEqual(self.canvas(), decode_bmp24(self.rendered(self.history())))
+class PageTest(harness.PageCase):
 
     def close_box(self, expected_caption, expected_text):
         self.assertTrue(self.visible('MessageBox'))
-        self.assertEqual(self.element('MessageCaption').text, expected_caption)
-        self.assertEqual(self.element('MessageText').text, expected_text)
+        self.assertEqual(self.text('MessageCaption'), expected_caption)
+        self.assertEqual(self.text('MessageText'), expected_text)
         self.click('MessageOK')
         self.assertFalse(self.visible('MessageBox'))
 
-    def choose_file(self, path):
-        self.element('FileInput').send_keys(str(path))
-        self.element('FileOK').click()
-        # The file is read before the dialog closes.
-        WebDriverWait(driver, 10).until(lambda d: not self.visible('FileDialog'))
-        self.idle()
+    def open_box(self):
+        return self.js("return document.querySelector('.window.dialog:not([hidden])')?.id ?? null")
 
-    def downloaded(self, name):
-        target = DOWNLOADS / name
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            if target.exists() and not list(DOWNLOADS.glob('*.crdownload')):
-                return target.read_bytes()
-            time.sleep(0.05)
-        self.fail(f'{name} was not downloaded; found {[p.name for p in DOWNLOADS.iterdir()]}')
+    def skip_unless_keys_activate(self):
+        if not self.engine.keys_activate_buttons:
+            self.skipTest(f'{self.engine.name}: its driver\'s Enter and space reach a focused button '
+                          'but do not press it')
 
-    # --- The tests ---
+    def exercise(self, level='difficile'):
+        """An exercise drawn in the page, its number and the batch tool's list and model of it."""
+        self.menu('Exercice1', 'Nouvelexercice1')
+        self.click('#NiveauGroup input', ['facile', 'moyen', 'difficile'].index(level))
+        self.click('NiveauOK')
+        text = self.text('MessageText')
+        self.click('MessageOK')
+        seed = int(text.split('n° ')[1].split(',')[0])
+        listing, model = self.work / 'tire.lst', self.work / 'tire.bmp'
+        lot('exercice', '--graine', seed, '--niveau', level, '--dossier', self.data, listing, model)
+        return seed, text, listing, model
+
+    # --- Start and the first frame ---
 
     def test_start_shows_the_reset_section_in_the_fixed_layout(self):
         self.assertEqual(self.history(), ['Sédimentation'])
-        self.assertFalse(self.element('Annuler').is_enabled())
+        self.assertFalse(self.enabled('Annuler'))
         self.assert_picture_of_history()
         for id, left, top in [('Bevel1', 8, 10), ('Picture', 24, 26), ('Sedim', 456, 10),
                               ('Plissa', 456, 50), ('Casse', 456, 90), ('Nivele', 456, 130),
                               ('Granite', 456, 170), ('ListBox1', 456, 210),
                               ('Annuler', 456, 340), ('Efface', 456, 380)]:
-            self.assertEqual([int(self.element(id).get_attribute('offsetLeft')),
-                              int(self.element(id).get_attribute('offsetTop'))], [left, top], id)
-        outer = driver.execute_script(
+            self.assertEqual(self.on(id, 0, '[node.offsetLeft, node.offsetTop]'), [left, top], id)
+        outer = self.js(
             "const r = document.getElementById('GEOLOGIE').getBoundingClientRect(); return [r.width + 8, r.height + 8];")
         self.assertEqual(outer, [639, 479])
-        self.assertEqual(self.element('Observe').get_attribute('title'),
+        self.assertEqual(self.attribute('Observe', 'title'),
                          'Garder le bouton gauche enfoncé pour voir le modèle !')
-        self.assertEqual(driver.execute_script(
+        self.assertEqual(self.js(
             "return getComputedStyle(document.getElementById('Observe')).imageRendering"), 'pixelated')
+        # The first frame is drawn once the module has started, and marked.
+        self.assertEqual(self.js(
+            "return performance.getEntriesByName('terravel-first-frame').length"), 1)
+
+    def test_page_makes_no_request_and_scales_by_whole_multiples(self):
+        policy = self.js(
+            "return document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
+        for directive in ["default-src 'none'", "connect-src 'none'"]:
+            self.assertIn(directive, policy)
+        self.assertEqual(self.js("return performance.getEntriesByType('resource').length"), 0)
+        for width, height, scale in [(1400, 1200, 2), (2000, 1600, 3), (700, 560, 1)]:
+            self.engine.resize(width, height)
+            self.wait_for_layout(width)
+            shown = self.js(
+                "return document.getElementById('GEOLOGIE').getBoundingClientRect().width")
+            self.assertEqual(shown, 631 * scale, (width, height))
+        # A smaller screen: the whole window, frame included, fits.
+        for width, height in [(400, 300), (480, 300)]:
+            with self.subTest(width=width, height=height):
+                self.engine.resize(width, height)
+                if self.js('return innerWidth') != width:
+                    self.skipTest(f"{self.engine.name}: no viewport narrower than {self.js('return innerWidth')}")
+                self.wait_for_layout(width)
+                shown = self.js(
+                    "const r = document.getElementById('GEOLOGIE').getBoundingClientRect(), frame = 4 * r.width / 631;"
+                    "return [r.left - frame, r.top - frame, r.right + frame, r.bottom + frame];")
+                # Firefox lays out in sixtieths of a pixel.
+                self.assertGreaterEqual(min(shown[:2]), -1 / 60)
+                self.assertLessEqual(shown[2], width + 0.5)
+                self.assertLessEqual(shown[3], height + 0.5)
+
+    def wait_for_layout(self, width):
+        # The screen laid out anew for that width: its width, scaled, is the viewport's.
+        wait_until(lambda: self.js(
+            "const screen = document.getElementById('screen');"
+            "const scale = new DOMMatrix(getComputedStyle(screen).transform).a;"
+            "return innerWidth === arguments[0] &&"
+            " Math.abs(parseFloat(screen.style.width) * scale - innerWidth) < 0.5", width),
+            5, f'the layout at {width}')
+
+    # --- The commands, by mouse and by keyboard ---
 
     def test_each_button_annuler_and_retour_debut(self):
-        sounds = {'Sedim': 'Sedime.Wav', 'Plissa': 'Plisse.Wav', 'Casse': 'Casse.Wav',
-                  'Nivele': 'Erode.Wav', 'Granite': 'Granite.Wav'}
         played = []
         # Every change of the page's cursor, as it happens.
-        driver.execute_script(
-            'window.cursors = [];'
-            'new MutationObserver(() => cursors.push(document.documentElement.classList.contains("busy")))'
-            '.observe(document.documentElement, {attributes: true, attributeFilter: ["class"]});')
+        self.js('window.cursors = [];'
+                'new MutationObserver(() => cursors.push(document.documentElement.classList.contains("busy")))'
+                '.observe(document.documentElement, {attributes: true, attributeFilter: ["class"]});')
         for button in ['Sedim', 'Sedim', 'Plissa', 'Casse', 'Granite', 'Nivele', 'Sedim']:
             before = self.history()
-            driver.execute_script('cursors.length = 0')
+            self.js('cursors.length = 0')
             self.click(button)
             if len(self.history()) > len(before):
-                played.append(sounds[button])
-                self.assertTrue(self.element('Annuler').is_enabled())
+                played.append(SOUNDS[button])
+                self.assertTrue(self.enabled('Annuler'))
             # The hourglass during the command, the arrow after it.
-            self.assertEqual(driver.execute_script('return cursors'), [True, False])
+            self.assertEqual(self.js('return cursors'), [True, False])
             self.assert_picture_of_history()
         self.assertEqual(len(self.history()), 8, self.history())
-        self.assertEqual(driver.execute_script('return Terravel.sounds'), played)
+        self.assertEqual(self.js('return Terravel.sounds'), played)
 
         applied = self.history()
         self.click('Annuler')
         self.assertEqual(self.history(), applied[:-1])
-        self.assertFalse(self.element('Annuler').is_enabled())
+        self.assertFalse(self.enabled('Annuler'))
         self.assert_picture_of_history()
 
         self.click('Efface')
         self.assertEqual(self.history(), ['Sédimentation'])
         self.assert_picture_of_history()
+
+    def test_buttons_in_tab_order_by_enter_and_space(self):
+        # Tab from the start of the page: the buttons in the window's order, the disabled
+        # Annuler passed over, then the history and the picture.
+        self.js('document.activeElement.blur()')
+        visited = []
+        for _ in range(8):
+            self.keys(TAB)
+            visited.append(self.active())
+        self.assertEqual(visited, ['Efface', 'Sedim', 'Plissa', 'Casse', 'Granite', 'Nivele',
+                                   'ListBox1', 'Picture'])
+        # (button, key, the line it adds; None: the history goes back)
+        cases = [('Sedim', ENTER, 'Sédimentation'), ('Plissa', SPACE, 'Compression'),
+                 ('Casse', ENTER, 'Distension'), ('Granite', SPACE, 'Granite'),
+                 ('Nivele', ENTER, 'Erosion'), ('Annuler', SPACE, None),
+                 ('Sedim', SPACE, 'Sédimentation'), ('Efface', ENTER, None)]
+        for button, key, line in cases:
+            with self.subTest(button=button, key=repr(key)):
+                self.skip_unless_keys_activate()
+                before = self.history()
+                self.focus(button)
+                self.keys(key)
+                if line is not None:
+                    self.assertEqual(self.history(), before + [line])
+                elif button == 'Annuler':
+                    self.assertEqual(self.history(), before[:-1])
+                else:
+                    self.assertEqual(self.history(), ['Sédimentation'])
+                self.assert_picture_of_history()
+
+    def test_every_menu_command_by_mouse_and_by_keyboard(self):
+        def file_dialog(row, title=None, name=None):
+            def check():
+                self.assertEqual(self.open_box(), 'FileDialog')
+                self.assertTrue(self.visible(row))
+                if title is not None:
+                    self.assertEqual(self.text('FileTitle'), title)
+                if name is not None:
+                    self.assertEqual(self.value('FileName'), name)
+                self.click('FileCancel')
+            return check
+
+        def mode(dialogue):
+            return lambda: self.assertEqual(self.js('return Terravel.dialogueMode()'), dialogue)
+
+        def shown(id, close):
+            def check():
+                self.assertTrue(self.visible(id))
+                self.click(close)
+                self.assertFalse(self.visible(id))
+            return check
+
+        # (menu, item, Alt with, the item's letter, what the command does)
+        cases = [
+            ('Fichier1', 'Charger1', 'f', 'c',
+             file_dialog('FileOpenRow', title="Chargement d'une liste d'évennements géologiques")),
+            ('Fichier1', 'Sauver1', 'f', 's', file_dialog('FileNameRow', name='Defaut.lst')),
+            ('Fichier1', 'ExporterImage1', 'f', 'e', file_dialog('FileNameRow', name='defaut.bmp')),
+            ('Fichier1', 'Importermodle1', 'f', 'i',
+             file_dialog('FileOpenRow', title="Chargement d'un modèle")),
+            ('Options1', 'Dialogue1', 'o', 'd', mode(True)),
+            ('Options1', 'Standard1', 'o', 's', mode(False)),
+            ('Exercice1', 'Nouvelexercice1', 'e', 'n', shown('NouvelExercice', 'NiveauAnnuler')),
+            ('Exercice1', 'Compareraumodle1', 'e', 'c', shown('SansModele', 'ComparaisonFermer')),
+            ('N1', 'Aide1', '?', 'a', shown('Aide', 'AideClose')),
+            ('N1', 'Apropos1', '?', 'p', shown('AboutBox', 'OKButton')),
+        ]
+        for way in ['mouse', 'keyboard']:
+            for menu, item, title, letter, effect in cases:
+                with self.subTest(way=way, item=item):
+                    if way == 'mouse':
+                        self.menu(menu, item)
+                    else:
+                        self.keys(letter, alt=title)
+                    effect()
+                    self.assertEqual(self.texts('.menu-title.open'), [])
+                    self.assertIsNone(self.open_box())
+        self.assertEqual(self.history(), ['Sédimentation'])
+
+    def test_quitter_ends_the_page_by_mouse_and_by_keyboard(self):
+        for way in ['mouse', 'keyboard']:
+            with self.subTest(way=way):
+                self.reload()
+                if way == 'mouse':
+                    self.menu('Fichier1', 'Quitter1')
+                else:
+                    self.keys('q', alt='f')
+                self.assertTrue(self.visible('Ended'))
+                # Nothing takes input any more.
+                self.click('Sedim')
+                self.keys('a', alt='?')
+                self.assertEqual(self.history(), ['Sédimentation'])
+                self.assertFalse(self.visible('Aide'))
+
+    def test_menus_from_the_keyboard(self):
+        def open_menus():
+            return self.js("return [...document.querySelectorAll('.menu-title.open')].map((m) => m.id)")
+
+        def file_dialog(row, name):
+            def check():
+                self.assertTrue(self.visible('FileDialog'))
+                self.assertTrue(self.visible(row))
+                if name is not None:
+                    self.assertEqual(self.value('FileName'), name)
+                self.click('FileCancel')
+                self.assertFalse(self.visible('FileDialog'))
+            return check
+
+        def mode(dialogue):
+            return lambda: self.assertEqual(self.js('return Terravel.dialogueMode()'), dialogue)
+
+        def about():
+            self.assertTrue(self.visible('AboutBox'))
+            self.click('OKButton')
+
+        # (Alt with, then the keys, the menu left open, what the command did)
+        cases = [
+            ('f', ['c'], [], file_dialog('FileOpenRow', None)),
+            ('F', ['S'], [], file_dialog('FileNameRow', 'Defaut.lst')),
+            ('f', [DOWN, ENTER], [], file_dialog('FileNameRow', 'Defaut.lst')),
+            ('o', ['d'], [], mode(True)),
+            ('o', ['s'], [], mode(False)),
+            ('o', [RIGHT, LEFT, DOWN, ENTER], [], mode(True)),
+            ('?', ['p'], [], about),
+            # No solution before an exercise: its letter does nothing and the menu stays.
+            ('e', ['v'], ['Exercice1'], lambda: None),
+            ('e', [ESCAPE], [], lambda: None),
+            ('f', [LEFT, ESCAPE], [], lambda: None),
+            ('x', ['c'], [], lambda: None),
+        ]
+        for title, sequence, left_open, effect in cases:
+            with self.subTest(title=title, keys=sequence):
+                self.keys(*sequence, alt=title)
+                self.assertEqual(open_menus(), left_open)
+                effect()
+                self.keys(ESCAPE)
+                self.assertEqual(open_menus(), [])
+                self.assertIsNone(self.open_box())
+        # Keys typed into the menus changed no history.
+        self.assertEqual(self.history(), ['Sédimentation'])
+        # Escape gives the keyboard back to where it was, past a move to the next menu.
+        self.click('#ListBox1 > div', 0)
+        self.keys(RIGHT, ESCAPE, alt='f')
+        self.assertEqual(open_menus(), [])
+        self.assertEqual(self.active(), 'ListBox1')
+
+    # --- The boxes and their keyboard ---
 
     def test_dialogue_mode_asks_and_keeps_each_choice(self):
         self.menu('Options1', 'Dialogue1')
@@ -240,14 +313,11 @@ class PageTest(unittest.TestCase):
                     self.assertTrue(self.visible(group))
                     other = 'GranGroup' if group == 'OptGroup' else 'OptGroup'
                     self.assertFalse(self.visible(other))
-                    radios = self.element(group).find_elements(By.TAG_NAME, 'input')
-                    self.assertEqual([r.is_selected() for r in radios].index(True), preselected)
-                    radios[chosen].click()
-                    if closing == 'close':
-                        self.element('Geologie1').find_element(By.CSS_SELECTOR, '.caption .close').click()
-                    else:
-                        self.element(closing).click()
-                    self.idle()
+                    radios = f'#{group} input'
+                    self.assertEqual([self.checked(radios, i) for i in range(self.count(radios))]
+                                     .index(True), preselected)
+                    self.click(radios, chosen)
+                    self.click('#Geologie1 .caption .close' if closing == 'close' else closing)
                     self.assertFalse(self.visible('Geologie1'))
                 self.assertEqual(self.history()[-1], label)
                 self.assert_picture_of_history()
@@ -258,65 +328,134 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.history()[-1], 'Compression')
         self.assert_picture_of_history()
 
+    def test_boxes_by_their_keys(self):
+        def options(button):
+            self.menu('Options1', 'Dialogue1')
+            self.click(button)
+
+        def question():
+            self.exercise('facile')
+            self.menu('Exercice1', 'Voirlasolution1')
+
+        def last_line(line):
+            return lambda: self.assertEqual(self.history()[-1], line)
+
+        def nothing_downloaded():
+            self.assertEqual(list(self.downloads.iterdir()), [])
+
+        about = lambda: self.menu('N1', 'Apropos1')
+        save = lambda: self.menu('Fichier1', 'Sauver1')
+        level = lambda: self.menu('Exercice1', 'Nouvelexercice1')
+        # (how the box opens, the box, where the keyboard is then, the keys, what they did)
+        cases = [
+            (about, 'AboutBox', 'OKButton', [ENTER], None),
+            (about, 'AboutBox', 'OKButton', [ESCAPE], None),
+            (about, 'AboutBox', 'OKButton', [SPACE], None),
+            # Enter and Escape both keep the choice, which the arrows move among the buttons.
+            (lambda: options('Plissa'), 'Geologie1', 'OKBtn', [ENTER], last_line('Compression')),
+            (lambda: options('Plissa'), 'Geologie1', 'OKBtn', [ESCAPE], last_line('Compression')),
+            (lambda: options('Casse'), 'Geologie1', 'OKBtn', ['#OptGroup input:checked', DOWN, ENTER],
+             last_line('Distension forte')),
+            (lambda: options('Granite'), 'Geologie1', 'OKBtn', ['#GranGroup input:checked', UP, ESCAPE],
+             last_line('Granite centré')),
+            (save, 'FileDialog', 'FileName', [ESCAPE], nothing_downloaded),
+            (save, 'FileDialog', 'FileName', [ENTER],
+             lambda: self.assertEqual(self.downloaded('Defaut.lst'), b'S\xe9dimentation\r\n')),
+            (level, 'NouvelExercice', None, [ESCAPE], lambda: self.assertIsNone(self.open_box())),
+            (level, 'NouvelExercice', None, [DOWN, ENTER],
+             lambda: self.assertIn('niveau difficile', self.text('MessageText'))),
+            (question, 'Question', 'QuestionNon', [ESCAPE], lambda: self.assertIsNone(self.open_box())),
+            (question, 'Question', 'QuestionNon', [ENTER], lambda: self.assertIsNone(self.open_box())),
+        ]
+        # Keys that the box leaves to the button it gives the keyboard to.
+        pressing_the_button = {('AboutBox', ENTER), ('AboutBox', SPACE), ('Question', ENTER)}
+        for open_it, box, focused, keys, effect in cases:
+            with self.subTest(box=box, keys=keys):
+                self.reload()
+                open_it()
+                self.assertEqual(self.open_box(), box)
+                if focused is not None:
+                    self.assertEqual(self.active(), focused)
+                if (box, keys[-1]) in pressing_the_button:
+                    self.skip_unless_keys_activate()
+                for key in keys:
+                    # A selector: the keyboard taken there first, as a click would.
+                    self.focus(key, 0) if len(key) > 1 else self.keys(key)
+                self.assertFalse(self.visible(box))
+                if effect is not None:
+                    effect()
+
+        # The comparison and the help close with Escape.
+        self.reload()
+        self.menu('Exercice1', 'Compareraumodle1')
+        self.assertEqual(self.active(), 'ComparaisonFermer')
+        self.keys(ESCAPE)
+        self.assertFalse(self.visible('Comparaison'))
+        self.keys(F1)
+        self.assertTrue(self.visible('Aide'))
+        self.keys(ESCAPE)
+        self.assertFalse(self.visible('Aide'))
+
+    # --- Files: chosen, saved, exported ---
+
     def test_loaded_list_saved_and_exported_as_the_batch_tool_writes_them(self):
-        listing, model = WORK / 'exercice.lst', WORK / 'exercice.bmp'
-        lot('exercice', '--graine', 19, '--niveau', 'difficile', '--dossier', DATA, listing, model)
+        listing, model = self.work / 'exercice.lst', self.work / 'exercice.bmp'
+        lot('exercice', '--graine', 19, '--niveau', 'difficile', '--dossier', self.data, listing, model)
 
         self.menu('Fichier1', 'Charger1')
-        self.assertEqual(self.element('FileTitle').text,
-                         "Chargement d'une liste d'évennements géologiques")
+        self.assertEqual(self.text('FileTitle'), "Chargement d'une liste d'évennements géologiques")
         self.choose_file(listing)
         self.assertEqual(self.history(), listing.read_bytes().decode('cp1252').splitlines())
-        self.assertEqual(self.canvas(), decode_bmp24(model.read_bytes()))
+        self.assert_picture(self.canvas(), decode_bmp24(model.read_bytes()))
 
         self.menu('Fichier1', 'Sauver1')
-        self.assertEqual(self.element('FileName').get_attribute('value'), 'Defaut.lst')
+        self.assertEqual(self.value('FileName'), 'Defaut.lst')
         self.click('FileOK')
         self.assertEqual(self.downloaded('Defaut.lst'), listing.read_bytes())
 
         self.menu('Fichier1', 'ExporterImage1')
-        self.assertEqual(self.element('FileName').get_attribute('value'), 'defaut.bmp')
+        self.assertEqual(self.value('FileName'), 'defaut.bmp')
         self.click('FileOK')
         self.assertEqual(self.downloaded('defaut.bmp'), self.rendered(self.history()))
         self.assertEqual(self.downloaded('defaut.bmp'), model.read_bytes())
 
         # A name typed without extension gets the chosen type's; the dialog keeps the name.
         self.menu('Fichier1', 'ExporterImage1')
-        self.element('FileName').clear()
-        self.element('FileName').send_keys('ma coupe')
-        self.element('FileType').find_elements(By.TAG_NAME, 'option')[1].click()
+        self.type_into('FileName', 'ma coupe')
+        self.focus('FileType')
+        self.keys(DOWN)
+        self.assertEqual(self.value('FileType'), '1')
         self.click('FileOK')
         png = self.downloaded('ma coupe.png')
         self.assertEqual(png[:8], b'\x89PNG\r\n\x1a\n')
         self.assertEqual(struct.unpack('>II', png[16:24]), self.canvas()[:2])
         self.menu('Fichier1', 'ExporterImage1')
-        self.assertEqual(self.element('FileName').get_attribute('value'), 'ma coupe.png')
+        self.assertEqual(self.value('FileName'), 'ma coupe.png')
         self.click('FileCancel')
         self.assertFalse(self.visible('FileDialog'))
 
         # The working picture is the desktop's: the saved list replays to the same picture.
         self.click('Efface')
         self.menu('Fichier1', 'Charger1')
-        self.choose_file(DOWNLOADS / 'Defaut.lst')
-        self.assertEqual(self.canvas(), decode_bmp24(model.read_bytes()))
+        self.choose_file(self.downloads / 'Defaut.lst')
+        self.assert_picture(self.canvas(), decode_bmp24(model.read_bytes()))
 
     def test_lists_replay_to_the_batch_tools_pictures(self):
         # Exercises of every level draw on every label, options included.
         for seed, level in [(3, 'facile'), (8, 'moyen'), (23, 'difficile'), (42, 'difficile'),
                             (77, 'difficile')]:
             with self.subTest(seed=seed, level=level):
-                listing, model = WORK / f'{seed}.lst', WORK / f'{seed}.bmp'
-                lot('exercice', '--graine', seed, '--niveau', level, '--dossier', DATA,
+                listing, model = self.work / f'{seed}.lst', self.work / f'{seed}.bmp'
+                lot('exercice', '--graine', seed, '--niveau', level, '--dossier', self.data,
                     listing, model)
                 self.menu('Fichier1', 'Charger1')
                 self.choose_file(listing)
-                self.assertEqual(self.history(),
-                                 listing.read_bytes().decode('cp1252').splitlines())
-                self.assertEqual(self.canvas(), decode_bmp24(model.read_bytes()))
+                self.assertEqual(self.history(), listing.read_bytes().decode('cp1252').splitlines())
+                self.assert_picture(self.canvas(), decode_bmp24(model.read_bytes()))
 
     def test_damaged_list_gives_chargement_impossible(self):
         self.click('Sedim')
-        damaged = WORK / 'abimee.lst'
+        damaged = self.work / 'abimee.lst'
         write_list(damaged, ['Compression'] * 32768)
         self.menu('Fichier1', 'Charger1')
         self.choose_file(damaged)
@@ -325,78 +464,84 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.history(), ['Sédimentation'])
         self.assert_picture_of_history()
         # A list under another extension is passed over, as the desktop does.
-        other = WORK / 'liste.txt'
+        other = self.work / 'liste.txt'
         write_list(other, ['Sédimentation', 'Compression'])
         self.menu('Fichier1', 'Charger1')
         self.choose_file(other)
         self.assertEqual(self.history(), ['Sédimentation'])
 
+    # --- The model view, by pointer, touch and keyboard ---
+
     def test_model_imported_and_shown_while_held(self):
-        listing, model = WORK / 'modele.lst', WORK / 'modele.bmp'
-        lot('exercice', '--graine', 5, '--dossier', DATA, listing, model)
+        listing, model = self.work / 'modele.lst', self.work / 'modele.bmp'
+        lot('exercice', '--graine', 5, '--dossier', self.data, listing, model)
         self.menu('Fichier1', 'Importermodle1')
-        self.assertEqual(self.element('FileTitle').text, 'Chargement d\'un modèle')
+        self.assertEqual(self.text('FileTitle'), "Chargement d'un modèle")
         self.choose_file(model)
         self.assertFalse(self.visible('Modele'))
-        self.assertEqual(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
+        self.assert_picture(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
 
-        picture = self.element('Observe')
-        # A right press changes nothing.
-        ActionChains(driver).context_click(picture).perform()
-        self.assertTrue(self.visible('Observe'))
+        x, y = self.point('Observe')
         # The left button held shows the model; a release outside the window ends it.
-        ActionChains(driver).move_to_element(picture).click_and_hold().perform()
+        self.pointer(self.move(x, y), self.down())
         self.assertTrue(self.visible('Modele'))
         self.assertFalse(self.visible('Observe'))
-        ActionChains(driver).move_by_offset(-350, -250).release().perform()
+        self.pointer(self.move(x - 350, y - 250), self.up())
         self.assertTrue(self.visible('Observe'))
         self.assertFalse(self.visible('Modele'))
         # A finger held on a touch screen does the same.
-        touch = ActionBuilder(driver, mouse=PointerInput(interaction.POINTER_TOUCH, 'finger'))
-        touch.pointer_action.move_to(picture).pointer_down()
-        touch.perform()
-        self.assertTrue(self.visible('Modele'))
-        touch.clear_actions()
-        touch.pointer_action.pointer_up()
-        touch.perform()
-        self.assertTrue(self.visible('Observe'))
+        with self.subTest(pointer='touch'):
+            if not self.engine.touch:
+                self.skipTest(f'{self.engine.name} emulates no touch screen through its driver')
+            self.pointer(self.move(x, y), self.down(), kind='touch')
+            self.assertTrue(self.visible('Modele'))
+            # Lifted as the driver lifts every finger: chromium-driver lifts a finger no other way.
+            self.engine.release_inputs()
+            self.assertTrue(self.visible('Observe'))
 
         # The space bar held on the picture, once it has the keyboard focus.
-        driver.execute_script("document.getElementById('Picture').focus()")
-        ActionChains(driver).key_down(' ').perform()
+        self.focus('Picture')
+        self.key_down(SPACE)
         self.assertTrue(self.visible('Modele'))
-        ActionChains(driver).key_up(' ').perform()
+        self.key_up(SPACE)
         self.assertTrue(self.visible('Observe'))
+
+        # A right press changes nothing. Last: WebKitWebDriver releases a right button as the
+        # left one, and WebKit then holds the right one pressed for the rest of the page.
+        self.pointer(self.move(x, y), self.down(2), self.up(2))
+        self.assertTrue(self.visible('Observe'))
+        self.assertFalse(self.visible('Modele'))
 
         # A file that is no picture: the error box, and the model held before stays.
         self.menu('Fichier1', 'Importermodle1')
         self.choose_file(listing)
         self.close_box('Erreur', 'Impossible de charger le fichier')
-        self.assertEqual(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
+        self.assert_picture(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
+
+    # --- Exercises, history, about, help ---
 
     def test_exercise_drawn_compared_and_solved(self):
         self.menu('Exercice1', 'Nouvelexercice1')
         self.assertTrue(self.visible('NouvelExercice'))
-        levels = self.element('NiveauGroup').find_elements(By.TAG_NAME, 'input')
-        self.assertTrue(levels[1].is_selected())
-        levels[2].click()
+        self.assertTrue(self.checked('#NiveauGroup input', 1))
+        self.click('#NiveauGroup input', 2)
         self.click('NiveauOK')
-        self.assertEqual(self.element('MessageCaption').text, 'Information')
-        text = self.element('MessageText').text
+        self.assertEqual(self.text('MessageCaption'), 'Information')
+        text = self.text('MessageText')
         self.assertRegex(text, r'^Exercice n° \d+, niveau difficile\.\nGardez le bouton gauche')
         seed = int(text.split('n° ')[1].split(',')[0])
         self.click('MessageOK')
         self.assertEqual(self.history(), ['Sédimentation'])
         # The model is the batch tool's exercise of the same number.
-        listing, model = WORK / 'tire.lst', WORK / 'tire.bmp'
-        lot('exercice', '--graine', seed, '--niveau', 'difficile', '--dossier', DATA, listing, model)
-        self.assertEqual(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
+        listing, model = self.work / 'tire.lst', self.work / 'tire.bmp'
+        lot('exercice', '--graine', seed, '--niveau', 'difficile', '--dossier', self.data,
+            listing, model)
+        self.assert_picture(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
 
         self.menu('Exercice1', 'Compareraumodle1')
         self.assertTrue(self.visible('Comparaison'))
-        self.assertEqual(self.element('ComparaisonExercice').text,
-                         f'Exercice n° {seed}, niveau difficile')
-        self.assertRegex(self.element('Ressemblance').text, r'^Ressemblance : \d+,\d\d %$')
+        self.assertEqual(self.text('ComparaisonExercice'), f'Exercice n° {seed}, niveau difficile')
+        self.assertRegex(self.text('Ressemblance'), r'^Ressemblance\u00a0: \d+,\d\d\u00a0%$')
         self.assertFalse(self.visible('Identique'))
         self.click('ComparaisonFermer')
 
@@ -404,30 +549,28 @@ class PageTest(unittest.TestCase):
         self.menu('Fichier1', 'Charger1')
         self.choose_file(listing)
         self.menu('Exercice1', 'Compareraumodle1')
-        self.assertEqual(self.element('Ressemblance').text, 'Ressemblance : 100,00 %')
+        self.assertEqual(self.text('Ressemblance'), 'Ressemblance\u00a0: 100,00\u00a0%')
         self.assertTrue(self.visible('Identique'))
-        self.assertEqual(self.element('Note').text, 'Note : 20 / 20')
-        self.assertNotEqual(self.element('ComparaisonEtapes').text, '')
+        self.assertEqual(self.text('Note'), 'Note\u00a0: 20 / 20')
+        self.assertNotEqual(self.text('ComparaisonEtapes'), '')
         self.click('ComparaisonFermer')
 
         # Part of the answer and an event of the pupil's: the mark and the sentences are those
         # that `corriger` gives the same list; a sentence's step opens in the step view.
-        partial = WORK / 'partiel.lst'
+        partial = self.work / 'partiel.lst'
         partial.write_bytes(b'\r\n'.join(listing.read_bytes().split(b'\r\n')[:4] + [b'Erosion', b'']))
         self.menu('Fichier1', 'Charger1')
         self.choose_file(partial)
         self.menu('Exercice1', 'Compareraumodle1')
-        csv = WORK / 'notes.csv'
+        csv = self.work / 'notes.csv'
         lot('corriger', '--graine', seed, '--niveau', 'difficile', partial, '--rapport',
-            WORK / 'rapport.html', '--csv', csv, '--dossier', DATA)
+            self.work / 'rapport.html', '--csv', csv, '--dossier', self.data)
         row = csv.read_bytes().decode('utf-8-sig').split('\r\n')[1].split(';')
-        self.assertEqual(self.element('Note').text, f'Note : {row[1]} / 20')
-        self.assertEqual(self.element('ComparaisonEtapes').text.replace('\n', ' '), row[8])
-        links = self.element('ComparaisonEtapes').find_elements(By.TAG_NAME, 'a')
-        self.assertNotEqual(links, [])
-        links[0].click()
-        self.idle()
-        self.assertRegex(self.element('EtapeLegende').text, r'^Étape \d+ sur 5')
+        self.assertEqual(self.text('Note'), f'Note\u00a0: {row[1]} / 20')
+        self.assertEqual(self.text('ComparaisonEtapes').strip().replace('\n', ' '), row[8])
+        self.assertNotEqual(self.count('#ComparaisonEtapes a'), 0)
+        self.click('#ComparaisonEtapes a', 0)
+        self.assertRegex(self.text('EtapeLegende'), r'^Étape \d+ sur 5')
         self.click('ComparaisonFermer')
 
         self.menu('Exercice1', 'Voirlasolution1')
@@ -435,172 +578,82 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.visible('Solution'))
         self.menu('Exercice1', 'Voirlasolution1')
         self.click('QuestionOui')
-        entries = [e.find_element(By.TAG_NAME, 'b').text
-                   for e in self.element('SolutionTexte').find_elements(By.TAG_NAME, 'li')]
-        self.assertEqual(entries, listing.read_bytes().decode('cp1252').splitlines())
+        self.assertEqual(self.texts('#SolutionTexte li b'),
+                         listing.read_bytes().decode('cp1252').splitlines())
         self.click('SolutionOK')
         # The exercise is over: no solution to show any more.
         self.click('Exercice1')
-        self.assertIn('disabled', self.element('Voirlasolution1').get_attribute('class'))
+        self.assertIn('disabled', self.attribute('Voirlasolution1', 'class'))
 
     def test_history_step_by_step(self):
         for button in ['Sedim', 'Plissa', 'Casse']:
             self.click(button)
         current = self.canvas()
-        entries = self.element('ListBox1').find_elements(By.TAG_NAME, 'div')
-        ActionChains(driver).double_click(entries[1]).perform()
-        self.idle()
-        self.assertEqual(self.canvas(), decode_bmp24(self.rendered(self.history()[:2])))
-        caption = self.element('EtapeLegende').text
-        self.assertTrue(caption.startswith('Étape 2 sur 4 : Sédimentation\nPrincipe de superposition'),
+        self.double_click('#ListBox1 > div', 1)
+        self.assert_picture(self.canvas(), decode_bmp24(self.rendered(self.history()[:2])))
+        caption = self.text('EtapeLegende')
+        self.assertTrue(caption.startswith('Étape 2 sur 4\u00a0: Sédimentation\nPrincipe de superposition'),
                         caption)
         # Enter on the entry chosen with the arrows.
-        self.element('ListBox1').send_keys('\ue015')
-        self.element('ListBox1').send_keys('\ue007')
-        self.idle()
-        self.assertEqual(self.canvas(), decode_bmp24(self.rendered(self.history()[:3])))
-        self.assertTrue(self.element('EtapeLegende').text.startswith('Étape 3 sur 4 : Compression'))
+        self.keys(DOWN, ENTER)
+        self.assert_picture(self.canvas(), decode_bmp24(self.rendered(self.history()[:3])))
+        self.assertTrue(self.text('EtapeLegende').startswith('Étape 3 sur 4\u00a0: Compression'))
         # Nothing else changed; a click on the picture brings the section back, and only that.
         self.assertEqual(len(self.history()), 4)
-        ActionChains(driver).click(self.element('Observe')).perform()
+        self.click('Observe')
         self.assertFalse(self.visible('EtapeLegende'))
-        self.assertEqual(self.canvas(), current)
+        self.assert_picture(self.canvas(), current)
         self.assertTrue(self.visible('Observe'))
 
     def test_about_box_and_help(self):
         self.menu('N1', 'Apropos1')
         self.assertTrue(self.visible('AboutBox'))
-        self.assertEqual([self.element(i).text for i in ['ProductName', 'Version']],
+        self.assertEqual([self.text(i) for i in ['ProductName', 'Version']],
                          ['TERRAVEL', 'Version 2.3'])
-        self.assertEqual(driver.switch_to.active_element, self.element('OKButton'))
-        self.assertEqual(self.element('ProgramIcon').get_attribute('title'), '')
-        self.element('ProgramIcon').click()
+        self.assertEqual(self.active(), 'OKButton')
+        self.assertIsNone(self.attribute('ProgramIcon', 'title'))
+        self.click('ProgramIcon')
         self.click('OKButton')
         self.assertFalse(self.visible('AboutBox'))
         self.menu('N1', 'Apropos1')
-        self.assertEqual(self.element('ProgramIcon').get_attribute('title'), 'Hello !')
+        self.assertEqual(self.attribute('ProgramIcon', 'title'), 'Hello !')
         self.click('OKButton')
 
         self.menu('N1', 'Aide1')
         self.assertTrue(self.visible('Aide'))
-        shown = driver.execute_script(
+        shown = self.js(
             "return document.getElementById('AideText').shadowRoot.querySelector('h1').textContent")
-        help_file = (pathlib.Path(DATA) / 'GEOLOGIE.HLP').read_text(encoding='utf-8')
+        help_file = (self.data / 'GEOLOGIE.HLP').read_text(encoding='utf-8')
         self.assertIn(f'<h1>{shown}</h1>', help_file)
         # Escape closes it, F1 opens it again.
-        ActionChains(driver).send_keys('\ue00c').perform()
+        self.keys(ESCAPE)
         self.assertFalse(self.visible('Aide'))
-        ActionChains(driver).send_keys('\ue031').perform()
+        self.keys(F1)
         self.assertTrue(self.visible('Aide'))
 
-    def test_menus_from_the_keyboard(self):
-        def keys(*sequence, alt=None):
-            actions = ActionChains(driver)
-            if alt is not None:
-                actions.key_down(Keys.ALT).send_keys(alt).key_up(Keys.ALT)
-            actions.send_keys(*sequence).perform()
-            self.idle()
+    # --- Random histories against the batch tool ---
 
-        def open_menus():
-            return [m.get_attribute('id') for m in driver.find_elements(By.CSS_SELECTOR, '.menu-title.open')]
-
-        def file_dialog(row, name):
-            def check():
-                self.assertTrue(self.visible('FileDialog'))
-                self.assertTrue(self.visible(row))
-                if name is not None:
-                    self.assertEqual(self.element('FileName').get_attribute('value'), name)
-                self.click('FileCancel')
-                self.assertFalse(self.visible('FileDialog'))
-            return check
-
-        def mode(dialogue):
-            return lambda: self.assertEqual(driver.execute_script('return Terravel.dialogueMode()'), dialogue)
-
-        def about():
-            self.assertTrue(self.visible('AboutBox'))
-            self.click('OKButton')
-
-        # (Alt with, then the keys, the menu left open, what the command did)
-        cases = [
-            ('f', ['c'], [], file_dialog('FileOpenRow', None)),
-            ('F', ['S'], [], file_dialog('FileNameRow', 'Defaut.lst')),
-            ('f', [Keys.ARROW_DOWN, Keys.ENTER], [], file_dialog('FileNameRow', 'Defaut.lst')),
-            ('o', ['d'], [], mode(True)),
-            ('o', ['s'], [], mode(False)),
-            ('o', [Keys.ARROW_RIGHT, Keys.ARROW_LEFT, Keys.ARROW_DOWN, Keys.ENTER], [], mode(True)),
-            ('?', ['p'], [], about),
-            # No solution before an exercise: its letter does nothing and the menu stays.
-            ('e', ['v'], ['Exercice1'], lambda: None),
-            ('e', [Keys.ESCAPE], [], lambda: None),
-            ('f', [Keys.ARROW_LEFT, Keys.ESCAPE], [], lambda: None),
-            ('x', ['c'], [], lambda: None),
-        ]
-        for title, sequence, left_open, effect in cases:
-            with self.subTest(title=title, keys=sequence):
-                keys(*sequence, alt=title)
-                self.assertEqual(open_menus(), left_open)
-                effect()
-                keys(Keys.ESCAPE)
-                self.assertEqual(open_menus(), [])
-                self.assertFalse(driver.execute_script(
-                    "return document.querySelector('.window.dialog:not([hidden])') !== null"))
-        # Keys typed into the menus changed no history.
-        self.assertEqual(self.history(), ['Sédimentation'])
-        # Escape gives the keyboard back to where it was, past a move to the next menu.
-        self.element('ListBox1').find_element(By.TAG_NAME, 'div').click()
-        keys(Keys.ARROW_RIGHT, Keys.ESCAPE, alt='f')
-        self.assertEqual(open_menus(), [])
-        self.assertEqual(driver.switch_to.active_element, self.element('ListBox1'))
-
-    def test_page_makes_no_request_and_scales_by_whole_multiples(self):
-        policy = driver.find_element(By.CSS_SELECTOR, 'meta[http-equiv="Content-Security-Policy"]')
-        for directive in ["default-src 'none'", "connect-src 'none'"]:
-            self.assertIn(directive, policy.get_attribute('content'))
-        self.assertEqual(driver.execute_script(
-            "return performance.getEntriesByType('resource').length"), 0)
-        for width, height, scale in [(1400, 1200, 2), (2000, 1600, 3), (700, 560, 1)]:
-            driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
-                'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False})
-            self.wait_for_layout(width)
-            shown = driver.execute_script(
-                "return document.getElementById('GEOLOGIE').getBoundingClientRect().width")
-            self.assertEqual(shown, 631 * scale, (width, height))
-        # A smaller screen: the whole window, frame included, fits.
-        driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
-            'width': 400, 'height': 300, 'deviceScaleFactor': 1, 'mobile': False})
-        self.wait_for_layout(400)
-        shown = driver.execute_script(
-            "const r = document.getElementById('GEOLOGIE').getBoundingClientRect();"
-            "return [r.left - 4 * 400 / 639, r.top, r.right + 4 * 400 / 639, r.bottom];")
-        self.assertGreaterEqual(min(shown[:2]), 0)
-        self.assertLessEqual(shown[2], 400.5)
-        self.assertLessEqual(shown[3], 300.5)
-
-    def wait_for_layout(self, width):
-        WebDriverWait(driver, 5).until(lambda d: d.execute_script(
-            "return window.innerWidth === arguments[0] &&"
-            " document.getElementById('screen').style.width !== ''", width))
-        time.sleep(0.1)
-
-
-def main():
-    global PAGE, LOT, DATA, WORK, DOWNLOADS, driver
-    if webdriver is None or CHROMIUM is None or not os.path.exists(DRIVER):
-        print('SKIP: Chromium, chromium-driver or python3-selenium is missing (scripts/setup installs them)')
-        return 77
-    PAGE, LOT, DATA = sys.argv[1:4]
-    with tempfile.TemporaryDirectory(prefix='terravel-page-') as folder:
-        WORK = pathlib.Path(folder)
-        DOWNLOADS = WORK / 'telechargements'
-        DOWNLOADS.mkdir()
-        driver = start_browser()
-        try:
-            result = unittest.main(argv=[sys.argv[0], *sys.argv[4:]], exit=False, verbosity=2).result
-        finally:
-            driver.quit()
-    return 0 if result.wasSuccessful() else 1
+    def test_random_histories_draw_the_batch_tools_pictures(self):
+        # Clicks of the five events, in either mode with any option, with undo and reset
+        # among them; after each history the canvas is what `rendre` draws of the page's own.
+        chooser = random.Random(f'histories-{self.engine.name}')
+        events = list(SOUNDS)
+        for history in range(HISTORIES):
+            with self.subTest(history=history):
+                self.click('Efface')
+                for _ in range(chooser.randint(1, 8)):
+                    button = chooser.choice(events + ['Annuler'])
+                    if button == 'Annuler' and not self.enabled('Annuler'):
+                        continue
+                    self.click(button)
+                    if self.visible('Geologie1'):
+                        group = 'GranGroup' if button == 'Granite' else 'OptGroup'
+                        self.click(f'#{group} input', chooser.randrange(self.count(f'#{group} input')))
+                        self.click('OKBtn')
+                    if chooser.random() < 0.15:
+                        self.menu('Options1', chooser.choice(['Standard1', 'Dialogue1']))
+                self.assert_picture_of_history()
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(harness.main())
