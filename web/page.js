@@ -62,7 +62,9 @@ const Terravel = (() => {
     const close = box.querySelector('.caption .close');
     close.onclick = onClose;
     box.onkeydown = (event) => {
-      if (event.key === 'Tab') {
+      // By its code too: WebKitGTK names Shift+Tab's key "Unidentified" (the keyboard's
+      // ISO_Left_Tab).
+      if (event.key === 'Tab' || event.code === 'Tab') {
         event.preventDefault();
         cycleFocus(box, event.shiftKey ? -1 : 1);
         return;
@@ -146,7 +148,7 @@ const Terravel = (() => {
     return name || 'terravel.html';
   }
 
-  // A box that its OK button, its close button or Escape closes.
+  // A box that its OK button, its close button, Enter or Escape closes.
   function untilClosed(box, ok) {
     return new Promise((resolve) => {
       const done = () => {
@@ -154,7 +156,11 @@ const Terravel = (() => {
         resolve();
       };
       ok.onclick = done;
-      showModal(box, done);
+      showModal(box, done, (event) => {
+        if (event.key !== 'Enter') return false;
+        done();
+        return true;
+      });
       ok.focus();
     });
   }
@@ -205,8 +211,8 @@ const Terravel = (() => {
     name.value = lastNames.get(id) ?? initialName;
     $('FileOK').textContent = save ? 'Enregistrer' : 'Ouvrir';
     $('FileNote').textContent = save
-      ? 'Le fichier est proposé en téléchargement : le navigateur le range dans son dossier de téléchargements.'
-      : 'Le fichier reste sur cet ordinateur : rien n\'est envoyé.';
+      ? 'Le fichier est proposé en téléchargement : le navigateur le range dans son dossier de téléchargements.'
+      : 'Le fichier reste sur cet ordinateur : rien n\'est envoyé.';
     const chosenName = () => {
       let typed = baseName(name.value.trim());
       if (typed === '') return null;
@@ -370,7 +376,7 @@ const Terravel = (() => {
     try { bytes = dataFile(kHelpFile); } catch (e) { bytes = null; }
     if (bytes === null) {
       root.replaceChildren(Object.assign(document.createElement('p'), {
-        textContent: `Le fichier d'aide « ${kHelpFile} » est introuvable.`,
+        textContent: `Le fichier d'aide « ${kHelpFile} » est introuvable.`,
       }));
     } else {
       const help = new DOMParser().parseFromString(new TextDecoder().decode(bytes), 'text/html');
@@ -593,7 +599,7 @@ const Terravel = (() => {
       if (event.pointerType === 'touch') fingers.add(event.pointerId);
       show(true);
       // Every later event of this pointer comes here, also outside the window.
-      picture.setPointerCapture(event.pointerId);
+      try { picture.setPointerCapture(event.pointerId); } catch (e) { /* a pointer already gone */ }
     });
     picture.addEventListener('pointerup', release);
     picture.addEventListener('pointercancel', release);
@@ -1024,26 +1030,32 @@ const Terravel = (() => {
       event.ctrlKey === parts.includes('Ctrl') && event.shiftKey === parts.includes('Shift');
   }
 
-  // A window moved by its title with the mouse or a finger.
+  // A window moved by its title with the mouse or a finger; the moves are followed wherever the
+  // pointer goes meanwhile. The mouse by its own events, which a press comes with even while
+  // another button is held (a pointer event would then be a move).
   function wireMoving(panel) {
     const caption = panel.querySelector('.caption');
-    caption.addEventListener('pointerdown', (event) => {
+    const start = (event, moveType, endTypes) => {
       if (event.target.closest('.close') || event.button !== 0) return;
       event.preventDefault();
       const from = { x: event.clientX, y: event.clientY, left: panel.offsetLeft, top: panel.offsetTop };
-      caption.setPointerCapture(event.pointerId);
+      const same = (e) => e.pointerId === undefined || e.pointerId === event.pointerId;
       const move = (e) => {
+        if (!same(e)) return;
         panel.style.left = from.left + (e.clientX - from.x) / scale + 'px';
         panel.style.top = Math.max(0, from.top + (e.clientY - from.y) / scale) + 'px';
       };
-      const stop = () => {
-        caption.removeEventListener('pointermove', move);
-        caption.removeEventListener('pointerup', stop);
-        caption.removeEventListener('pointercancel', stop);
+      const stop = (e) => {
+        if (!same(e)) return;
+        window.removeEventListener(moveType, move, true);
+        for (const type of endTypes) window.removeEventListener(type, stop, true);
       };
-      caption.addEventListener('pointermove', move);
-      caption.addEventListener('pointerup', stop);
-      caption.addEventListener('pointercancel', stop);
+      window.addEventListener(moveType, move, true);
+      for (const type of endTypes) window.addEventListener(type, stop, true);
+    };
+    caption.addEventListener('mousedown', (event) => start(event, 'mousemove', ['mouseup']));
+    caption.addEventListener('pointerdown', (event) => {
+      if (event.pointerType !== 'mouse') start(event, 'pointermove', ['pointerup', 'pointercancel']);
     });
   }
 
@@ -1073,7 +1085,7 @@ const Terravel = (() => {
       // WebAssembly with SIMD: every browser since 2023.
       document.body.append(Object.assign(document.createElement('p'), {
         className: 'noscript',
-        textContent: 'Ce navigateur ne peut pas faire fonctionner Terravel : il est trop ancien. ' +
+        textContent: 'Ce navigateur ne peut pas faire fonctionner Terravel : il est trop ancien. ' +
           'Ouvrez la page dans une version récente de Chrome, Edge, Firefox ou Safari.',
       }));
       return;
@@ -1099,6 +1111,8 @@ const Terravel = (() => {
     terminate, sounds, showStateSoFar, askLevel, question, showSolution, showComparison, openHelp,
     aboutBox,
     dialogueMode: () => call('TerravelCommandChecked', commandId('Dialogue1')) !== 0,
+    // The table the window is built from: each command's control and where it sits.
+    commands: () => commands.map(({ name, place }) => ({ name, place })),
     isRunning: () => running,
   };
 })();

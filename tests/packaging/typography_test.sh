@@ -10,11 +10,22 @@ source=$1 help=$2 terravel=$3 lot=$4
 # manual pages, "\ " is the no-break space of groff.
 check() {
   local hits
-  hits=$(grep -nP '(?<!\\) [:;!?%»]|«(?!\x{a0}|\\ )' "$1")
+  hits=$(grep -nP '(?<!\\) [:;!?%»]|«(?!\x{a0}|\\ |\\u00a0)' "$1")
   [ -z "$hits" ] || fail "$2 :"$'\n'"$hits"
 }
 
 check "$help" "l'aide GEOLOGIE.HLP"
+# The window's and the page's own texts: the string literals of app/, shell/ and the page's
+# script that hold words, and the text of the page's markup; but the picture's hint, which the
+# program has always shown as it is.
+{
+  for file in "$source"/app/*.cpp "$source"/shell/*.cpp "$source"/web/page.js; do
+    grep -oP "\"(?:[^\"\\\\\n]|\\\\.)*\"|'(?:[^'\\\\\n]|\\\\.)*'|\`[^\`\n]*\`" "$file" |
+      grep -P '[a-zé]{2,} [a-zé]' | sed "s|^|$(basename "$file")/|"
+  done
+  sed -e 's/<[^>]*>/\n/g' "$source/web/page.html"
+} | grep -vF 'Garder le bouton gauche enfoncé pour voir le modèle !' >"$work/window"
+check "$work/window" "les textes de la fenêtre et de la page"
 sed '/^## English/,$d' "$source/README.md" >"$work/README.fr"
 check "$work/README.fr" "le README (partie française)"
 for page in "$source"/docs/man/*.fr.1.in; do

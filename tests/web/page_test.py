@@ -459,6 +459,9 @@ class PageTest(harness.PageCase):
         write_list(damaged, ['Compression'] * 32768)
         self.menu('Fichier1', 'Charger1')
         self.choose_file(damaged)
+        # The box speaks over the reset section, not the one before.
+        self.assertEqual(self.history(), ['Sédimentation'])
+        self.assert_picture_of_history()
         self.close_box('Information', 'Chargement impossible')
         self.idle()
         self.assertEqual(self.history(), ['Sédimentation'])
@@ -604,6 +607,185 @@ class PageTest(harness.PageCase):
         self.assertFalse(self.visible('EtapeLegende'))
         self.assert_picture(self.canvas(), current)
         self.assertTrue(self.visible('Observe'))
+
+    # --- The window level: the table of commands, the boxes' keyboard, the windows' places ---
+
+    def test_every_command_of_the_table_runs_from_its_control(self):
+        def history_is(size):
+            return lambda: self.assertEqual(len(self.history()), size)
+
+        def opens(box, close):
+            def check():
+                self.assertEqual(self.open_box(), box)
+                self.click(close)
+            return check
+
+        def exercise_drawn():
+            self.assertEqual(self.open_box(), 'NouvelExercice')
+            self.click('NiveauOK')
+            self.assertIn('Exercice n° ', self.text('MessageText'))
+            self.click('MessageOK')
+
+        def question():
+            self.assertEqual(self.open_box(), 'Question')
+            self.click('QuestionNon')
+
+        # What each command shows it ran, in the table's order; Quitter last.
+        ran = {
+            'Sedim': history_is(2), 'Plissa': history_is(3), 'Casse': history_is(4),
+            'Nivele': history_is(5), 'Granite': history_is(6), 'Annuler': history_is(5),
+            'Efface': history_is(1),
+            'Charger1': opens('FileDialog', 'FileCancel'), 'Sauver1': opens('FileDialog', 'FileCancel'),
+            'ExporterImage1': opens('FileDialog', 'FileCancel'),
+            'Importermodle1': opens('FileDialog', 'FileCancel'),
+            'Quitter1': lambda: self.assertTrue(self.visible('Ended')),
+            'Standard1': lambda: self.assertFalse(self.js('return Terravel.dialogueMode()')),
+            'Dialogue1': lambda: self.assertTrue(self.js('return Terravel.dialogueMode()')),
+            'Nouvelexercice1': exercise_drawn,
+            'Compareraumodle1': lambda: (self.assertTrue(self.visible('Comparaison')),
+                                         self.click('ComparaisonFermer')),
+            'Voirlasolution1': question,
+            'Aide1': lambda: (self.assertTrue(self.visible('Aide')), self.click('AideClose')),
+            'Apropos1': opens('AboutBox', 'OKButton'),
+        }
+        commands = self.js('return Terravel.commands()')
+        self.assertEqual(sorted(c['name'] for c in commands), sorted(ran),
+                         'a command of the table without its check here')
+        menus = {i + 1: m for i, m in enumerate(['Fichier1', 'Options1', 'Exercice1', 'N1'])}
+        for command in sorted(commands, key=lambda c: c['name'] == 'Quitter1'):
+            with self.subTest(command=command['name']):
+                if command['place'] == 0:
+                    self.click(command['name'])
+                else:
+                    self.menu(menus[command['place']], command['name'])
+                ran[command['name']]()
+
+    def test_boxes_keep_the_keyboard_and_answer_their_letters(self):
+        def cycle(box, stops):
+            """Tab goes round the box's controls and Shift+Tab back, never out of it."""
+            seen = [self.active()]
+            for _ in range(len(stops)):
+                self.keys(TAB)
+                seen.append(self.active())
+            self.assertEqual(seen[0], seen[-1], seen)
+            self.assertEqual(sorted(set(seen)), sorted(stops), seen)
+            self.act([self.key_source([{'type': 'keyDown', 'value': harness.SHIFT},
+                                       *self.press(TAB), {'type': 'keyUp', 'value': harness.SHIFT}])])
+            self.idle()
+            self.assertEqual(self.active(), seen[-2])
+            self.assertEqual(self.open_box(), box)
+
+        self.reload()
+        self.menu('N1', 'Apropos1')
+        cycle('AboutBox', ['OKButton'])
+        self.keys(ESCAPE)
+        self.menu('Exercice1', 'Nouvelexercice1')
+        cycle('NouvelExercice', ['', 'NiveauOK', 'NiveauAnnuler'])
+        # The letter of a level chooses it; the Annuler's letter answers the box.
+        self.keys('d')
+        self.assertTrue(self.checked('#NiveauGroup input', 2))
+        self.keys('a')
+        self.assertIsNone(self.open_box())
+        self.menu('Fichier1', 'Sauver1')
+        cycle('FileDialog', ['FileName', 'FileType', 'FileOK', 'FileCancel'])
+        # Letters typed into the name are the name's.
+        self.type_into('FileName', 'a.lst')
+        self.assertEqual(self.value('FileName'), 'a.lst')
+        self.assertEqual(self.open_box(), 'FileDialog')
+        self.keys(ESCAPE)
+        self.menu('Fichier1', 'Charger1')
+        self.assertEqual(self.text('FileChoose'), 'Choisir un fichier…')
+        self.assertEqual(self.text('FileChosen'), 'Aucun fichier choisi')
+        self.assertEqual(self.js("return getComputedStyle(document.getElementById('FileInput')).opacity"),
+                         '0')
+        self.keys(ESCAPE)
+
+        # The question's buttons by their letters: Non keeps the exercise, Oui shows the answer.
+        self.exercise('facile')
+        self.menu('Exercice1', 'Voirlasolution1')
+        cycle('Question', ['QuestionOui', 'QuestionNon'])
+        self.assertEqual(self.text('QuestionOui'), 'Oui')
+        self.keys('n')
+        self.assertIsNone(self.open_box())
+        self.menu('Exercice1', 'Voirlasolution1')
+        self.keys('o')
+        self.assertEqual(self.open_box(), 'Solution')
+        cycle('Solution', ['SolutionOK'])
+        self.keys(ENTER)
+        self.assertIsNone(self.open_box())
+
+    def test_a_new_exercise_asks_before_giving_up_events_not_saved(self):
+        def unload_asked():
+            return self.js("""const e = new Event('beforeunload', {cancelable: true});
+                              window.dispatchEvent(e); return e.defaultPrevented;""")
+        self.assertFalse(unload_asked())
+        self.click('Sedim')
+        # Closing the tab now would lose it: the browser asks.
+        self.assertTrue(unload_asked())
+        self.menu('Exercice1', 'Nouvelexercice1')
+        self.assertEqual(self.open_box(), 'Question')
+        self.assertIn("n'ont pas été sauvés", self.text('QuestionText'))
+        self.click('QuestionNon')
+        self.assertIsNone(self.open_box())
+        self.assertEqual(len(self.history()), 2)
+        # Saved: nothing to ask any more.
+        self.menu('Fichier1', 'Sauver1')
+        self.click('FileOK')
+        self.downloaded('Defaut.lst')
+        self.assertFalse(unload_asked())
+        self.menu('Exercice1', 'Nouvelexercice1')
+        self.assertEqual(self.open_box(), 'NouvelExercice')
+        self.click('NiveauAnnuler')
+
+    def test_the_comparison_and_the_step_caption_leave_the_window_in_sight(self):
+        def rect(id):
+            return self.js(f"const r = document.getElementById('{id}').getBoundingClientRect();"
+                           "return [r.left, r.top, r.right, r.bottom];")
+
+        def apart(a, b):
+            return a[2] <= b[0] or b[2] <= a[0] or a[3] <= b[1] or b[3] <= a[1]
+
+        self.click('Sedim')
+        self.click('Plissa')
+        self.double_click('#ListBox1 > div', 1)
+        self.assertTrue(self.visible('EtapeLegende'))
+        self.assertTrue(apart(rect('EtapeLegende'), rect('Observe')))
+        self.click('Observe')
+        # Beside the window where a side has room for it, else over as little of it as can be;
+        # moved by its title, and back there next time.
+        self.menu('Exercice1', 'Compareraumodle1')
+        panel, main = rect('Comparaison'), rect('GEOLOGIE')
+        room = max(self.js('return innerWidth') - main[2], main[0]) - 8
+        if panel[2] - panel[0] <= room:
+            self.assertTrue(apart(panel, main))
+        else:
+            over = min(panel[2], main[2]) - max(panel[0], main[0])
+            self.assertLessEqual(over, panel[2] - panel[0] - room + 1)
+        place = "const p = document.getElementById('Comparaison'); return [p.offsetLeft, p.offsetTop];"
+        left, top = self.js(place)
+        x, y = self.point('#Comparaison .caption span')
+        self.pointer(self.move(x, y), self.down(), self.move(x - 40, y + 20), self.up())
+        moved = self.js(place)
+        self.assertEqual([moved[0] - left, moved[1] - top], [-40, 20])
+        self.click('ComparaisonFermer')
+        self.menu('Exercice1', 'Compareraumodle1')
+        self.assertEqual(self.js(place), moved)
+        self.click('ComparaisonFermer')
+
+    def test_the_model_view_ends_when_the_last_finger_lifts(self):
+        listing, model = self.work / 'modele.lst', self.work / 'modele.bmp'
+        lot('exercice', '--graine', 5, '--dossier', self.data, listing, model)
+        self.menu('Fichier1', 'Importermodle1')
+        self.choose_file(model)
+        # Two fingers, as a pupil's hand may rest on a tablet: the events of a touch screen.
+        finger = """const [type, id] = arguments;
+                    document.getElementById('Picture').dispatchEvent(new PointerEvent(type, {
+                      pointerId: id, pointerType: 'touch', isPrimary: id === 11, button: 0,
+                      buttons: type === 'pointerup' ? 0 : 1, bubbles: true, cancelable: true}));"""
+        for type, id, shown in [('pointerdown', 11, True), ('pointerdown', 12, True),
+                                ('pointerup', 11, True), ('pointerup', 12, False)]:
+            self.js(finger, type, id)
+            self.assertEqual(self.visible('Modele'), shown, (type, id))
 
     def test_about_box_and_help(self):
         self.menu('N1', 'Apropos1')
