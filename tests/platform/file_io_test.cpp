@@ -7,6 +7,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -320,14 +321,57 @@ TEST(WriteFileReplacing, AKilledWriteLeavesThePreviousFileOrTheNewOneWhole) {
     std::this_thread::sleep_for(std::chrono::microseconds(500 + 700 * kill));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
+    // A file taking its place when the writer was killed finishes under the folder's lock.
+    const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    ::close(folder);
     const std::string text = Text(target);
     EXPECT_TRUE(text == old_text || text == new_text) << "after kill " << kill;
-    // Only the instant between naming an unnamed file and its rename can leave a name behind,
-    // and that name is of the kind the start-up removes.
-    for (const std::string& name : Names(dir.Path())) {
-      EXPECT_TRUE(name == "Dernier.Bmp" || IsTemporaryName(name)) << name;
-    }
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"Dernier.Bmp"}) << "after kill " << kill;
   }
+}
+
+TEST(WriteFileReplacing, AFifoWhoseReaderStopsEarlyIsAWriteFailure) {
+  testing::TempFolder dir;
+  const fs::path fifo = dir.Path() / "tube.bmp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // What the programs do at start: a reader gone is a failed write, not the end of the program.
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+  // A reader that takes ten bytes and goes, as "head -c 10" would.
+  std::thread reader([&] {
+    const int fd = ::open(fifo.c_str(), O_RDONLY);
+    char ten[10];
+    std::size_t got = 0;
+    while (got < sizeof ten) {
+      const ssize_t n = ::read(fd, ten + got, sizeof ten - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  });
+  // Until the reader has the FIFO open, the write is refused for want of one.
+  std::string message;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    try {
+      WriteFileReplacing(fifo, Bytes(1 << 20, 0x42));
+      message = "written";
+    } catch (const Error& e) {
+      message = e.what();
+      if (message.find("aucun programme") != std::string::npos) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+    }
+    break;
+  }
+  reader.join();
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  EXPECT_NE(message.find("« tube.bmp » : le programme qui lisait ce tube s'est arrêté."),
+            std::string::npos)
+      << message;
 }
 
 // Makes every open of an unnamed file fail as on a file system that has none.
@@ -398,23 +442,30 @@ TEST(WriteFileReplacing, WithoutUnnamedFilesGoesThroughANamedOneAndLeavesNoneBeh
   EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks, as bits";
 }
 
-TEST(RemoveStaleTemporaries, RemovesOnlyOldFilesOfTheWritersOwnNames) {
+TEST(RemoveStaleTemporaries, RemovesTheWritersOwnNamesThatNoWriterHoldsAnyMore) {
   testing::TempFolder dir;
   const auto old_time = fs::file_time_type::clock::now() - std::chrono::minutes(2);
   struct Entry {
     const char* name;
     bool old;
+    bool held;  // locked, as a write under way holds its temporary file
     bool removed;
   };
   const Entry entries[] = {
-      {".terravel-a1B2c3", true, true},  {".terravel-zzzzzz", false, false},
-      {".terravel-a1B2c", true, false},  {".terravel-a1B2c3d", true, false},
-      {".terravel-a1B-c3", true, false}, {".Dernier.Bmp.a1B2c3", true, false},
-      {"Dernier.Bmp", true, false},
+      {".terravel-a1B2c3", true, false, true},  {".terravel-zzzzzz", false, false, true},
+      {".terravel-HELD01", false, true, false}, {".terravel-HELD02", true, true, false},
+      {".terravel-a1B2c", true, false, false},  {".terravel-a1B2c3d", true, false, false},
+      {".terravel-a1B-c3", true, false, false}, {".Dernier.Bmp.a1B2c3", true, false, false},
+      {"Dernier.Bmp", true, false, false},
   };
+  std::vector<int> held;
   for (const Entry& e : entries) {
     Write(dir.Path() / e.name, "x");
     if (e.old) fs::last_write_time(dir.Path() / e.name, old_time);
+    if (e.held) {
+      held.push_back(::open((dir.Path() / e.name).c_str(), O_RDONLY));
+      ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+    }
   }
   // A folder of that name is nobody's temporary file.
   fs::create_directory(dir.Path() / ".terravel-DOSSIE");
@@ -422,6 +473,7 @@ TEST(RemoveStaleTemporaries, RemovesOnlyOldFilesOfTheWritersOwnNames) {
   RemoveStaleTemporaries(dir.Path());
   for (const Entry& e : entries) EXPECT_EQ(!fs::exists(dir.Path() / e.name), e.removed) << e.name;
   EXPECT_TRUE(fs::exists(dir.Path() / ".terravel-DOSSIE"));
+  for (int fd : held) ::close(fd);
 }
 
 TEST(WriteFilesReplacing, ReplacesNoneWhenOneCannotBeWritten) {
