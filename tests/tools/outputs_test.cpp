@@ -155,7 +155,9 @@ TEST_F(Outputs, StandardInputIsReadNoFurtherThanAListFile) {
   const std::vector<std::string> args{"rendre", "-", Path("coupe.bmp"), "--dossier",
                                       Textures().string()};
   EXPECT_EQ(Lot(args, in, out, err), kExitFailure);
-  EXPECT_EQ(err.str(), "terravel-lot : Chargement impossible\n");
+  EXPECT_EQ(err.str(),
+            "terravel-lot : Chargement impossible\n"
+            "terravel-lot : l'entrée standard : La liste dépasse 134213632 octets.\n");
   EXPECT_FALSE(fs::exists(Path("coupe.bmp")));
   // It stopped at the limit of a list file, not at the end of the input.
   EXPECT_LE(zeros.Given(), kLineListMaxBytes + 2 * (1 << 16));
