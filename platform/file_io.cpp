@@ -2,6 +2,7 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -213,6 +214,38 @@ void WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::filesystem
   }
 }
 
+// While it lives, a write into a pipe whose reader has gone fails with EPIPE instead of ending the
+// program, whatever the program does with SIGPIPE: the signal, sent to the writing thread, is
+// held back, then taken out unseen.
+class BrokenPipeIsAFailure {
+ public:
+  BrokenPipeIsAFailure() {
+    ::sigemptyset(&pipe_);
+    ::sigaddset(&pipe_, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    sigset_t pending;
+    ::sigpending(&pending);
+    pending_before_ = ::sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~BrokenPipeIsAFailure() {
+    sigset_t pending;
+    ::sigpending(&pending);
+    if (!pending_before_ && ::sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{};
+      while (::sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
+      }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  BrokenPipeIsAFailure(const BrokenPipeIsAFailure&) = delete;
+  BrokenPipeIsAFailure& operator=(const BrokenPipeIsAFailure&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t previous_{};
+  bool pending_before_ = false;
+};
+
 // Gives the unnamed file `fd` the name `name` in `folder`; the error, or 0. Only system calls:
 // the commit's child process runs it.
 int Link(int fd, int folder, const char* name) {
@@ -402,7 +435,10 @@ class Replacement {
 
   // A FIFO or a device receives the content here, before any file takes its place.
   void WriteDirect() {
-    WriteAll(file_.Get(), bytes_, shown_);
+    {
+      const BrokenPipeIsAFailure broken_pipe;
+      WriteAll(file_.Get(), bytes_, shown_);
+    }
     if (::close(file_.Release()) != 0) Fail(kWriteFailed, shown_, errno);
   }
 

@@ -23,7 +23,7 @@ extern const char kInstalledDataFolder[];
 // terravel-lot: `args` are the words after the program's name, `in` is read for a list named
 // "-", the results go to `out` and the diagnostics, in French, to `err`. Without --dossier, the
 // textures come from the current folder, or else from `installed_data`. Returns the exit code.
-// SIGPIPE must be ignored, so that a reader of a FIFO or of `out` that stops early fails a write.
+// SIGPIPE must be ignored, so that a reader of `out` that stops early fails the run with a message.
 int Lot(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
         const std::filesystem::path& installed_data = kInstalledDataFolder);
 

@@ -335,11 +335,11 @@ TEST(WriteFileReplacing, AFifoWhoseReaderStopsEarlyIsAWriteFailure) {
   testing::TempFolder dir;
   const fs::path fifo = dir.Path() / "tube.bmp";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  // What the programs do at start: a reader gone is a failed write, not the end of the program.
-  struct sigaction ignore {};
+  // SIGPIPE as a program gets it by default, which ends it: the writer is the one to hold it.
+  struct sigaction by_default {};
   struct sigaction previous {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+  by_default.sa_handler = SIG_DFL;
+  ASSERT_EQ(::sigaction(SIGPIPE, &by_default, &previous), 0);
   // A reader that takes ten bytes and goes, as "head -c 10" would.
   std::thread reader([&] {
     const int fd = ::open(fifo.c_str(), O_RDONLY);
