@@ -8,6 +8,7 @@
 #include <linux/seccomp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -328,6 +329,61 @@ TEST(WriteFileReplacing, AKilledWriteLeavesThePreviousFileOrTheNewOneWhole) {
     const std::string text = Text(target);
     EXPECT_TRUE(text == old_text || text == new_text) << "after kill " << kill;
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"Dernier.Bmp"}) << "after kill " << kill;
+  }
+}
+
+// The ordinary user the kills are tried as besides oneself, when root: "nobody".
+constexpr uid_t kNobody = 65534;
+
+TEST(WriteFilesReplacing, AKillAtTheInstantTheFilesTakeTheirPlacesLeavesBothOrNeitherAndNoName) {
+  std::vector<uid_t> users{::geteuid()};
+  if (::geteuid() == 0) users.push_back(kNobody);
+  for (const uid_t user : users) {
+    SCOPED_TRACE("uid " + std::to_string(user));
+    testing::TempFolder dir;
+    ASSERT_EQ(::chown(dir.Path().c_str(), user, user), 0);
+    const fs::path list = dir.Path() / "corrige.lst";
+    const fs::path model = dir.Path() / "modele.bmp";
+    int split = 0;
+    for (int kill = 0; kill < 40; ++kill) {
+      Write(list, "old list");
+      Write(model, "old model");
+      ASSERT_EQ(::chown(list.c_str(), user, user), 0);
+      ASSERT_EQ(::chown(model.c_str(), user, user), 0);
+      // Killed the instant the folder changes: when the first file takes a name.
+      const int watch = ::inotify_init1(IN_CLOEXEC);
+      ASSERT_GE(watch, 0);
+      ASSERT_GE(::inotify_add_watch(watch, dir.Path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(2);
+        const Bytes new_list = ToBytes("new list");
+        const Bytes new_model = ToBytes("new model");
+        const FileToWrite files[] = {{list, new_list}, {model, new_model}};
+        try {
+          WriteFilesReplacing(files);
+        } catch (...) {
+          ::_exit(1);
+        }
+        ::_exit(0);
+      }
+      char events[4096];
+      [[maybe_unused]] const ssize_t got = ::read(watch, events, sizeof events);
+      ::kill(child, SIGKILL);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      ::close(watch);
+      const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+      ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+      ::close(folder);
+      const bool old_pair = Text(list) == "old list" && Text(model) == "old model";
+      const bool new_pair = Text(list) == "new list" && Text(model) == "new model";
+      split += old_pair || new_pair ? 0 : 1;
+      EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"corrige.lst", "modele.bmp"}))
+          << "after kill " << kill;
+    }
+    EXPECT_EQ(split, 0) << "pairs split by a kill, in 40";
   }
 }
 
