@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -386,6 +387,41 @@ Outcome Commit(std::span<Step> steps, bool sync) {
   return outcome;
 }
 
+// RemoveStaleTemporaries in the open folder `dir`.
+void RemoveStaleTemporariesIn(int dir) {
+  const int listed = ::dup(dir);
+  if (listed < 0) return;
+  DIR* entries = ::fdopendir(listed);
+  if (entries == nullptr) {
+    ::close(listed);
+    return;
+  }
+  ::rewinddir(entries);
+  const auto now = std::chrono::system_clock::now();
+  while (const dirent* entry = ::readdir(entries)) {
+    const char* name = entry->d_name;
+    if (!IsTemporaryName(name)) continue;
+    struct stat named {};
+    if (::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) {
+      continue;
+    }
+    // A writer holds its temporary file locked while it runs: one that can be locked has lost
+    // its writer. One that cannot be opened or locked is judged by its age.
+    const Fd file(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    bool stale = false;
+    if (file.Get() >= 0 && ::flock(file.Get(), LOCK_EX | LOCK_NB) == 0) {
+      struct stat opened {};
+      stale = ::fstat(file.Get(), &opened) == 0 && opened.st_dev == named.st_dev &&
+              opened.st_ino == named.st_ino;
+    } else if (file.Get() < 0 || errno != EWOULDBLOCK) {
+      const auto modified = std::chrono::system_clock::from_time_t(named.st_mtim.tv_sec);
+      stale = now - modified > std::chrono::minutes(1);
+    }
+    if (stale) ::unlinkat(dir, name, 0);
+  }
+  ::closedir(entries);
+}
+
 // One file of a replacing write, from its target found to its new content complete, unnamed or
 // under a temporary name held by a lock (RemoveStaleTemporaries).
 class Replacement {
@@ -576,11 +612,15 @@ void WriteFilesReplacing(std::span<const FileToWrite> files, Sync sync) {
   for (const FileToWrite& file : files) {
     replacements.push_back(std::make_unique<Replacement>(file.path, file.bytes, sync));
   }
-  // 2. The FIFOs and devices, which nothing can take back, before any file is replaced.
+  // 2. The folders rid of what killed writes left there.
+  for (const auto& replacement : replacements) {
+    if (!replacement->Direct()) RemoveStaleTemporariesIn(replacement->Folder());
+  }
+  // 3. The FIFOs and devices, which nothing can take back, before any file is replaced.
   for (const auto& replacement : replacements) {
     if (replacement->Direct()) replacement->WriteDirect();
   }
-  // 3. Then all take their names at once, under the lock of their folders.
+  // 4. Then all take their names at once, under the lock of their folders.
   std::vector<Step> steps;
   std::vector<const Replacement*> shown;
   for (const auto& replacement : replacements) {
@@ -611,33 +651,7 @@ bool IsTemporaryName(std::string_view name) {
 
 void RemoveStaleTemporaries(const std::filesystem::path& folder) {
   const Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() < 0) return;
-  const auto now = std::chrono::system_clock::now();
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end;
-       !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!IsTemporaryName(name)) continue;
-    struct stat named {};
-    if (::fstatat(dir.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(named.st_mode)) {
-      continue;
-    }
-    // A writer holds its temporary file locked while it runs: one that can be locked has lost
-    // its writer. One that cannot be opened or locked is judged by its age.
-    const Fd file(
-        ::openat(dir.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    bool stale = false;
-    if (file.Get() >= 0 && ::flock(file.Get(), LOCK_EX | LOCK_NB) == 0) {
-      struct stat opened {};
-      stale = ::fstat(file.Get(), &opened) == 0 && opened.st_dev == named.st_dev &&
-              opened.st_ino == named.st_ino;
-    } else if (file.Get() < 0 || errno != EWOULDBLOCK) {
-      const auto modified = std::chrono::system_clock::from_time_t(named.st_mtim.tv_sec);
-      stale = now - modified > std::chrono::minutes(1);
-    }
-    if (stale) ::unlinkat(dir.Get(), name.c_str(), 0);
-  }
+  if (dir.Get() >= 0) RemoveStaleTemporariesIn(dir.Get());
 }
 
 std::filesystem::path WrittenFile(const std::filesystem::path& path) {

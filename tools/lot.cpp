@@ -72,8 +72,9 @@ BMP sinon.
 
 Codes de sortie : 0 réussite ; 1 échec du travail (liste illisible, texture
 absente, fichier impossible à écrire ; pour comparer : images différentes ;
-pour corriger : une copie illisible) ; 2 erreur d'utilisation (pour comparer :
-aussi une image illisible).
+pour corriger : une copie illisible) ; 2 erreur d'utilisation (dont un
+fichier à écrire qui serait lu, ou l'un des fichiers du programme ; pour
+comparer : aussi une image illisible) et rien n'est écrit.
 )";
 
 constexpr char kRendreHelp[] =
@@ -91,7 +92,8 @@ La liste peut être tapée dans n'importe quel éditeur : en UTF-8 ou en Window
 
   LISTE.lst           la liste d'événements ; « - » la lit sur l'entrée standard
   IMAGE.bmp           l'image à écrire (remplacée si elle existe)
-  --dossier DOSSIER   où sont les textures (par défaut : le dossier courant)
+  --dossier DOSSIER   où sont les textures (par défaut : le dossier courant
+                      s'il les a, sinon celui de l'installation)
 
 Codes de sortie : 0 image écrite ; 1 texture absente, liste illisible ou image
 impossible à écrire (rien n'est écrit) ; 2 erreur d'utilisation.
@@ -147,7 +149,8 @@ moyen et difficile un pluton.
   --niveau NIVEAU   facile : sédimentation, érosion, compression, distension ;
                     moyen (par défaut) : s'y ajoute le pluton granitique ;
                     difficile : avec toutes les options (faible, forte, centré)
-  --dossier DOSSIER où sont les textures (par défaut : le dossier courant)
+  --dossier DOSSIER où sont les textures (par défaut : le dossier courant
+                    s'il les a, sinon celui de l'installation)
 
 Codes de sortie : 0 liste et image écrites ; 1 texture absente, aucun
 tirage utile ou fichier impossible à écrire ; 2 erreur d'utilisation (dont un
@@ -167,7 +170,8 @@ dans tout navigateur, sans rien d'autre.
 
   --graine N        nombre entier de 0 à 4294967295 (obligatoire)
   --niveau NIVEAU   facile, moyen (par défaut) ou difficile, comme pour exercice
-  --dossier DOSSIER où sont les textures (par défaut : le dossier courant)
+  --dossier DOSSIER où sont les textures (par défaut : le dossier courant
+                    s'il les a, sinon celui de l'installation)
 
 Codes de sortie : 0 fiche écrite ; 1 texture absente ou fichier impossible à
 écrire ; 2 erreur d'utilisation.
@@ -206,8 +210,10 @@ fenêtre : la couche de base est l'étape 1.
   --rapport FICHIER  le rapport HTML à écrire (obligatoire)
   --csv FICHIER      écrit aussi le tableau des notes, une ligne par élève,
                      pour un tableur français (point-virgule, virgule
-                     décimale, UTF-8)
-  --dossier DOSSIER  où sont les textures (par défaut : le dossier courant)
+                     décimale, UTF-8) ; le rapport et le tableau
+                     s'écrivent tous deux, ou aucun
+  --dossier DOSSIER  où sont les textures (par défaut : le dossier courant
+                     s'il les a, sinon celui de l'installation)
 
 Une copie illisible, ou trop longue pour être mise en regard du corrigé, a sa
 ligne dans le rapport avec la raison et la note 0, et les autres sont
@@ -370,15 +376,6 @@ std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// The outputs of a command, all or none, into folders rid first of what killed writes left.
-void WriteOutputs(std::span<const FileToWrite> files) {
-  for (const FileToWrite& file : files) {
-    const fs::path written = WrittenFile(file.path);
-    RemoveStaleTemporaries(written.has_parent_path() ? written.parent_path() : ".");
-  }
-  WriteFilesReplacing(files);
-}
-
 template <typename Number>
 Number ParseNumber(const std::string& text, Number low, Number high, const char* what) {
   Number value{};
@@ -459,7 +456,7 @@ int RendreCommand(const Words& words, Context& context) {
   ReportIgnoredLines(context.err, section.history);
   const std::vector<std::uint8_t> bytes = EncodePictureFile(image, section.Observe.Picture());
   const FileToWrite file[] = {{image, bytes}};
-  WriteOutputs(file);
+  WriteFilesReplacing(file);
   return kExitSuccess;
 }
 
@@ -488,7 +485,7 @@ int ComparerCommand(const Words& words, Context& context) {
   if (differences) {
     const std::vector<std::uint8_t> bytes = EncodePictureFile(*differences, *difference_picture);
     const FileToWrite file[] = {{*differences, bytes}};
-    WriteOutputs(file);
+    WriteFilesReplacing(file);
   }
   return comparison.Identical() ? kExitSuccess : kExitFailure;
 }
@@ -537,7 +534,7 @@ int ExerciceCommand(const Words& words, Context& context) {
   const std::vector<std::uint8_t> list_bytes = EncodeLineList(answer);
   const std::vector<std::uint8_t> image_bytes = EncodePictureFile(image, section.Observe.Picture());
   const FileToWrite files[] = {{list, list_bytes}, {image, image_bytes}};
-  WriteOutputs(files);
+  WriteFilesReplacing(files);
   return kExitSuccess;
 }
 
@@ -640,7 +637,7 @@ int CorrigerCommand(const Words& words, Context& context) {
   const std::string table = csv ? class_report.Csv() : std::string();
   std::vector<FileToWrite> files{{*report, Bytes(html)}};
   if (csv) files.push_back({*csv, Bytes(table)});
-  WriteOutputs(files);
+  WriteFilesReplacing(files);
   return all_graded ? kExitSuccess : kExitFailure;
 }
 
@@ -656,7 +653,7 @@ int FicheCommand(const Words& words, Context& context) {
   if (!Reset(section, outside, context.err, folders)) return kExitFailure;
   const std::string html = WorksheetHtml(DrawExerciseFrom(section, seed, level));
   const FileToWrite file[] = {{sheet, Bytes(html)}};
-  WriteOutputs(file);
+  WriteFilesReplacing(file);
   return kExitSuccess;
 }
 

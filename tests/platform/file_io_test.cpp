@@ -532,6 +532,22 @@ TEST(RemoveStaleTemporaries, RemovesTheWritersOwnNamesThatNoWriterHoldsAnyMore) 
   for (int fd : held) ::close(fd);
 }
 
+TEST(WriteFileReplacing, RidsItsFolderOfWhatKilledWritesLeftThereAndOfNothingElse) {
+  testing::TempFolder dir;
+  fs::create_directory(dir.Path() / "ailleurs");
+  for (const char* name : {".terravel-Ab12Cd", ".terravel-HELD01", "ailleurs/.terravel-Zz9yX8"}) {
+    Write(dir.Path() / name, "reste d'une écriture tuée");
+  }
+  // A write under way holds its own.
+  const int held = ::open((dir.Path() / ".terravel-HELD01").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  WriteFileReplacing(dir.Path() / "coupe.bmp", ToBytes("image"));
+  EXPECT_EQ(Names(dir.Path()),
+            (std::vector<std::string>{".terravel-HELD01", "ailleurs", "coupe.bmp"}));
+  EXPECT_TRUE(fs::exists(dir.Path() / "ailleurs/.terravel-Zz9yX8"));
+  ::close(held);
+}
+
 TEST(WriteFilesReplacing, ReplacesNoneWhenOneCannotBeWritten) {
   testing::TempFolder dir;
   Write(dir.Path() / "corrige.lst", "old list");
