@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <utility>
@@ -352,39 +354,43 @@ Outcome PutInPlace(std::span<Step> steps, bool sync) {
   return outcome;
 }
 
+// What the child process of Commit is given, and gives back.
+struct Commitment {
+  std::span<Step> steps;
+  bool sync = false;
+  Outcome outcome{0, EIO};
+};
+
+int CommitInChild(void* given) {
+  auto& commitment = *static_cast<Commitment*>(given);
+  ::setsid();
+  commitment.outcome = PutInPlace(commitment.steps, commitment.sync);
+  return 0;
+}
+
 // PutInPlace in a child process of its own, which neither a kill of this process, nor a signal
 // to its group or its terminal, stops: a killed command leaves all its files in place or none,
-// and no temporary name. Where no process can be made, here.
+// and no temporary name. The child shares this process's memory, so that it costs no copy of
+// it, and this process waits for it as for a vfork; every signal is held back in it, so that
+// no handler of this process runs there. Where no process can be made, here.
 Outcome Commit(std::span<Step> steps, bool sync) {
-  int channel[2];
-  if (::pipe2(channel, O_CLOEXEC) != 0) return PutInPlace(steps, sync);
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ::close(channel[0]);
-    ::close(channel[1]);
-    return PutInPlace(steps, sync);
-  }
-  if (child == 0) {
-    ::setsid();
-    sigset_t all;
-    ::sigfillset(&all);
-    ::sigprocmask(SIG_BLOCK, &all, nullptr);
-    const Outcome outcome = PutInPlace(steps, sync);
-    [[maybe_unused]] const ssize_t put = ::write(channel[1], &outcome, sizeof outcome);
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  Outcome outcome{0, EIO};
-  ssize_t got = 0;
-  do {
-    got = ::read(channel[0], &outcome, sizeof outcome);
-  } while (got < 0 && errno == EINTR);
-  ::close(channel[0]);
+  Commitment commitment{steps, sync};
+  constexpr std::size_t kStackBytes = 256 << 10;
+  const std::unique_ptr<char[]> stack(new (std::nothrow) char[kStackBytes]);
+  if (!stack) return PutInPlace(steps, sync);
+  sigset_t all;
+  sigset_t previous;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+  // The stack grows down, from its end, aligned as the calling convention wants.
+  char* const top = stack.get() + kStackBytes - 64;
+  const pid_t child = ::clone(CommitInChild, top, CLONE_VM | CLONE_VFORK | SIGCHLD, &commitment);
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (child < 0) return PutInPlace(steps, sync);
   // A parent that ignores its children's ends has none to wait for.
   while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
   }
-  if (got != static_cast<ssize_t>(sizeof outcome)) return {0, EIO};
-  return outcome;
+  return commitment.outcome;
 }
 
 // RemoveStaleTemporaries in the open folder `dir`.
@@ -612,9 +618,12 @@ void WriteFilesReplacing(std::span<const FileToWrite> files, Sync sync) {
   for (const FileToWrite& file : files) {
     replacements.push_back(std::make_unique<Replacement>(file.path, file.bytes, sync));
   }
-  // 2. The folders rid of what killed writes left there.
+  // 2. The folders of files to keep rid of what killed writes left there; the snapshot's,
+  //    written before every event, only at the start of the program.
   for (const auto& replacement : replacements) {
-    if (!replacement->Direct()) RemoveStaleTemporariesIn(replacement->Folder());
+    if (!replacement->Direct() && sync == Sync::kToDisk) {
+      RemoveStaleTemporariesIn(replacement->Folder());
+    }
   }
   // 3. The FIFOs and devices, which nothing can take back, before any file is replaced.
   for (const auto& replacement : replacements) {
@@ -632,10 +641,13 @@ void WriteFilesReplacing(std::span<const FileToWrite> files, Sync sync) {
   std::vector<int> folders;
   for (const Step& step : steps) folders.push_back(step.folder);
   const FolderLocks locks(folders);
-  // A single new file takes its name in one system call, which nothing can interrupt.
-  const bool one_call = steps.size() == 1 && !steps[0].named && !steps[0].target_exists;
+  // A single new file takes its name in one system call, which nothing can interrupt. A single
+  // unsynced file, the snapshot, is put in place here: a child process would double the time
+  // of every event, and a kill can at worst leave the old snapshot under a temporary name.
+  const bool here =
+      steps.size() == 1 && (sync == Sync::kNo || (!steps[0].named && !steps[0].target_exists));
   const Outcome outcome =
-      one_call ? PutInPlace(steps, sync == Sync::kToDisk) : Commit(steps, sync == Sync::kToDisk);
+      here ? PutInPlace(steps, sync == Sync::kToDisk) : Commit(steps, sync == Sync::kToDisk);
   if (outcome.failed_step >= 0) {
     Fail(kWriteFailed, shown[static_cast<std::size_t>(outcome.failed_step)]->Shown(),
          outcome.error);

@@ -44,9 +44,11 @@ enum class Sync {
 // bytes go to a temporary file of the same folder, unnamed where the file system allows, which
 // takes the target's place only once complete. The new file keeps only the read and write bits of
 // the one it replaces; a new file gets the user's umask. Any other kind of file (a folder, a
-// socket, a block device) is refused and nothing is written. The folder is first rid of the
-// temporary files killed writes left there (RemoveStaleTemporaries). Throws Error, in French, on
-// any failure, a reader of a FIFO that stops early included, whatever is done with SIGPIPE.
+// socket, a block device) is refused and nothing is written. Synced, the file takes its place as
+// WriteFilesReplacing's do, and its folder is first rid of the temporary files killed writes
+// left there (RemoveStaleTemporaries); unsynced (the snapshot), here, and a kill may leave the
+// old content under a temporary name. Throws Error, in French, on any failure, a reader of a
+// FIFO that stops early included, whatever is done with SIGPIPE.
 void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                         Sync sync = Sync::kToDisk);
 

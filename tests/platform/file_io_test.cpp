@@ -322,13 +322,13 @@ TEST(WriteFileReplacing, AKilledWriteLeavesThePreviousFileOrTheNewOneWhole) {
     std::this_thread::sleep_for(std::chrono::microseconds(500 + 700 * kill));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    // A file taking its place when the writer was killed finishes under the folder's lock.
-    const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
-    ::close(folder);
     const std::string text = Text(target);
     EXPECT_TRUE(text == old_text || text == new_text) << "after kill " << kill;
-    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"Dernier.Bmp"}) << "after kill " << kill;
+    // Only the instant between naming an unnamed file and its rename can leave a name behind,
+    // and that name is of the kind the start-up removes.
+    for (const std::string& name : Names(dir.Path())) {
+      EXPECT_TRUE(name == "Dernier.Bmp" || IsTemporaryName(name)) << name;
+    }
   }
 }
 
