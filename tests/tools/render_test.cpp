@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/render.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -244,7 +246,11 @@ TEST_F(RenderTest, ShowsTheProgramsMessagesAndWritesNothingWhenTheProgramWouldSh
                               " » : Impossible d'ouvrir le fichier « absente.lst » : fichier ou "
                               "dossier introuvable.\n";
   fs::create_directory(Path("dossier.lst"));
+  ASSERT_EQ(::mkfifo(Path("tube.lst").c_str(), 0600), 0);
   const Case kCases[] = {
+      {"a FIFO for a list, refused without waiting", "tube.lst", nullptr,
+       kLoad + "terravel-lot : « " + Path("tube.lst") +
+           " » : « tube.lst » n'est pas un fichier ordinaire.\n"},
       {"the first texture missing", "coupe.lst", "Couche1.bmp", textures("Couche1.bmp")},
       {"the last texture missing", "coupe.lst", "Granit0.bmp", textures("Granit0.bmp")},
       {"no such list", "absente.lst", nullptr, kAbsent},
@@ -270,6 +276,18 @@ TEST_F(RenderTest, ShowsTheProgramsMessagesAndWritesNothingWhenTheProgramWouldSh
     const std::vector<std::uint8_t> kept = ReadFile(Path("coupe.bmp"), 100);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "ancienne image");
   }
+  // A texture there but no picture names the file and why.
+  testing::WriteTextures(Folder());
+  WriteText("Granit.bmp", "pas une image");
+  const testing::LotRun broken = Rendre(Path("coupe.lst"), Path("coupe.bmp"));
+  EXPECT_EQ(broken.code, 1);
+  EXPECT_EQ(broken.err,
+            "terravel-lot : Un ou plusieurs fichiers d'images sont absents\n"
+            "terravel-lot : « " +
+                Path("Granit.bmp") +
+                " » : Ce fichier n'est pas une image BMP.\nterravel-lot : textures "
+                "cherchées dans « " +
+                Folder().string() + " »\n");
 }
 
 // Gives the first part of a list, then fails as a broken pipe or a bad disk would.
