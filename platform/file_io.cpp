@@ -354,6 +354,7 @@ Outcome PutInPlace(std::span<Step> steps, bool sync) {
   return outcome;
 }
 
+#ifdef __linux__
 // What the child process of Commit is given, and gives back.
 struct Commitment {
   std::span<Step> steps;
@@ -392,6 +393,12 @@ Outcome Commit(std::span<Step> steps, bool sync) {
   }
   return commitment.outcome;
 }
+#else
+// Without processes (the page's file system in memory), nothing else runs meanwhile.
+Outcome Commit(std::span<Step> steps, bool sync) {
+  return PutInPlace(steps, sync);
+}
+#endif
 
 // RemoveStaleTemporaries in the open folder `dir`.
 void RemoveStaleTemporariesIn(int dir) {
