@@ -418,17 +418,19 @@ void RemoveStaleTemporariesIn(int dir) {
     if (::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) {
       continue;
     }
-    // A writer holds its temporary file locked while it runs: one that can be locked has lost
-    // its writer. One that cannot be opened or locked is judged by its age.
+    // A writer holds its temporary file locked while it runs, and writes into it: one that
+    // can be locked and has not changed for a while has lost its writer (where locks do nothing,
+    // as in the page's memory, the while is what tells). One that cannot be opened or locked is
+    // judged by its age alone.
+    const auto unchanged = now - std::chrono::system_clock::from_time_t(named.st_mtim.tv_sec);
     const Fd file(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     bool stale = false;
     if (file.Get() >= 0 && ::flock(file.Get(), LOCK_EX | LOCK_NB) == 0) {
       struct stat opened {};
-      stale = ::fstat(file.Get(), &opened) == 0 && opened.st_dev == named.st_dev &&
-              opened.st_ino == named.st_ino;
+      stale = unchanged > std::chrono::seconds(10) && ::fstat(file.Get(), &opened) == 0 &&
+              opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
     } else if (file.Get() < 0 || errno != EWOULDBLOCK) {
-      const auto modified = std::chrono::system_clock::from_time_t(named.st_mtim.tv_sec);
-      stale = now - modified > std::chrono::minutes(1);
+      stale = unchanged > std::chrono::minutes(1);
     }
     if (stale) ::unlinkat(dir, name, 0);
   }

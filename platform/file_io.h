@@ -71,8 +71,8 @@ void WriteFilesReplacing(std::span<const FileToWrite> files, Sync sync = Sync::k
 bool IsTemporaryName(std::string_view name);
 
 // Removes from `folder` the temporary files that a killed write left: those no writer holds
-// locked any more, and, among those that cannot be opened or locked, the ones older than a
-// minute. A write under way keeps its own.
+// locked any more that have not changed for ten seconds, and, among those that cannot be opened
+// or locked, the ones older than a minute. A write under way keeps its own.
 void RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 // The file that a replacing write of `path` writes: `path` followed through its links.

@@ -500,24 +500,32 @@ TEST(WriteFileReplacing, WithoutUnnamedFilesGoesThroughANamedOneAndLeavesNoneBeh
 
 TEST(RemoveStaleTemporaries, RemovesTheWritersOwnNamesThatNoWriterHoldsAnyMore) {
   testing::TempFolder dir;
-  const auto old_time = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  const auto now = fs::file_time_type::clock::now();
   struct Entry {
     const char* name;
-    bool old;
+    int unchanged_seconds;
     bool held;  // locked, as a write under way holds its temporary file
     bool removed;
   };
   const Entry entries[] = {
-      {".terravel-a1B2c3", true, false, true},  {".terravel-zzzzzz", false, false, true},
-      {".terravel-HELD01", false, true, false}, {".terravel-HELD02", true, true, false},
-      {".terravel-a1B2c", true, false, false},  {".terravel-a1B2c3d", true, false, false},
-      {".terravel-a1B-c3", true, false, false}, {".Dernier.Bmp.a1B2c3", true, false, false},
-      {"Dernier.Bmp", true, false, false},
+      // Its writer gone: unlocked and unchanged for a while, within the minute too.
+      {".terravel-a1B2c3", 120, false, true},
+      {".terravel-idle20", 20, false, true},
+      // Just written, or held: a write under way.
+      {".terravel-zzzzzz", 0, false, false},
+      {".terravel-HELD01", 0, true, false},
+      {".terravel-HELD02", 120, true, false},
+      // Not of the writer's names.
+      {".terravel-a1B2c", 120, false, false},
+      {".terravel-a1B2c3d", 120, false, false},
+      {".terravel-a1B-c3", 120, false, false},
+      {".Dernier.Bmp.a1B2c3", 120, false, false},
+      {"Dernier.Bmp", 120, false, false},
   };
   std::vector<int> held;
   for (const Entry& e : entries) {
     Write(dir.Path() / e.name, "x");
-    if (e.old) fs::last_write_time(dir.Path() / e.name, old_time);
+    fs::last_write_time(dir.Path() / e.name, now - std::chrono::seconds(e.unchanged_seconds));
     if (e.held) {
       held.push_back(::open((dir.Path() / e.name).c_str(), O_RDONLY));
       ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
@@ -525,7 +533,7 @@ TEST(RemoveStaleTemporaries, RemovesTheWritersOwnNamesThatNoWriterHoldsAnyMore) 
   }
   // A folder of that name is nobody's temporary file.
   fs::create_directory(dir.Path() / ".terravel-DOSSIE");
-  fs::last_write_time(dir.Path() / ".terravel-DOSSIE", old_time);
+  fs::last_write_time(dir.Path() / ".terravel-DOSSIE", now - std::chrono::minutes(2));
   RemoveStaleTemporaries(dir.Path());
   for (const Entry& e : entries) EXPECT_EQ(!fs::exists(dir.Path() / e.name), e.removed) << e.name;
   EXPECT_TRUE(fs::exists(dir.Path() / ".terravel-DOSSIE"));
@@ -537,6 +545,8 @@ TEST(WriteFileReplacing, RidsItsFolderOfWhatKilledWritesLeftThereAndOfNothingEls
   fs::create_directory(dir.Path() / "ailleurs");
   for (const char* name : {".terravel-Ab12Cd", ".terravel-HELD01", "ailleurs/.terravel-Zz9yX8"}) {
     Write(dir.Path() / name, "reste d'une écriture tuée");
+    fs::last_write_time(dir.Path() / name,
+                        fs::file_time_type::clock::now() - std::chrono::seconds(30));
   }
   // A write under way holds its own.
   const int held = ::open((dir.Path() / ".terravel-HELD01").c_str(), O_RDONLY);
