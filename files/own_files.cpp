@@ -33,25 +33,34 @@ std::optional<std::string> OwnFileAt(const std::filesystem::path& path,
       }
     }
   }
-  // 2. One of the names in the folder itself, in any letter case, there or not yet.
-  struct stat target_folder {};
+  // 2. One of the names in the folder itself, in any letter case, there or not yet: under the
+  //    name given, or the one its links lead to, where the write lands.
   struct stat own_folder {};
-  if (::stat(FolderOrCurrent(path.parent_path()).c_str(), &target_folder) != 0 ||
-      ::stat(FolderOrCurrent(folder).c_str(), &own_folder) != 0 ||
-      !SameInode(target_folder, own_folder)) {
-    return std::nullopt;
-  }
-  const std::string file = path.filename().string();
-  for (const char* name : names) {
-    if (SameIgnoringCase(file, name)) return name;
+  if (::stat(FolderOrCurrent(folder).c_str(), &own_folder) != 0) return std::nullopt;
+  for (const std::filesystem::path& landing : {path, WrittenFile(path)}) {
+    struct stat target_folder {};
+    if (::stat(FolderOrCurrent(landing.parent_path()).c_str(), &target_folder) != 0 ||
+        !SameInode(target_folder, own_folder)) {
+      continue;
+    }
+    const std::string file = landing.filename().string();
+    for (const char* name : names) {
+      if (SameIgnoringCase(file, name)) return name;
+    }
   }
   return std::nullopt;
 }
 
-bool RefusesOwnFile(const Section& section, Outside& outside, const std::filesystem::path& path) {
+std::optional<std::string> ProgramFileAt(const std::filesystem::path& path,
+                                         const std::filesystem::path& folder) {
   const char* const snapshot[] = {kSnapshotName};
-  std::optional<std::string> own = OwnFileAt(path, section.Folder(), kDataFileNames);
-  if (!own) own = OwnFileAt(path, section.Folder(), snapshot);
+  std::optional<std::string> own = OwnFileAt(path, folder, kDataFileNames);
+  if (!own) own = OwnFileAt(path, folder, snapshot);
+  return own;
+}
+
+bool RefusesOwnFile(const Section& section, Outside& outside, const std::filesystem::path& path) {
+  const std::optional<std::string> own = ProgramFileAt(path, section.Folder());
   if (!own) return false;
   outside.ErrorBox("« " + path.filename().string() + " » désigne le fichier « " + *own +
                    " » de Terravel : rien n'est écrit. Choisissez un autre nom ou un autre "

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -151,6 +152,88 @@ std::string Median(std::vector<int> marks) {
 }
 
 }  // namespace
+
+std::string ShownName(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  const auto escaped = [&shown](std::uint8_t byte) {
+    shown += "\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 0xF];
+  };
+  for (std::size_t i = 0; i < name.size();) {
+    const auto byte = static_cast<std::uint8_t>(name[i]);
+    // The length of the UTF-8 character that starts here, 0 for a byte that starts none.
+    std::size_t length = byte < 0x80                    ? 1
+                         : byte >= 0xC2 && byte <= 0xDF ? 2
+                         : byte >= 0xE0 && byte <= 0xEF ? 3
+                         : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                        : 0;
+    std::uint32_t code = length == 1   ? byte
+                         : length == 2 ? byte & 0x1Fu
+                         : length == 3 ? byte & 0x0Fu
+                                       : byte & 0x07u;
+    for (std::size_t k = 1; k < length; ++k) {
+      const std::uint32_t next = i + k < name.size() ? static_cast<std::uint8_t>(name[i + k]) : 0u;
+      if ((next & 0xC0) != 0x80) {
+        length = 0;
+        break;
+      }
+      code = code << 6 | (next & 0x3Fu);
+    }
+    // Overlong forms, surrogates and code points beyond Unicode are no characters.
+    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+        (length == 4 && (code < 0x10000 || code > 0x10FFFF))) {
+      length = 0;
+    }
+    if (length == 0 || code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+      escaped(byte);
+      ++i;
+      continue;
+    }
+    if (byte == '\\') shown += '\\';
+    shown.append(name.substr(i, length));
+    i += length;
+  }
+  return shown;
+}
+
+std::vector<std::string> CopyNames(std::span<const std::string> paths) {
+  // Each path's parts, last first, and how many of them its name takes.
+  std::vector<std::vector<std::string>> parts;
+  for (const std::string& path : paths) {
+    std::vector<std::string> reversed;
+    for (const auto& part : std::filesystem::path(path).lexically_normal()) {
+      if (!part.empty()) reversed.insert(reversed.begin(), part.string());
+    }
+    if (reversed.empty()) reversed.push_back(path);
+    parts.push_back(std::move(reversed));
+  }
+  std::vector<std::size_t> taken(paths.size(), 1);
+  const auto name = [&](std::size_t i) {
+    std::filesystem::path shown;
+    for (std::size_t k = taken[i]; k-- > 0;) shown /= parts[i][k];
+    return shown.string();
+  };
+  // Names that two copies share take one more folder each, until none do or none can.
+  for (bool longer = true; longer;) {
+    longer = false;
+    std::map<std::string, std::vector<std::size_t>> holders;
+    for (std::size_t i = 0; i < paths.size(); ++i) holders[name(i)].push_back(i);
+    for (const auto& [shared, copies] : holders) {
+      if (copies.size() < 2) continue;
+      for (std::size_t i : copies) {
+        if (taken[i] < parts[i].size()) {
+          ++taken[i];
+          longer = true;
+        }
+      }
+    }
+  }
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < paths.size(); ++i) names.push_back(ShownName(name(i)));
+  return names;
+}
 
 // The lists side by side; a run of more than three extra or idle steps of one label shows its
 // first and last steps around a count, so that a pasted list stays on its page.

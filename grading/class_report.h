@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "grading/grade.h"
@@ -13,6 +15,17 @@
 // HTML file (pictures inline as PNG, readable offline and printed in black and white on A4: the
 // class first, then one pupil a page) and as a table for a French spreadsheet. Names are UTF-8.
 namespace terravel {
+
+// A file name as the report and the terminal show it, always valid UTF-8: its UTF-8 characters as
+// they are, but each byte that is not part of one, each control character (C0, DEL and C1, the
+// escape and the carriage return among them) and the backslash written as "\xHH" (the
+// backslash as "\\"), so that no name rewrites a terminal and two names never look alike.
+std::string ShownName(std::string_view name);
+
+// The names of the pupils' copies, from the paths given: each copy by its file name, or by as
+// many of its last folders as tell it apart from the others ("d1/dupont.lst", "d2/dupont.lst"),
+// shown as ShownName shows them. A path given twice keeps its full form.
+std::vector<std::string> CopyNames(std::span<const std::string> paths);
 
 class ClassReport {
  public:

@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <utility>
@@ -45,6 +53,8 @@ std::string Reason(int error) {
       return "trop de liens symboliques";
     case EFBIG:
       return "fichier trop gros";
+    case EPIPE:
+      return "le programme qui lisait ce tube s'est arrêté";
     default:
       return "erreur système " + std::to_string(error);
   }
@@ -207,17 +217,228 @@ void WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::filesystem
   }
 }
 
-// Gives the unnamed file `fd` the name `name` in `folder`; the error, or 0.
-int Link(int fd, int folder, const std::string& name) {
+// While it lives, a write into a pipe whose reader has gone fails with EPIPE instead of ending the
+// program, whatever the program does with SIGPIPE: the signal, sent to the writing thread, is
+// held back, then taken out unseen.
+class BrokenPipeIsAFailure {
+ public:
+  BrokenPipeIsAFailure() {
+    ::sigemptyset(&pipe_);
+    ::sigaddset(&pipe_, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    sigset_t pending;
+    ::sigpending(&pending);
+    pending_before_ = ::sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~BrokenPipeIsAFailure() {
+    sigset_t pending;
+    ::sigpending(&pending);
+    if (!pending_before_ && ::sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{};
+      while (::sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
+      }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  BrokenPipeIsAFailure(const BrokenPipeIsAFailure&) = delete;
+  BrokenPipeIsAFailure& operator=(const BrokenPipeIsAFailure&) = delete;
+
+ private:
+  sigset_t pipe_{};
+  sigset_t previous_{};
+  bool pending_before_ = false;
+};
+
+// Gives the unnamed file `fd` the name `name` in `folder`; the error, or 0. Only system calls:
+// the commit's child process runs it.
+int Link(int fd, int folder, const char* name) {
   // Root may link the file itself; others go through its entry in /proc.
-  if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
   if (errno != ENOENT && errno != EPERM) return errno;
-  const std::string entry = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, entry.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  char entry[32] = "/proc/self/fd/";
+  std::size_t at = std::strlen(entry);
+  char digits[12];
+  std::size_t count = 0;
+  for (unsigned n = static_cast<unsigned>(fd); count == 0 || n > 0; n /= 10) {
+    digits[count++] = static_cast<char>('0' + n % 10);
+  }
+  while (count > 0) entry[at++] = digits[--count];
+  entry[at] = '\0';
+  if (::linkat(AT_FDCWD, entry, folder, name, AT_SYMLINK_FOLLOW) == 0) return 0;
   return errno;
 }
 
-// One file of a replacing write, from its target found to its new content in place.
+// Another name of the same form, for a name already taken; without allocating.
+void NextTemporaryName(std::array<char, kTemporaryPrefix.size() + kTemporaryLetters + 1>& name) {
+  for (std::size_t i = kTemporaryPrefix.size(); i < kTemporaryPrefix.size() + kTemporaryLetters;
+       ++i) {
+    const std::size_t letter = kLetters.find(name[i]);
+    name[i] = kLetters[(letter + 7) % kLetters.size()];
+  }
+}
+
+// How one file takes its place, in plain values, so that a child process can do it.
+struct Step {
+  int folder = -1;
+  int file = -1;
+  const char* target = nullptr;  // the target's name in its folder
+  std::array<char, kTemporaryPrefix.size() + kTemporaryLetters + 1> temporary{};
+  bool named = false;          // the temporary file has the name `temporary` already
+  bool target_exists = false;  // a rename, not a link, puts it in place
+  bool exchange = false;       // the old file may swap names with the new, then go
+};
+
+// What the commit gives back: the step that failed and its error, or none.
+struct Outcome {
+  int failed_step = -1;
+  int error = 0;
+};
+
+// Puts every file of `steps` in place, then syncs their folders when `sync`; on a failure the
+// names taken for the files not yet in place are removed. Only system calls, so that it runs in
+// the child process of Commit, whatever the parent held.
+Outcome PutInPlace(std::span<Step> steps, bool sync) {
+  Outcome outcome;
+  std::size_t done = 0;
+  for (; done < steps.size(); ++done) {
+    Step& step = steps[done];
+    // A new file takes its name at once: it never has any other.
+    if (!step.named && !step.target_exists) {
+      const int error = Link(step.file, step.folder, step.target);
+      if (error == 0) continue;
+      if (error != EEXIST) {
+        outcome = {static_cast<int>(done), error};
+        break;
+      }
+    }
+    // Otherwise it is named the instant before the rename, so that no name is left for long.
+    int error = 0;
+    while (!step.named) {
+      error = Link(step.file, step.folder, step.temporary.data());
+      if (error == EEXIST) {
+        NextTemporaryName(step.temporary);
+        continue;
+      }
+      if (error != 0) break;
+      step.named = true;
+    }
+    if (error != 0) {
+      outcome = {static_cast<int>(done), error};
+      break;
+    }
+#ifdef RENAME_EXCHANGE
+    // Unsynced, the new file takes the old one's place by an exchange: as safe against a
+    // failure or a kill as a rename, and without the flush that ext4 starts when a rename
+    // replaces a file (bench/README.md). The old file, now under the temporary name, goes.
+    if (step.exchange && step.target_exists &&
+        ::renameat2(step.folder, step.temporary.data(), step.folder, step.target,
+                    RENAME_EXCHANGE) == 0) {
+      ::unlinkat(step.folder, step.temporary.data(), 0);
+      step.named = false;
+      continue;
+    }
+#endif
+    if (::renameat(step.folder, step.temporary.data(), step.folder, step.target) != 0) {
+      outcome = {static_cast<int>(done), errno};
+      break;
+    }
+    step.named = false;
+  }
+  for (std::size_t i = done; i < steps.size(); ++i) {
+    if (steps[i].named) ::unlinkat(steps[i].folder, steps[i].temporary.data(), 0);
+  }
+  if (outcome.failed_step >= 0 || !sync) return outcome;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (::fsync(steps[i].folder) != 0) return {static_cast<int>(i), errno};
+  }
+  return outcome;
+}
+
+#ifdef __linux__
+// What the child process of Commit is given, and gives back.
+struct Commitment {
+  std::span<Step> steps;
+  bool sync = false;
+  Outcome outcome{0, EIO};
+};
+
+int CommitInChild(void* given) {
+  auto& commitment = *static_cast<Commitment*>(given);
+  ::setsid();
+  commitment.outcome = PutInPlace(commitment.steps, commitment.sync);
+  return 0;
+}
+
+// PutInPlace in a child process of its own, which neither a kill of this process, nor a signal
+// to its group or its terminal, stops: a killed command leaves all its files in place or none,
+// and no temporary name. The child shares this process's memory, so that it costs no copy of
+// it, and this process waits for it as for a vfork; every signal is held back in it, so that
+// no handler of this process runs there. Where no process can be made, here.
+Outcome Commit(std::span<Step> steps, bool sync) {
+  Commitment commitment{steps, sync};
+  constexpr std::size_t kStackBytes = 256 << 10;
+  const std::unique_ptr<char[]> stack(new (std::nothrow) char[kStackBytes]);
+  if (!stack) return PutInPlace(steps, sync);
+  sigset_t all;
+  sigset_t previous;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+  // The stack grows down, from its end, aligned as the calling convention wants.
+  char* const top = stack.get() + kStackBytes - 64;
+  const pid_t child = ::clone(CommitInChild, top, CLONE_VM | CLONE_VFORK | SIGCHLD, &commitment);
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  if (child < 0) return PutInPlace(steps, sync);
+  // A parent that ignores its children's ends has none to wait for.
+  while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return commitment.outcome;
+}
+#else
+// Without processes (the page's file system in memory), nothing else runs meanwhile.
+Outcome Commit(std::span<Step> steps, bool sync) {
+  return PutInPlace(steps, sync);
+}
+#endif
+
+// RemoveStaleTemporaries in the open folder `dir`.
+void RemoveStaleTemporariesIn(int dir) {
+  const int listed = ::dup(dir);
+  if (listed < 0) return;
+  DIR* entries = ::fdopendir(listed);
+  if (entries == nullptr) {
+    ::close(listed);
+    return;
+  }
+  ::rewinddir(entries);
+  const auto now = std::chrono::system_clock::now();
+  while (const dirent* entry = ::readdir(entries)) {
+    const char* name = entry->d_name;
+    if (!IsTemporaryName(name)) continue;
+    struct stat named {};
+    if (::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) {
+      continue;
+    }
+    // A writer holds its temporary file locked while it runs, and writes into it: one that
+    // can be locked and has not changed for a while has lost its writer (where locks do nothing,
+    // as in the page's memory, the while is what tells). One that cannot be opened or locked is
+    // judged by its age alone.
+    const auto unchanged = now - std::chrono::system_clock::from_time_t(named.st_mtim.tv_sec);
+    const Fd file(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    bool stale = false;
+    if (file.Get() >= 0 && ::flock(file.Get(), LOCK_EX | LOCK_NB) == 0) {
+      struct stat opened {};
+      stale = unchanged > std::chrono::seconds(10) && ::fstat(file.Get(), &opened) == 0 &&
+              opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    } else if (file.Get() < 0 || errno != EWOULDBLOCK) {
+      stale = unchanged > std::chrono::minutes(1);
+    }
+    if (stale) ::unlinkat(dir, name, 0);
+  }
+  ::closedir(entries);
+}
+
+// One file of a replacing write, from its target found to its new content complete, unnamed or
+// under a temporary name held by a lock (RemoveStaleTemporaries).
 class Replacement {
  public:
   Replacement(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, Sync sync)
@@ -261,64 +482,34 @@ class Replacement {
 
   bool Direct() const { return direct_; }
   int Folder() const { return folder_.Get(); }
+  const std::filesystem::path& Shown() const { return shown_; }
 
-  // Gives an unnamed temporary file a temporary name, so that only a rename is left to do.
-  void Name() {
-    if (direct_ || !temporary_.name.empty()) return;
-    for (;;) {
-      std::string name = TemporaryName();
-      const int error = Link(file_.Get(), folder_.Get(), name);
-      if (error == 0) {
-        temporary_.name = std::move(name);
-        return;
-      }
-      if (error != EEXIST) Fail(kWriteFailed, shown_, error);
+  // A FIFO or a device receives the content here, before any file takes its place.
+  void WriteDirect() {
+    {
+      const BrokenPipeIsAFailure broken_pipe;
+      WriteAll(file_.Get(), bytes_, shown_);
     }
+    if (::close(file_.Release()) != 0) Fail(kWriteFailed, shown_, errno);
   }
 
-  // The new content takes the target's place.
-  void Install() {
-    if (direct_) {
-      WriteAll(file_.Get(), bytes_, shown_);
-      if (::close(file_.Release()) != 0) Fail(kWriteFailed, shown_, errno);
-      return;
-    }
-    // A new file takes its name at once: it never has any other.
-    bool installed = false;
-    if (temporary_.name.empty() && !target_exists_) {
-      const int error = Link(file_.Get(), folder_.Get(), name_);
-      if (error != 0 && error != EEXIST) Fail(kWriteFailed, shown_, error);
-      installed = error == 0;
-    }
-    if (!installed) {
-      Name();
-      // Unsynced, the new file takes the old one's place by an exchange: as safe against a
-      // failure or a kill as a rename, and without the flush that ext4 starts when a rename
-      // replaces a file (bench/README.md). The old file, now under the temporary name, goes.
-      if (sync_ == Sync::kNo && Exchange()) return;
-      if (::renameat(folder_.Get(), temporary_.name.c_str(), folder_.Get(), name_.c_str()) != 0) {
-        Fail(kWriteFailed, shown_, errno);
-      }
-      temporary_.name.clear();
-    }
-    if (sync_ == Sync::kToDisk && ::fsync(folder_.Get()) != 0) Fail(kWriteFailed, shown_, errno);
+  // How the file takes its place. The temporary name, if it has one, is then the commit's to
+  // remove.
+  Step TakePlace() {
+    Step step;
+    step.folder = folder_.Get();
+    step.file = file_.Get();
+    step.target = name_.c_str();
+    const std::string name = temporary_.name.empty() ? TemporaryName() : temporary_.name;
+    std::copy(name.begin(), name.end(), step.temporary.begin());
+    step.named = !temporary_.name.empty();
+    step.target_exists = target_exists_;
+    step.exchange = sync_ == Sync::kNo;
+    temporary_.name.clear();
+    return step;
   }
 
  private:
-  // Whether the temporary file and the target could swap names; the file systems that cannot
-  // (or a target gone meanwhile) leave it to the rename.
-  bool Exchange() {
-#ifdef RENAME_EXCHANGE
-    if (!target_exists_ || ::renameat2(folder_.Get(), temporary_.name.c_str(), folder_.Get(),
-                                       name_.c_str(), RENAME_EXCHANGE) != 0) {
-      return false;
-    }
-    return true;  // the old content is removed with the temporary name
-#else
-    return false;
-#endif
-  }
-
   // A FIFO is written into only while a program reads it: with none, the write would wait
   // for ever.
   void OpenDirect(const std::filesystem::path& path) {
@@ -341,7 +532,11 @@ class Replacement {
   void OpenTemporary() {
 #ifdef O_TMPFILE
     file_ = Fd(::openat(folder_.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (file_.Get() >= 0) return;
+    if (file_.Get() >= 0) {
+      // Held from the start, so that its name, once it has one, is never taken for a stale one.
+      ::flock(file_.Get(), LOCK_EX);
+      return;
+    }
     // Only a file system that has no unnamed files makes a named one worth trying.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       Fail(kWriteFailed, shown_, errno);
@@ -351,11 +546,21 @@ class Replacement {
       std::string name = TemporaryName();
       file_ =
           Fd(::openat(folder_.Get(), name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666));
-      if (file_.Get() >= 0) {
+      if (file_.Get() < 0) {
+        if (errno != EEXIST) Fail(kWriteFailed, shown_, errno);
+        continue;
+      }
+      // Between its creation and its lock, another program may have taken the file for a stale
+      // one and removed it: then another name.
+      ::flock(file_.Get(), LOCK_EX);
+      struct stat own {};
+      struct stat named {};
+      if (::fstat(file_.Get(), &own) == 0 &&
+          ::fstatat(folder_.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+          own.st_dev == named.st_dev && own.st_ino == named.st_ino) {
         temporary_.name = std::move(name);
         return;
       }
-      if (errno != EEXIST) Fail(kWriteFailed, shown_, errno);
     }
   }
 
@@ -412,24 +617,50 @@ class FolderLocks {
 
 void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                         Sync sync) {
-  Replacement replacement(path, bytes, sync);
-  replacement.Install();
+  const FileToWrite file[] = {{path, bytes}};
+  WriteFilesReplacing(file, sync);
 }
 
 void WriteFilesReplacing(std::span<const FileToWrite> files, Sync sync) {
-  // 1. Every file complete under a temporary name.
+  // 1. Every file complete, unnamed where the file system allows.
   std::vector<std::unique_ptr<Replacement>> replacements;
   for (const FileToWrite& file : files) {
     replacements.push_back(std::make_unique<Replacement>(file.path, file.bytes, sync));
-    replacements.back()->Name();
   }
-  // 2. Then all take their names, under the lock of their folders.
-  std::vector<int> folders;
+  // 2. The folders of files to keep rid of what killed writes left there; the snapshot's,
+  //    written before every event, only at the start of the program.
   for (const auto& replacement : replacements) {
-    if (!replacement->Direct()) folders.push_back(replacement->Folder());
+    if (!replacement->Direct() && sync == Sync::kToDisk) {
+      RemoveStaleTemporariesIn(replacement->Folder());
+    }
   }
+  // 3. The FIFOs and devices, which nothing can take back, before any file is replaced.
+  for (const auto& replacement : replacements) {
+    if (replacement->Direct()) replacement->WriteDirect();
+  }
+  // 4. Then all take their names at once, under the lock of their folders.
+  std::vector<Step> steps;
+  std::vector<const Replacement*> shown;
+  for (const auto& replacement : replacements) {
+    if (replacement->Direct()) continue;
+    steps.push_back(replacement->TakePlace());
+    shown.push_back(replacement.get());
+  }
+  if (steps.empty()) return;
+  std::vector<int> folders;
+  for (const Step& step : steps) folders.push_back(step.folder);
   const FolderLocks locks(folders);
-  for (const auto& replacement : replacements) replacement->Install();
+  // A single new file takes its name in one system call, which nothing can interrupt. A single
+  // unsynced file, the snapshot, is put in place here: a child process would double the time
+  // of every event, and a kill can at worst leave the old snapshot under a temporary name.
+  const bool here =
+      steps.size() == 1 && (sync == Sync::kNo || (!steps[0].named && !steps[0].target_exists));
+  const Outcome outcome =
+      here ? PutInPlace(steps, sync == Sync::kToDisk) : Commit(steps, sync == Sync::kToDisk);
+  if (outcome.failed_step >= 0) {
+    Fail(kWriteFailed, shown[static_cast<std::size_t>(outcome.failed_step)]->Shown(),
+         outcome.error);
+  }
 }
 
 bool IsTemporaryName(std::string_view name) {
@@ -454,15 +685,16 @@ void MakeFolders(const std::filesystem::path& folder) {
 }
 
 void RemoveStaleTemporaries(const std::filesystem::path& folder) {
-  const auto now = std::chrono::system_clock::now();
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end;
-       !ec && it != end; it.increment(ec)) {
-    if (!IsTemporaryName(it->path().filename().string())) continue;
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    const auto modified = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
-    if (now - modified > std::chrono::minutes(1)) ::unlink(it->path().c_str());
+  const Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() >= 0) RemoveStaleTemporariesIn(dir.Get());
+}
+
+std::filesystem::path WrittenFile(const std::filesystem::path& path) {
+  try {
+    return FollowLinks(path);
+  } catch (const Error&) {
+    return path;
   }
 }
+
 }  // namespace terravel

@@ -42,10 +42,13 @@ enum class Sync {
 // file whole. The target is first followed through its links to the file they name. A FIFO or a
 // character device there is written into directly. A regular file, or no file, is replaced: the
 // bytes go to a temporary file of the same folder, unnamed where the file system allows, which
-// takes the target's name only once complete. The new file keeps only the read and write bits of
+// takes the target's place only once complete. The new file keeps only the read and write bits of
 // the one it replaces; a new file gets the user's umask. Any other kind of file (a folder, a
-// socket, a block device) is refused and nothing is written. Throws Error, in French, on any
-// failure.
+// socket, a block device) is refused and nothing is written. Synced, the file takes its place as
+// WriteFilesReplacing's do, and its folder is first rid of the temporary files killed writes
+// left there (RemoveStaleTemporaries); unsynced (the snapshot), here, and a kill may leave the
+// old content under a temporary name. Throws Error, in French, on any failure, a reader of a
+// FIFO that stops early included, whatever is done with SIGPIPE.
 void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                         Sync sync = Sync::kToDisk);
 
@@ -54,14 +57,17 @@ struct FileToWrite {
   std::span<const std::uint8_t> bytes;
 };
 
-// Replaces several files as one: each as WriteFileReplacing would, but none takes its name before
-// all are complete, so that a failure replaces none. The names are taken under a lock on their
+// Replaces several files as one: each as WriteFileReplacing would, but none takes its place
+// before all are complete, so that a failure replaces none, and then all take their places in a
+// child process that a kill of this one does not stop: a killed write replaces all or none. The
+// FIFOs and devices among them are written first. The names are taken under a lock on their
 // folders, so that two programs writing the same files at once leave the files of one of them.
 void WriteFilesReplacing(std::span<const FileToWrite> files, Sync sync = Sync::kToDisk);
 
 // The temporary files of a replacing write have names of this form, ".terravel-" and six letters
 // or digits, whatever the length of the target's name. An unnamed temporary file takes such a
-// name for the instant before it replaces its target.
+// name for the instant before it replaces its target; on a file system without unnamed files it
+// has it from the start.
 bool IsTemporaryName(std::string_view name);
 
 // Makes `folder` and the folders above it that are missing, each readable by the user alone, as a
@@ -69,8 +75,12 @@ bool IsTemporaryName(std::string_view name);
 // and why.
 void MakeFolders(const std::filesystem::path& folder);
 
-// Removes from `folder` the temporary files older than a minute that a killed write left. A
-// younger one may belong to a write under way.
+// Removes from `folder` the temporary files that a killed write left: those no writer holds
+// locked any more that have not changed for ten seconds, and, among those that cannot be opened
+// or locked, the ones older than a minute. A write under way keeps its own.
 void RemoveStaleTemporaries(const std::filesystem::path& folder);
+
+// The file that a replacing write of `path` writes: `path` followed through its links.
+std::filesystem::path WrittenFile(const std::filesystem::path& path);
 
 }  // namespace terravel

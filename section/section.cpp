@@ -33,11 +33,14 @@ void Section::Debut(Outside& outside) {
                                                       {&ImGranit, "Granit.bmp"},
                                                       {&ImGranit0, "Granit0.bmp"}};
   bool failed = false;
+  texture_failure_.clear();
   for (const auto& [holder, name] : textures) {
+    const std::filesystem::path path = FindFile(folder_, name);
     try {
-      *holder = ReadBmpFile(FindFile(folder_, name));
-    } catch (const Error&) {
+      *holder = ReadBmpFile(path);
+    } catch (const Error& error) {
       failed = true;
+      texture_failure_ = "« " + path.string() + " » : " + error.what();
       break;
     }
   }

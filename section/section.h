@@ -55,6 +55,8 @@ class Section {
   // layer, undo disabled, history ["Sédimentation"]. Missing textures: the error box, then the
   // end of the application is asked for, and the reset goes on with what it has.
   void Debut(Outside& outside);
+  // Which texture the last reset could not read and why, in French; empty when it read all.
+  const std::string& TextureFailure() const { return texture_failure_; }
 
   // A section reset from the textures this one holds, in the same folder: the base layer, the
   // history ["Sédimentation"], undo disabled, no model. For a replay from memory: no file is read.
@@ -77,6 +79,7 @@ class Section {
   void LayBaseLayer();
 
   std::filesystem::path folder_;
+  std::string texture_failure_;
   // The bytes of the last snapshot written; none before the first.
   std::optional<std::vector<std::uint8_t>> snapshot_written_;
   std::vector<std::uint8_t> snapshot_bytes_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -53,6 +54,8 @@ int main(int argc, char* argv[]) {
       break;
   }
 
+  // A reader of an exported FIFO that stops early fails the export, with its box.
+  std::signal(SIGPIPE, SIG_IGN);
   qt_message_handler = qInstallMessageHandler(NoDisplayIsAFailure);
   QApplication application(argc, argv);
   qInstallMessageHandler(qt_message_handler);

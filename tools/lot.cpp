@@ -33,6 +33,9 @@
 #include "tools/render.h"
 
 namespace terravel {
+
+const char kInstalledDataFolder[] = TERRAVEL_INSTALLED_DATA;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -69,8 +72,9 @@ BMP sinon.
 
 Codes de sortie : 0 réussite ; 1 échec du travail (liste illisible, texture
 absente, fichier impossible à écrire ; pour comparer : images différentes ;
-pour corriger : une copie illisible) ; 2 erreur d'utilisation (pour comparer :
-aussi une image illisible).
+pour corriger : une copie illisible) ; 2 erreur d'utilisation (dont un
+fichier à écrire qui serait lu, ou l'un des fichiers du programme ; pour
+comparer : aussi une image illisible) et rien n'est écrit.
 )";
 
 constexpr char kRendreHelp[] =
@@ -88,7 +92,8 @@ La liste peut être tapée dans n'importe quel éditeur : en UTF-8 ou en Window
 
   LISTE.lst           la liste d'événements ; « - » la lit sur l'entrée standard
   IMAGE.bmp           l'image à écrire (remplacée si elle existe)
-  --dossier DOSSIER   où sont les textures (par défaut : le dossier courant)
+  --dossier DOSSIER   où sont les textures (par défaut : le dossier courant
+                      s'il les a, sinon celui de l'installation)
 
 Codes de sortie : 0 image écrite ; 1 texture absente, liste illisible ou image
 impossible à écrire (rien n'est écrit) ; 2 erreur d'utilisation.
@@ -144,7 +149,8 @@ moyen et difficile un pluton.
   --niveau NIVEAU   facile : sédimentation, érosion, compression, distension ;
                     moyen (par défaut) : s'y ajoute le pluton granitique ;
                     difficile : avec toutes les options (faible, forte, centré)
-  --dossier DOSSIER où sont les textures (par défaut : le dossier courant)
+  --dossier DOSSIER où sont les textures (par défaut : le dossier courant
+                    s'il les a, sinon celui de l'installation)
 
 Codes de sortie : 0 liste et image écrites ; 1 texture absente, aucun
 tirage utile ou fichier impossible à écrire ; 2 erreur d'utilisation (dont un
@@ -164,7 +170,8 @@ dans tout navigateur, sans rien d'autre.
 
   --graine N        nombre entier de 0 à 4294967295 (obligatoire)
   --niveau NIVEAU   facile, moyen (par défaut) ou difficile, comme pour exercice
-  --dossier DOSSIER où sont les textures (par défaut : le dossier courant)
+  --dossier DOSSIER où sont les textures (par défaut : le dossier courant
+                    s'il les a, sinon celui de l'installation)
 
 Codes de sortie : 0 fiche écrite ; 1 texture absente ou fichier impossible à
 écrire ; 2 erreur d'utilisation.
@@ -203,8 +210,10 @@ fenêtre : la couche de base est l'étape 1.
   --rapport FICHIER  le rapport HTML à écrire (obligatoire)
   --csv FICHIER      écrit aussi le tableau des notes, une ligne par élève,
                      pour un tableur français (point-virgule, virgule
-                     décimale, UTF-8)
-  --dossier DOSSIER  où sont les textures (par défaut : le dossier courant)
+                     décimale, UTF-8) ; le rapport et le tableau
+                     s'écrivent tous deux, ou aucun
+  --dossier DOSSIER  où sont les textures (par défaut : le dossier courant
+                     s'il les a, sinon celui de l'installation)
 
 Une copie illisible, ou trop longue pour être mise en regard du corrigé, a sa
 ligne dans le rapport avec la raison et la note 0, et les autres sont
@@ -231,6 +240,15 @@ struct Words {
     if (it == options.end()) return std::nullopt;
     return it->second;
   }
+};
+
+// What a command reads and writes besides its files.
+struct Context {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  // Where the textures are installed, searched after the current folder.
+  std::filesystem::path installed;
 };
 
 // `value_options` name, dashes and all, the options that take a value, given as the next word
@@ -295,34 +313,67 @@ bool SameFile(const fs::path& a, const fs::path& b) {
   return !ec && canonical_a == canonical_b;
 }
 
-// The files a command writes: never standard output in disguise, never one of its inputs.
-void CheckOutput(const std::string& output, std::span<const std::string> inputs) {
-  if (output == "-") {
-    throw UsageError("« - » ne peut désigner un fichier à écrire ; pour ce nom, écrivez ./-");
+// Where a command takes its textures from, and where it looked.
+struct TextureFolders {
+  fs::path chosen;
+  // In the order searched: the --dossier given, or the current folder and then the installed
+  // data folder.
+  std::vector<fs::path> searched;
+};
+
+// The textures are the first five data files.
+constexpr std::size_t kTextureCount = 5;
+
+TextureFolders FindTextures(const Words& words, const fs::path& installed) {
+  if (const std::optional<std::string> folder = words.Option("--dossier")) {
+    return {*folder, {*folder}};
   }
-  for (const std::string& input : inputs) {
-    if (input != "-" && SameFile(output, input)) {
-      throw UsageError("« " + output + " » serait à la fois lu et écrit");
+  TextureFolders folders{".", {".", installed}};
+  for (const fs::path& folder : folders.searched) {
+    bool all = true;
+    for (std::size_t i = 0; i < kTextureCount; ++i) {
+      std::error_code ec;
+      all = all && fs::is_regular_file(FindFile(folder, kDataFileNames[i]), ec);
+    }
+    if (all) {
+      folders.chosen = folder;
+      break;
+    }
+  }
+  return folders;
+}
+
+// The files a command writes: a file's name, never standard output in disguise, never one of
+// its inputs or of the program's own files (data files and snapshot) of a folder its textures
+// may come from, by device and inode or by its name there in any letter case.
+void CheckOutputs(std::span<const std::string> outputs, std::span<const std::string> inputs,
+                  const TextureFolders& folders) {
+  for (const std::string& output : outputs) {
+    if (output.empty()) throw UsageError("un nom vide ne désigne aucun fichier à écrire");
+    if (output == "-") {
+      throw UsageError("« - » ne peut désigner un fichier à écrire ; pour ce nom, écrivez ./-");
+    }
+    const fs::path name = fs::path(output).filename();
+    if (name.empty() || name == "." || name == "..") {
+      throw UsageError("« " + ShownName(output) +
+                       " » désigne un dossier ; il faut le nom d'un fichier à écrire");
+    }
+    for (const std::string& input : inputs) {
+      if (input != "-" && SameFile(output, input)) {
+        throw UsageError("« " + ShownName(output) + " » serait à la fois lu et écrit");
+      }
+    }
+    for (const fs::path& folder : folders.searched) {
+      if (const std::optional<std::string> own = ProgramFileAt(output, folder)) {
+        throw UsageError("« " + ShownName(output) + " » désigne le fichier « " + *own +
+                         " » du dossier des textures ; il ne doit pas être écrit");
+      }
     }
   }
 }
 
-// Nor one of the data files of the folder the textures come from, by device and inode or by its
-// name there in any letter case.
-void CheckNotDataFile(const std::string& output, const fs::path& folder) {
-  if (const std::optional<std::string> own = OwnFileAt(output, folder, kDataFileNames)) {
-    throw UsageError("« " + output + " » désigne le fichier « " + *own +
-                     " » du dossier des textures ; il ne doit pas être écrit");
-  }
-}
-
-// The answer and the model take their names together: a failure leaves the previous pair.
-void WriteExercise(const std::string& list, const std::vector<std::string>& answer,
-                   const std::string& image, const Bitmap& model) {
-  const std::vector<std::uint8_t> list_bytes = EncodeLineList(answer);
-  const std::vector<std::uint8_t> image_bytes = EncodePictureFile(image, model);
-  const FileToWrite files[] = {{list, list_bytes}, {image, image_bytes}};
-  WriteFilesReplacing(files);
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 template <typename Number>
@@ -351,29 +402,70 @@ void ReportIgnoredLines(std::ostream& err, const std::vector<std::string>& lines
   }
 }
 
-int RendreCommand(const Words& words, std::istream& in, std::ostream&, std::ostream& err) {
+// After the box of a failed reset, the texture that could not be read and why, then where the
+// textures were looked for.
+void SayTextureFailure(std::ostream& err, const Section& section, const TextureFolders& folders) {
+  if (section.TextureFailure().empty()) return;
+  Diagnose(err, section.TextureFailure());
+  std::string searched = "textures cherchées dans ";
+  for (const fs::path& folder : folders.searched) {
+    if (&folder != &folders.searched.front()) searched += " puis dans ";
+    std::error_code ec;
+    const fs::path shown = folder == "." ? fs::current_path(ec) : folder;
+    searched += (folder == "." ? "le dossier courant « " : "« ") + ShownName(shown.string()) + " »";
+  }
+  Diagnose(err, searched);
+}
+
+// The section reset for a command; false, once the failure is said, when a texture is missing.
+bool Reset(Section& section, BatchOutside& outside, std::ostream& err,
+           const TextureFolders& folders) {
+  section.Debut(outside);
+  if (!outside.TerminateAsked()) return true;
+  SayTextureFailure(err, section, folders);
+  return false;
+}
+
+int RendreCommand(const Words& words, Context& context) {
   ExpectFiles(words, 2, "une liste et une image");
   const std::string& list = words.positional[0];
   const std::string& image = words.positional[1];
-  CheckOutput(image, {&list, 1});
-  const fs::path folder = words.Option("--dossier").value_or(".");
-  CheckNotDataFile(image, folder);
+  const TextureFolders folders = FindTextures(words, context.installed);
+  CheckOutputs({&image, 1}, {&list, 1}, folders);
 
-  Section section(folder);
-  BatchOutside outside(err);
+  Section section(folders.chosen);
+  BatchOutside outside(context.err);
+  std::optional<std::string> list_failure;
+  // Each reason follows its box: the textures' once the reset is done, when the list is read.
   const bool rendered = Rendre(section, outside, [&] {
-    return list == "-" ? ReadLineListStream(in) : ReadLineListFile(list);
+    SayTextureFailure(context.err, section, folders);
+    try {
+      return list == "-" ? ReadLineListStream(context.in) : ReadLineListFile(list);
+    } catch (const Error& error) {
+      list_failure = error.what();
+      throw;
+    }
   });
-  if (!rendered) return kExitFailure;
-  ReportIgnoredLines(err, section.history);
-  WritePictureFile(image, section.Observe.Picture());
+  if (!rendered) {
+    if (list_failure) {
+      Diagnose(context.err, (list == "-" ? "l'entrée standard" : "« " + ShownName(list) + " »") +
+                                " : " + *list_failure);
+    }
+    return kExitFailure;
+  }
+  ReportIgnoredLines(context.err, section.history);
+  const std::vector<std::uint8_t> bytes = EncodePictureFile(image, section.Observe.Picture());
+  const FileToWrite file[] = {{image, bytes}};
+  WriteFilesReplacing(file);
   return kExitSuccess;
 }
 
-int ComparerCommand(const Words& words, std::istream&, std::ostream& out, std::ostream& err) {
+int ComparerCommand(const Words& words, Context& context) {
+  std::ostream& err = context.err;
   ExpectFiles(words, 2, "deux images");
   const std::optional<std::string> differences = words.Option("--ecarts");
-  if (differences) CheckOutput(*differences, words.positional);
+  if (differences)
+    CheckOutputs({&*differences, 1}, words.positional, FindTextures(words, context.installed));
 
   Bitmap pictures[2];
   for (int i = 0; i < 2; ++i) {
@@ -389,8 +481,12 @@ int ComparerCommand(const Words& words, std::istream&, std::ostream& out, std::o
   // Drawn before the report, so that a refused picture of the differences prints no figures.
   std::optional<Bitmap> difference_picture;
   if (differences) difference_picture = DifferencePicture(pictures[0], pictures[1]);
-  out << Report(comparison);
-  if (differences) WritePictureFile(*differences, *difference_picture);
+  context.out << Report(comparison);
+  if (differences) {
+    const std::vector<std::uint8_t> bytes = EncodePictureFile(*differences, *difference_picture);
+    const FileToWrite file[] = {{*differences, bytes}};
+    WriteFilesReplacing(file);
+  }
   return comparison.Identical() ? kExitSuccess : kExitFailure;
 }
 
@@ -414,15 +510,13 @@ ExerciseChoice ParseExerciseChoice(const Words& words) {
   return choice;
 }
 
-int ExerciceCommand(const Words& words, std::istream&, std::ostream&, std::ostream& err) {
+int ExerciceCommand(const Words& words, Context& context) {
   ExpectFiles(words, 2, "une liste et une image");
   const std::string& list = words.positional[0];
   const std::string& image = words.positional[1];
-  CheckOutput(list, {});
-  CheckOutput(image, {&list, 1});
-  const fs::path folder = words.Option("--dossier").value_or(".");
-  CheckNotDataFile(list, folder);
-  CheckNotDataFile(image, folder);
+  const TextureFolders folders = FindTextures(words, context.installed);
+  CheckOutputs({&list, 1}, {}, folders);
+  CheckOutputs({&image, 1}, {&list, 1}, folders);
 
   const auto [seed, level] = ParseExerciseChoice(words);
   int count = DefaultEventCount(level);
@@ -432,18 +526,16 @@ int ExerciceCommand(const Words& words, std::istream&, std::ostream&, std::ostre
     count = ParseNumber<int>(*text, kMinEventCount, MaxEventCount(level), what.c_str());
   }
 
-  Section section(folder);
-  BatchOutside outside(err);
-  section.Debut(outside);
-  if (outside.TerminateAsked()) return kExitFailure;
+  Section section(folders.chosen);
+  BatchOutside outside(context.err);
+  if (!Reset(section, outside, context.err, folders)) return kExitFailure;
   const std::vector<std::string> answer = DrawExercise(section, seed, level, count);
-  WriteExercise(list, answer, image, section.Observe.Picture());
+  // The answer and the model take their places together: a failure leaves the previous pair.
+  const std::vector<std::uint8_t> list_bytes = EncodeLineList(answer);
+  const std::vector<std::uint8_t> image_bytes = EncodePictureFile(image, section.Observe.Picture());
+  const FileToWrite files[] = {{list, list_bytes}, {image, image_bytes}};
+  WriteFilesReplacing(files);
   return kExitSuccess;
-}
-
-void WriteText(const std::string& name, const std::string& text) {
-  WriteFileReplacing(name,
-                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 // Reads a list for `corriger`, or gives the reason it cannot be read.
@@ -457,7 +549,8 @@ std::optional<std::string> ReadListOrReason(const std::string& name,
   }
 }
 
-int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostream& err) {
+int CorrigerCommand(const Words& words, Context& context) {
+  std::ostream& err = context.err;
   // The key is a list, or the exercise that --graine and --niveau name: then every list is a copy.
   const bool drawn = words.Option("--graine").has_value();
   if (!drawn && words.Option("--niveau")) {
@@ -471,14 +564,11 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
   const std::optional<std::string> report = words.Option("--rapport");
   if (!report) throw UsageError("le rapport est obligatoire : --rapport RAPPORT.html");
   const std::optional<std::string> csv = words.Option("--csv");
-  const fs::path folder = words.Option("--dossier").value_or(".");
-  CheckOutput(*report, words.positional);
-  CheckNotDataFile(*report, folder);
-  if (csv) {
-    CheckOutput(*csv, words.positional);
-    CheckNotDataFile(*csv, folder);
-    if (SameFile(*csv, *report)) throw UsageError("le rapport et les notes ont le même nom");
-  }
+  const TextureFolders folders = FindTextures(words, context.installed);
+  std::vector<std::string> outputs{*report};
+  if (csv) outputs.push_back(*csv);
+  if (csv && SameFile(*csv, *report)) throw UsageError("le rapport et les notes ont le même nom");
+  CheckOutputs(outputs, words.positional, folders);
   for (const std::string& list : words.positional) {
     if (list == "-") throw UsageError("« corriger » lit des fichiers, pas l'entrée standard");
   }
@@ -486,10 +576,9 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
       drawn ? std::optional(ParseExerciseChoice(words)) : std::nullopt;
 
   // 1. The reset section, which every list is replayed from rather than read again.
-  Section reset(folder);
+  Section reset(folders.chosen);
   BatchOutside outside(err);
-  reset.Debut(outside);
-  if (outside.TerminateAsked()) return kExitFailure;
+  if (!Reset(reset, outside, err, folders)) return kExitFailure;
 
   // 2. The key, which every copy is graded against, and the title of the report.
   std::optional<ReplayedList> key;
@@ -502,23 +591,25 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
     const std::string& key_name = words.positional[0];
     std::vector<std::string> key_lines;
     if (const std::optional<std::string> reason = ReadListOrReason(key_name, key_lines)) {
-      Diagnose(err, "« " + key_name + " » : " + *reason);
+      Diagnose(err, "« " + ShownName(key_name) + " » : " + *reason);
       return kExitFailure;
     }
-    ReportIgnoredLines(err, key_lines, key_name);
-    title = "Correction d'après « " + fs::path(key_name).filename().string() + " »";
+    ReportIgnoredLines(err, key_lines, ShownName(key_name));
+    title = "Correction d'après « " + ShownName(fs::path(key_name).filename().string()) + " »";
     key = Replay(reset, std::move(key_lines), true);
   }
   ClassReport class_report(title, *key);
 
   // 3. Each copy in turn; one that cannot be read or graded gets its row with the reason, and
-  //    the others go on.
+  //    the others go on. Names are shown escaped, so that none rewrites the terminal.
   const std::span<const std::string> copies(words.positional.begin() + (choice ? 0 : 1),
                                             words.positional.end());
+  const std::vector<std::string> names = CopyNames(copies);
   const bool progress = copies.size() > 5;
   bool all_graded = true;
   for (std::size_t i = 0; i < copies.size(); ++i) {
-    const std::string name = fs::path(copies[i]).filename().string();
+    const std::string& name = names[i];
+    const std::string shown_path = ShownName(copies[i]);
     if (progress) {
       Diagnose(err, "copie " + std::to_string(i + 1) + " sur " + std::to_string(copies.size()) +
                         " : " + name);
@@ -526,7 +617,7 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
     std::vector<std::string> lines;
     std::optional<std::string> reason = ReadListOrReason(copies[i], lines);
     if (!reason) {
-      ReportIgnoredLines(err, lines, copies[i]);
+      ReportIgnoredLines(err, lines, shown_path);
       const ReplayedList pupil = Replay(reset, std::move(lines), false);
       try {
         class_report.AddGraded(name, reset, pupil, GradeList(*key, pupil));
@@ -535,32 +626,34 @@ int CorrigerCommand(const Words& words, std::istream&, std::ostream&, std::ostre
       }
     }
     if (reason) {
-      Diagnose(err, "« " + copies[i] + " » : " + *reason);
+      Diagnose(err, "« " + shown_path + " » : " + *reason);
       class_report.AddFailed(name, *reason);
       all_graded = false;
     }
   }
 
-  // 4. The report, then the table.
-  WriteText(*report, class_report.Html());
-  if (csv) WriteText(*csv, class_report.Csv());
+  // 4. The report and the table, one result: both or neither.
+  const std::string html = class_report.Html();
+  const std::string table = csv ? class_report.Csv() : std::string();
+  std::vector<FileToWrite> files{{*report, Bytes(html)}};
+  if (csv) files.push_back({*csv, Bytes(table)});
+  WriteFilesReplacing(files);
   return all_graded ? kExitSuccess : kExitFailure;
 }
 
-int FicheCommand(const Words& words, std::istream&, std::ostream&, std::ostream& err) {
+int FicheCommand(const Words& words, Context& context) {
   ExpectFiles(words, 1, "une fiche");
   const std::string& sheet = words.positional[0];
-  const fs::path folder = words.Option("--dossier").value_or(".");
-  CheckOutput(sheet, {});
-  CheckNotDataFile(sheet, folder);
+  const TextureFolders folders = FindTextures(words, context.installed);
+  CheckOutputs({&sheet, 1}, {}, folders);
   const auto [seed, level] = ParseExerciseChoice(words);
 
-  Section section(folder);
-  BatchOutside outside(err);
-  section.Debut(outside);
-  if (outside.TerminateAsked()) return kExitFailure;
+  Section section(folders.chosen);
+  BatchOutside outside(context.err);
+  if (!Reset(section, outside, context.err, folders)) return kExitFailure;
   const std::string html = WorksheetHtml(DrawExerciseFrom(section, seed, level));
-  WriteText(sheet, html);
+  const FileToWrite file[] = {{sheet, Bytes(html)}};
+  WriteFilesReplacing(file);
   return kExitSuccess;
 }
 
@@ -570,7 +663,7 @@ struct Command {
   const char* help;
   // The exit code of a failure the command does not handle itself.
   int failure;
-  int (*run)(const Words&, std::istream&, std::ostream&, std::ostream&);
+  int (*run)(const Words&, Context&);
 };
 
 constexpr std::string_view kRendreOptions[] = {"--dossier"};
@@ -597,7 +690,8 @@ int Usage(std::ostream& err, const std::string& text, std::string_view command) 
 
 }  // namespace
 
-int Lot(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err) {
+int Lot(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
+        const std::filesystem::path& installed_data) {
   if (args.empty()) return Usage(err, "commande manquante", "");
   if (args[0] == "--help" || args[0] == "-h") {
     out << kHelp;
@@ -620,7 +714,14 @@ int Lot(std::span<const std::string> args, std::istream& in, std::ostream& out, 
   }
   try {
     if (words.mistake) throw UsageError(*words.mistake);
-    return command->run(words, in, out, err);
+    Context context{in, out, err, installed_data};
+    const int code = command->run(words, context);
+    // Standard output closed or full is a failed write like any other.
+    if (!out.flush()) {
+      Diagnose(err, "impossible d'écrire sur la sortie standard");
+      return command->failure;
+    }
+    return code;
   } catch (const UsageError& error) {
     return Usage(err, error.what(), command->name);
   } catch (const std::bad_alloc&) {

@@ -2,6 +2,8 @@
 #include "grading/class_report.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,55 @@ class ClassReportTest : public ::testing::Test {
   testing::TempFolder folder_;
   Section reset_{folder_.Path()};
 };
+
+TEST(ShownName, KeepsUtf8AndEscapesEveryOtherByteAndEveryControl) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"dupont.lst", "dupont.lst"},
+      {"\xC3\xA9l\xC3\xA8ve \xE2\x82\xAC.lst", "\xC3\xA9l\xC3\xA8ve \xE2\x82\xAC.lst"},
+      {"\xF0\x9F\x8C\x8B.lst", "\xF0\x9F\x8C\x8B.lst"},
+      // Code page 1252, a lone continuation byte, a sequence cut short.
+      {"\xE9l\xE8ve.lst", "\\xE9l\\xE8ve.lst"},
+      {"a\x80"
+       "b",
+       "a\\x80b"},
+      {"\xC3", "\\xC3"},
+      {"\xE2\x82", "\\xE2\\x82"},
+      // Overlong forms, a surrogate, beyond Unicode.
+      {"\xC0\xAF", "\\xC0\\xAF"},
+      {"\xE0\x80\xAF", "\\xE0\\x80\\xAF"},
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+      // What rewrites a terminal: escape, carriage return, DEL, a C1 control in UTF-8.
+      {"\x1B[2Jnom\r", "\\x1B[2Jnom\\x0D"},
+      {"a\x7F"
+       "b\xC2\x9B"
+       "c",
+       "a\\x7Fb\\xC2\\x9Bc"},
+      // The backslash, so that no name reads as another's escape.
+      {"a\\x41", "a\\\\x41"},
+  };
+  for (const auto& [name, shown] : kCases) EXPECT_EQ(ShownName(name), shown) << shown;
+}
+
+TEST(CopyNames, TakeAsManyFoldersAsTellTheCopiesApart) {
+  struct Case {
+    std::vector<std::string> paths;
+    std::vector<std::string> names;
+  };
+  const Case kCases[] = {
+      {{"a/dupont.lst", "b/durand.lst"}, {"dupont.lst", "durand.lst"}},
+      {{"d1/dupont.lst", "d2/dupont.lst", "d2/durand.lst"},
+       {"d1/dupont.lst", "d2/dupont.lst", "durand.lst"}},
+      {{"/classe/4A/x/dupont.lst", "/classe/4B/x/dupont.lst"},
+       {"4A/x/dupont.lst", "4B/x/dupont.lst"}},
+      {{"dupont.lst", "sous/dupont.lst"}, {"dupont.lst", "sous/dupont.lst"}},
+      {{"./d1//dupont.lst", "d2/./dupont.lst"}, {"d1/dupont.lst", "d2/dupont.lst"}},
+      // The same path twice cannot be told apart: it is shown whole.
+      {{"d/dupont.lst", "d/dupont.lst"}, {"d/dupont.lst", "d/dupont.lst"}},
+      {{"d1/\xE9.lst", "d2/\xE9.lst"}, {"d1/\\xE9.lst", "d2/\\xE9.lst"}},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(CopyNames(c.paths), c.names) << c.names.front();
+}
 
 TEST_F(ClassReportTest, EscapesWhatPupilsNameAndTypeInTheHtml) {
   ClassReport report = Report("corrigé <1>.lst");

@@ -7,6 +7,8 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -355,6 +357,104 @@ TEST(WriteFileReplacing, AKilledWriteLeavesThePreviousFileOrTheNewOneWhole) {
   }
 }
 
+// The ordinary user the kills are tried as besides oneself, when root: "nobody".
+constexpr uid_t kNobody = 65534;
+
+TEST(WriteFilesReplacing, AKillAtTheInstantTheFilesTakeTheirPlacesLeavesBothOrNeitherAndNoName) {
+  std::vector<uid_t> users{::geteuid()};
+  if (::geteuid() == 0) users.push_back(kNobody);
+  for (const uid_t user : users) {
+    SCOPED_TRACE("uid " + std::to_string(user));
+    testing::TempFolder dir;
+    ASSERT_EQ(::chown(dir.Path().c_str(), user, user), 0);
+    const fs::path list = dir.Path() / "corrige.lst";
+    const fs::path model = dir.Path() / "modele.bmp";
+    int split = 0;
+    for (int kill = 0; kill < 40; ++kill) {
+      Write(list, "old list");
+      Write(model, "old model");
+      ASSERT_EQ(::chown(list.c_str(), user, user), 0);
+      ASSERT_EQ(::chown(model.c_str(), user, user), 0);
+      // Killed the instant the folder changes: when the first file takes a name.
+      const int watch = ::inotify_init1(IN_CLOEXEC);
+      ASSERT_GE(watch, 0);
+      ASSERT_GE(::inotify_add_watch(watch, dir.Path().c_str(), IN_CREATE | IN_MOVED_TO), 0);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(2);
+        const Bytes new_list = ToBytes("new list");
+        const Bytes new_model = ToBytes("new model");
+        const FileToWrite files[] = {{list, new_list}, {model, new_model}};
+        try {
+          WriteFilesReplacing(files);
+        } catch (...) {
+          ::_exit(1);
+        }
+        ::_exit(0);
+      }
+      char events[4096];
+      [[maybe_unused]] const ssize_t got = ::read(watch, events, sizeof events);
+      ::kill(child, SIGKILL);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      ::close(watch);
+      const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+      ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+      ::close(folder);
+      const bool old_pair = Text(list) == "old list" && Text(model) == "old model";
+      const bool new_pair = Text(list) == "new list" && Text(model) == "new model";
+      split += old_pair || new_pair ? 0 : 1;
+      EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"corrige.lst", "modele.bmp"}))
+          << "after kill " << kill;
+    }
+    EXPECT_EQ(split, 0) << "pairs split by a kill, in 40";
+  }
+}
+
+TEST(WriteFileReplacing, AFifoWhoseReaderStopsEarlyIsAWriteFailure) {
+  testing::TempFolder dir;
+  const fs::path fifo = dir.Path() / "tube.bmp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // SIGPIPE as a program gets it by default, which ends it: the writer is the one to hold it.
+  struct sigaction by_default {};
+  struct sigaction previous {};
+  by_default.sa_handler = SIG_DFL;
+  ASSERT_EQ(::sigaction(SIGPIPE, &by_default, &previous), 0);
+  // A reader that takes ten bytes and goes, as "head -c 10" would.
+  std::thread reader([&] {
+    const int fd = ::open(fifo.c_str(), O_RDONLY);
+    char ten[10];
+    std::size_t got = 0;
+    while (got < sizeof ten) {
+      const ssize_t n = ::read(fd, ten + got, sizeof ten - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  });
+  // Until the reader has the FIFO open, the write is refused for want of one.
+  std::string message;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    try {
+      WriteFileReplacing(fifo, Bytes(1 << 20, 0x42));
+      message = "written";
+    } catch (const Error& e) {
+      message = e.what();
+      if (message.find("aucun programme") != std::string::npos) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+    }
+    break;
+  }
+  reader.join();
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  EXPECT_NE(message.find("« tube.bmp » : le programme qui lisait ce tube s'est arrêté."),
+            std::string::npos)
+      << message;
+}
+
 // Makes every open of an unnamed file fail as on a file system that has none.
 bool RefuseUnnamedFiles() {
   const sock_filter filter[] = {
@@ -423,30 +523,64 @@ TEST(WriteFileReplacing, WithoutUnnamedFilesGoesThroughANamedOneAndLeavesNoneBeh
   EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks, as bits";
 }
 
-TEST(RemoveStaleTemporaries, RemovesOnlyOldFilesOfTheWritersOwnNames) {
+TEST(RemoveStaleTemporaries, RemovesTheWritersOwnNamesThatNoWriterHoldsAnyMore) {
   testing::TempFolder dir;
-  const auto old_time = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+  const auto now = fs::file_time_type::clock::now();
   struct Entry {
     const char* name;
-    bool old;
+    int unchanged_seconds;
+    bool held;  // locked, as a write under way holds its temporary file
     bool removed;
   };
   const Entry entries[] = {
-      {".terravel-a1B2c3", true, true},  {".terravel-zzzzzz", false, false},
-      {".terravel-a1B2c", true, false},  {".terravel-a1B2c3d", true, false},
-      {".terravel-a1B-c3", true, false}, {".Dernier.Bmp.a1B2c3", true, false},
-      {"Dernier.Bmp", true, false},
+      // Its writer gone: unlocked and unchanged for a while, within the minute too.
+      {".terravel-a1B2c3", 120, false, true},
+      {".terravel-idle20", 20, false, true},
+      // Just written, or held: a write under way.
+      {".terravel-zzzzzz", 0, false, false},
+      {".terravel-HELD01", 0, true, false},
+      {".terravel-HELD02", 120, true, false},
+      // Not of the writer's names.
+      {".terravel-a1B2c", 120, false, false},
+      {".terravel-a1B2c3d", 120, false, false},
+      {".terravel-a1B-c3", 120, false, false},
+      {".Dernier.Bmp.a1B2c3", 120, false, false},
+      {"Dernier.Bmp", 120, false, false},
   };
+  std::vector<int> held;
   for (const Entry& e : entries) {
     Write(dir.Path() / e.name, "x");
-    if (e.old) fs::last_write_time(dir.Path() / e.name, old_time);
+    fs::last_write_time(dir.Path() / e.name, now - std::chrono::seconds(e.unchanged_seconds));
+    if (e.held) {
+      held.push_back(::open((dir.Path() / e.name).c_str(), O_RDONLY));
+      ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+    }
   }
   // A folder of that name is nobody's temporary file.
   fs::create_directory(dir.Path() / ".terravel-DOSSIE");
-  fs::last_write_time(dir.Path() / ".terravel-DOSSIE", old_time);
+  fs::last_write_time(dir.Path() / ".terravel-DOSSIE", now - std::chrono::minutes(2));
   RemoveStaleTemporaries(dir.Path());
   for (const Entry& e : entries) EXPECT_EQ(!fs::exists(dir.Path() / e.name), e.removed) << e.name;
   EXPECT_TRUE(fs::exists(dir.Path() / ".terravel-DOSSIE"));
+  for (int fd : held) ::close(fd);
+}
+
+TEST(WriteFileReplacing, RidsItsFolderOfWhatKilledWritesLeftThereAndOfNothingElse) {
+  testing::TempFolder dir;
+  fs::create_directory(dir.Path() / "ailleurs");
+  for (const char* name : {".terravel-Ab12Cd", ".terravel-HELD01", "ailleurs/.terravel-Zz9yX8"}) {
+    Write(dir.Path() / name, "reste d'une écriture tuée");
+    fs::last_write_time(dir.Path() / name,
+                        fs::file_time_type::clock::now() - std::chrono::seconds(30));
+  }
+  // A write under way holds its own.
+  const int held = ::open((dir.Path() / ".terravel-HELD01").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  WriteFileReplacing(dir.Path() / "coupe.bmp", ToBytes("image"));
+  EXPECT_EQ(Names(dir.Path()),
+            (std::vector<std::string>{".terravel-HELD01", "ailleurs", "coupe.bmp"}));
+  EXPECT_TRUE(fs::exists(dir.Path() / "ailleurs/.terravel-Zz9yX8"));
+  ::close(held);
 }
 
 TEST(WriteFilesReplacing, ReplacesNoneWhenOneCannotBeWritten) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/png.h"
 #include "tests/support/fixtures.h"
 #include "tests/tools/lot_runner.h"
+#include "tools/lot.h"
 
 namespace terravel {
 namespace {
@@ -125,6 +128,25 @@ TEST_F(ComparerTest, RefusesAPictureOfTheDifferencesBeyondTheLimitsAndPrintsNoth
   EXPECT_FALSE(std::filesystem::exists(Path("ecarts.bmp")));
   // Without the picture of the differences, the two compare.
   EXPECT_EQ(RunLot({"comparer", wide, high}).code, 1);
+}
+
+// An output that takes nothing, as a pipe whose reader has gone.
+class ClosedOutput : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST(CompareTest, FiguresThatCannotBeWrittenAreAFailureWithAMessage) {
+  TempFolder folder;
+  const std::string a = (folder.Path() / "a.bmp").string();
+  WriteBmpFile(a, kPicture);
+  ClosedOutput closed;
+  std::ostream out(&closed);
+  std::istringstream in;
+  std::ostringstream err;
+  const std::vector<std::string> args{"comparer", a, a};
+  EXPECT_EQ(Lot(args, in, out, err), 2);
+  EXPECT_EQ(err.str(), "terravel-lot : impossible d'écrire sur la sortie standard\n");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +240,67 @@ TEST_F(CorrigerTest, TellsItsProgressForMoreThanAFewLists) {
     }
     EXPECT_FALSE(fs::exists(Path("notes.csv")));
     EXPECT_EQ(Count(Text("rapport.html"), "<section class=\"copie\">"), copies);
+  }
+}
+
+TEST_F(CorrigerTest, TheReportAndTheTableAreWrittenBothOrNeither) {
+  const std::string answer = WriteText("corrige.lst", kAnswer);
+  const std::string copy = WriteText("copie.lst", kSedim + "\r\nCompression\r\n");
+  fs::create_directory(Path("dossier"));
+  ASSERT_EQ(::mkfifo(Path("tube.csv").c_str(), 0600), 0);
+  // Where one of the two cannot be written, the other stays as it was.
+  const std::pair<std::string, std::string> kCases[] = {
+      {Path("rapport.html"), Path("dossier")},
+      {Path("rapport.html"), Path("tube.csv")},
+      {Path("rapport.html"), Path("absent/notes.csv")},
+      {Path("rapport.html"), Path(std::string(256, 'n') + ".csv")},
+      {Path("absent/rapport.html"), Path("notes.csv")},
+      {Path("dossier"), Path("notes.csv")},
+  };
+  for (const auto& [report, csv] : kCases) {
+    SCOPED_TRACE(report + " " + csv);
+    WriteText("rapport.html", "ancien rapport");
+    WriteText("notes.csv", "anciennes notes");
+    const std::vector<std::string> before = Entries(Folder());
+    const testing::LotRun run = RunLot({"corriger", answer, copy, "--rapport", report, "--csv", csv,
+                                        "--dossier", Folder().string()});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("terravel-lot : Impossible d'écrire le fichier"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(Text("rapport.html"), "ancien rapport");
+    EXPECT_EQ(Text("notes.csv"), "anciennes notes");
+    EXPECT_EQ(Entries(Folder()), before);
+  }
+}
+
+TEST_F(CorrigerTest, NamesCopiesApartAndShowsTheirNamesEscaped) {
+  const std::string answer = WriteText("corrige.lst", kAnswer);
+  for (const char* folder : {"d1", "d2", "d3"}) fs::create_directory(Path(folder));
+  // A name that is no UTF-8, with an escape sequence and a carriage return that would rewrite
+  // the terminal, beside two copies of one name in two folders.
+  const std::string odd = "\xFF\x1B[2J\r\xC3\xA9l\xE8ve.lst";
+  std::vector<std::string> lists{answer, WriteText("d1/dupont.lst", kAnswer),
+                                 WriteText("d2/dupont.lst", kSedim + "\r\n"),
+                                 WriteText("d3/" + odd, kAnswer)};
+  for (int i = 0; i < 3; ++i)
+    lists.push_back(WriteText("autre" + std::to_string(i) + ".lst", kAnswer));
+  const testing::LotRun run = Corriger(lists);
+  EXPECT_EQ(run.code, 0) << run.err;
+  const std::string shown = "\\xFF\\x1B[2J\\x0Dél\\xE8ve.lst";
+  EXPECT_NE(run.err.find("terravel-lot : copie 1 sur 6 : d1/dupont.lst\n"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("terravel-lot : copie 2 sur 6 : d2/dupont.lst\n"), std::string::npos);
+  EXPECT_NE(run.err.find("terravel-lot : copie 3 sur 6 : " + shown + "\n"), std::string::npos)
+      << run.err;
+  const std::string html = Text("rapport.html");
+  const std::string csv = Text("notes.csv");
+  for (const std::string* text : {&run.err, &html, &csv}) {
+    EXPECT_EQ(text->find_first_of("\x1B\xFF\xE8"), std::string::npos);
+    EXPECT_EQ(text->find("\r\xC3"), std::string::npos);
+  }
+  for (const std::string name : {"d1/dupont.lst", "d2/dupont.lst", shown.c_str()}) {
+    EXPECT_NE(html.find("<h2>" + name + " — "), std::string::npos) << name;
+    EXPECT_NE(csv.find("\r\n" + name + ";"), std::string::npos) << name;
   }
 }
 

@@ -221,7 +221,13 @@ TEST_F(ExerciseTest, AMissingTextureWritesNothing) {
   const std::vector<std::string> before = Entries(Folder());
   const testing::LotRun run = Exercice({"--graine", "1"}, "e");
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.err, "terravel-lot : Un ou plusieurs fichiers d'images sont absents\n");
+  EXPECT_EQ(run.err,
+            "terravel-lot : Un ou plusieurs fichiers d'images sont absents\n"
+            "terravel-lot : « " +
+                Path("Couche2.bmp") +
+                " » : Impossible d'ouvrir le fichier « Couche2.bmp » : fichier ou dossier "
+                "introuvable.\nterravel-lot : textures cherchées dans « " +
+                Folder().string() + " »\n");
   EXPECT_EQ(Entries(Folder()), before);
 }
 

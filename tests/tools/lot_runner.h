@@ -21,12 +21,14 @@ struct LotRun {
   std::string err;
 };
 
-inline LotRun RunLot(const std::vector<std::string>& args, const std::string& input = "") {
+// `installed` stands for the folder the installation puts the textures in.
+inline LotRun RunLot(const std::vector<std::string>& args, const std::string& input = "",
+                     const std::filesystem::path& installed = "/aucun/dossier/installé") {
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
   LotRun run;
-  run.code = Lot(args, in, out, err);
+  run.code = Lot(args, in, out, err, installed);
   run.out = out.str();
   run.err = err.str();
   return run;

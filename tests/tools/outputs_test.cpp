@@ -3,6 +3,7 @@
 // no more of standard input than of a list file.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <streambuf>
@@ -97,6 +98,73 @@ TEST_F(Outputs, AnOutputThatIsAnInputIsAUsageErrorAndNothingIsWritten) {
       kExitSuccess);
 }
 
+TEST_F(Outputs, EveryOutputOfEveryCommandIsGuardedAsAUsageErrorAndNothingIsWritten) {
+  // Two pictures to compare, made before anything is watched.
+  for (const char* name : {"a.bmp", "b.bmp"}) {
+    ASSERT_EQ(RunLot({"rendre", Path("l.lst"), Path(name), "--dossier", Textures().string()}).code,
+              kExitSuccess);
+  }
+  // Without --dossier the textures come from the installed folder, here "textures": its own
+  // files, in any case, present or not, and links to them, are refused as outputs.
+  const std::string t = Textures().string() + "/";
+  fs::create_symlink("textures/Granit0.bmp", Path("lien.bmp"));
+  fs::create_symlink("textures/granit.BMP", Path("lien-vers-rien.bmp"));
+  fs::create_directory(Path("sous-dossier"));
+  const std::string kOutputs[] = {t + "Couche1.bmp",
+                                  t + "couche2.BMP",
+                                  t + "Dernier.Bmp",
+                                  t + "DERNIER.bmp",
+                                  t + "geologie.hlp",
+                                  Path("lien.bmp"),
+                                  Path("lien-vers-rien.bmp"),
+                                  "",
+                                  Path("sous-dossier/"),
+                                  t,
+                                  t + ".",
+                                  "-"};
+  using Place = std::function<std::vector<std::string>(const std::string&)>;
+  const std::pair<const char*, Place> kCommands[] = {
+      {"rendre",
+       [&](const std::string& o) {
+         return std::vector<std::string>{"rendre", Path("l.lst"), o};
+       }},
+      {"comparer --ecarts",
+       [&](const std::string& o) {
+         return std::vector<std::string>{"comparer", Path("a.bmp"), Path("b.bmp"), "--ecarts", o};
+       }},
+      {"exercice, its list",
+       [&](const std::string& o) {
+         return std::vector<std::string>{"exercice", "--graine", "3", o, Path("modele.bmp")};
+       }},
+      {"exercice, its model",
+       [&](const std::string& o) {
+         return std::vector<std::string>{"exercice", "--graine", "3", Path("corrige.lst"), o};
+       }},
+      {"fiche",
+       [&](const std::string& o) {
+         return std::vector<std::string>{"fiche", "--graine", "3", o};
+       }},
+      {"corriger --rapport",
+       [&](const std::string& o) {
+         return std::vector<std::string>{"corriger", Path("l.lst"), Path("l.lst"), "--rapport", o};
+       }},
+      {"corriger --csv",
+       [&](const std::string& o) {
+         return std::vector<std::string>{
+             "corriger", Path("l.lst"), Path("l.lst"), "--rapport", Path("r.html"), "--csv", o};
+       }},
+  };
+  const testing::FolderFiles before = FolderContents(folder_.Path());
+  for (const auto& [command, place] : kCommands) {
+    for (const std::string& output : kOutputs) {
+      const testing::LotRun run = RunLot(place(output), "", Textures());
+      EXPECT_EQ(run.code, kExitUsage) << command << " « " << output << " »\n" << run.err;
+      EXPECT_NE(run.err.find("Aide : « terravel-lot "), std::string::npos) << run.err;
+      EXPECT_EQ(FolderContents(folder_.Path()), before) << command << " « " << output << " »";
+    }
+  }
+}
+
 TEST_F(Outputs, TheExerciseWritesItsAnswerAndModelAsAPair) {
   const std::string textures = Textures().string();
   auto exercise = [&](int seed) {
@@ -155,7 +223,9 @@ TEST_F(Outputs, StandardInputIsReadNoFurtherThanAListFile) {
   const std::vector<std::string> args{"rendre", "-", Path("coupe.bmp"), "--dossier",
                                       Textures().string()};
   EXPECT_EQ(Lot(args, in, out, err), kExitFailure);
-  EXPECT_EQ(err.str(), "terravel-lot : Chargement impossible\n");
+  EXPECT_EQ(err.str(),
+            "terravel-lot : Chargement impossible\n"
+            "terravel-lot : l'entrée standard : La liste dépasse 134213632 octets.\n");
   EXPECT_FALSE(fs::exists(Path("coupe.bmp")));
   // It stopped at the limit of a list file, not at the end of the input.
   EXPECT_LE(zeros.Given(), kLineListMaxBytes + 2 * (1 << 16));

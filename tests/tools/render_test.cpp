@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/render.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -214,12 +216,15 @@ TEST_F(RenderTest, AListOfTheHistorysCapacityLoadsAndOneLineMoreDoesNot) {
 
   const testing::LotRun beyond = Rendre(WriteText("trop.lst", full + "x\r\n"), Path("trop.bmp"));
   EXPECT_EQ(beyond.code, 1);
-  EXPECT_EQ(beyond.err, "terravel-lot : Chargement impossible\n");
+  EXPECT_EQ(beyond.err, "terravel-lot : Chargement impossible\nterravel-lot : « " +
+                            Path("trop.lst") + " » : La liste dépasse 32767 lignes.\n");
   EXPECT_FALSE(fs::exists(Path("trop.bmp")));
 
   const testing::LotRun piped = Rendre("-", Path("trop.bmp"), full + "x\r\n");
   EXPECT_EQ(piped.code, 1);
-  EXPECT_EQ(piped.err, "terravel-lot : Chargement impossible\n");
+  EXPECT_EQ(piped.err,
+            "terravel-lot : Chargement impossible\n"
+            "terravel-lot : l'entrée standard : La liste dépasse 32767 lignes.\n");
 }
 
 TEST_F(RenderTest, ShowsTheProgramsMessagesAndWritesNothingWhenTheProgramWouldShowThem) {
@@ -229,15 +234,31 @@ TEST_F(RenderTest, ShowsTheProgramsMessagesAndWritesNothingWhenTheProgramWouldSh
     const char* missing_texture;  // removed from the folder first; null for none
     std::string err;
   };
-  const std::string kTextures = "terravel-lot : Un ou plusieurs fichiers d'images sont absents\n";
+  // The program's box, then the reason on the next line: which file, and why.
+  const auto textures = [this](const char* name) {
+    return "terravel-lot : Un ou plusieurs fichiers d'images sont absents\nterravel-lot : « " +
+           Path(name) + " » : Impossible d'ouvrir le fichier « " + name +
+           " » : fichier ou dossier introuvable.\nterravel-lot : textures cherchées dans « " +
+           Folder().string() + " »\n";
+  };
   const std::string kLoad = "terravel-lot : Chargement impossible\n";
+  const std::string kAbsent = kLoad + "terravel-lot : « " + Path("absente.lst") +
+                              " » : Impossible d'ouvrir le fichier « absente.lst » : fichier ou "
+                              "dossier introuvable.\n";
   fs::create_directory(Path("dossier.lst"));
+  ASSERT_EQ(::mkfifo(Path("tube.lst").c_str(), 0600), 0);
   const Case kCases[] = {
-      {"the first texture missing", "coupe.lst", "Couche1.bmp", kTextures},
-      {"the last texture missing", "coupe.lst", "Granit0.bmp", kTextures},
-      {"no such list", "absente.lst", nullptr, kLoad},
-      {"a folder for a list", "dossier.lst", nullptr, kLoad},
-      {"both, in the program's order", "absente.lst", "Couche3.bmp", kTextures + kLoad},
+      {"a FIFO for a list, refused without waiting", "tube.lst", nullptr,
+       kLoad + "terravel-lot : « " + Path("tube.lst") +
+           " » : « tube.lst » n'est pas un fichier ordinaire.\n"},
+      {"the first texture missing", "coupe.lst", "Couche1.bmp", textures("Couche1.bmp")},
+      {"the last texture missing", "coupe.lst", "Granit0.bmp", textures("Granit0.bmp")},
+      {"no such list", "absente.lst", nullptr, kAbsent},
+      {"a folder for a list", "dossier.lst", nullptr,
+       kLoad + "terravel-lot : « " + Path("dossier.lst") +
+           " » : Impossible de lire le fichier « dossier.lst » : c'est un dossier.\n"},
+      {"both, in the program's order", "absente.lst", "Couche3.bmp",
+       textures("Couche3.bmp") + kAbsent},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -255,6 +276,18 @@ TEST_F(RenderTest, ShowsTheProgramsMessagesAndWritesNothingWhenTheProgramWouldSh
     const std::vector<std::uint8_t> kept = ReadFile(Path("coupe.bmp"), 100);
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "ancienne image");
   }
+  // A texture there but no picture names the file and why.
+  testing::WriteTextures(Folder());
+  WriteText("Granit.bmp", "pas une image");
+  const testing::LotRun broken = Rendre(Path("coupe.lst"), Path("coupe.bmp"));
+  EXPECT_EQ(broken.code, 1);
+  EXPECT_EQ(broken.err,
+            "terravel-lot : Un ou plusieurs fichiers d'images sont absents\n"
+            "terravel-lot : « " +
+                Path("Granit.bmp") +
+                " » : Ce fichier n'est pas une image BMP.\nterravel-lot : textures "
+                "cherchées dans « " +
+                Folder().string() + " »\n");
 }
 
 // Gives the first part of a list, then fails as a broken pipe or a bad disk would.
@@ -282,7 +315,9 @@ TEST_F(RenderTest, StandardInputThatCannotBeReadIsAListThatCannotBeLoaded) {
   const std::vector<std::string> args{"rendre", "-", Path("coupe.bmp"), "--dossier",
                                       Folder().string()};
   EXPECT_EQ(Lot(args, in, out, err), 1);
-  EXPECT_EQ(err.str(), "terravel-lot : Chargement impossible\n");
+  EXPECT_EQ(err.str(),
+            "terravel-lot : Chargement impossible\n"
+            "terravel-lot : l'entrée standard : Impossible de lire l'entrée standard.\n");
   EXPECT_FALSE(fs::exists(Path("coupe.bmp")));
 }
 
@@ -322,12 +357,26 @@ TEST_F(RenderTest, TakesTheTexturesOfTheCurrentFolderAndNamesAsGiven) {
   EXPECT_EQ(ReadBmpFile(Path("coupe.bmp")), section.Observe.Picture());
 }
 
-TEST_F(RenderTest, TheDefaultFolderWithoutTexturesIsAMissingTexture) {
+TEST_F(RenderTest, WithoutTexturesHereTakesTheInstalledOnesAndSaysWhereItLookedWhenNone) {
+  const std::string list = WriteText("coupe.lst", kSedim + "\r\nCompression\r\n");
+  ASSERT_EQ(Rendre(list, Path("attendu.bmp")).code, 0);
   TempFolder empty;
   const CurrentFolder here(empty.Path());
-  const testing::LotRun run = RunLot({"rendre", WriteText("coupe.lst", ""), "coupe.bmp"});
+  // The installed folder, where the current one has no textures.
+  const testing::LotRun installed = RunLot({"rendre", list, "coupe.bmp"}, "", Folder());
+  EXPECT_EQ(installed.code, 0) << installed.err;
+  EXPECT_EQ(ReadBmpFile(empty.Path() / "coupe.bmp"), ReadBmpFile(Path("attendu.bmp")));
+  fs::remove(empty.Path() / "coupe.bmp");
+  // Neither has them: both folders named, nothing written.
+  const fs::path nowhere = Folder() / "installé";
+  const testing::LotRun run = RunLot({"rendre", list, "coupe.bmp"}, "", nowhere);
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.err, "terravel-lot : Un ou plusieurs fichiers d'images sont absents\n");
+  EXPECT_EQ(run.err,
+            "terravel-lot : Un ou plusieurs fichiers d'images sont absents\n"
+            "terravel-lot : « ./Couche1.bmp » : Impossible d'ouvrir le fichier "
+            "« Couche1.bmp » : fichier ou dossier introuvable.\n"
+            "terravel-lot : textures cherchées dans le dossier courant « " +
+                fs::current_path().string() + " » puis dans « " + nowhere.string() + " »\n");
   EXPECT_EQ(Entries(empty.Path()), std::vector<std::string>{});
 }
 
