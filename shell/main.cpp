@@ -22,16 +22,32 @@ namespace {
 
 QtMessageHandler qt_message_handler = nullptr;
 
-// While Qt starts, its one fatal failure is a platform that cannot open a display; Qt would
-// abort. The program says in French what it needs and ends with a plain failure instead.
-void NoDisplayIsAFailure(QtMsgType type, const QMessageLogContext& context,
-                         const QString& message) {
+// What Qt says while it starts, held back: its one fatal failure is a platform that cannot
+// open a display, which Qt would abort on after two lines in English. The program then says
+// in French what it needs, alone, and ends with a plain failure; once started, Qt's lines are
+// passed on as they came.
+struct HeldMessage {
+  QtMsgType type;
+  std::string category;
+  QString text;
+};
+std::vector<HeldMessage> held_messages;
+
+void HoldUntilStarted(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type != QtFatalMsg) {
-    qt_message_handler(type, context, message);
+    held_messages.push_back({type, context.category != nullptr ? context.category : "", message});
     return;
   }
   std::cerr << terravel::kNoDisplay << std::flush;
   std::_Exit(EXIT_FAILURE);
+}
+
+void PassOnHeldMessages() {
+  for (const HeldMessage& held : held_messages) {
+    const QMessageLogContext context(nullptr, 0, nullptr, held.category.c_str());
+    qt_message_handler(held.type, context, held.text);
+  }
+  held_messages.clear();
 }
 
 }  // namespace
@@ -56,9 +72,10 @@ int main(int argc, char* argv[]) {
 
   // A reader of an exported FIFO that stops early fails the export, with its box.
   std::signal(SIGPIPE, SIG_IGN);
-  qt_message_handler = qInstallMessageHandler(NoDisplayIsAFailure);
+  qt_message_handler = qInstallMessageHandler(HoldUntilStarted);
   QApplication application(argc, argv);
   qInstallMessageHandler(qt_message_handler);
+  PassOnHeldMessages();
   terravel::UseQtInFrench();
 
   // 1. The name the desktop shows for the running program, and its menu entry, whose icon and

@@ -31,6 +31,9 @@ for display in "" ":65001"; do
   [ "$code" -eq 1 ] || fail "sans affichage « $display » : code $code au lieu de 1"
   grep -q "a besoin d'un affichage graphique" "$work/err" ||
     fail "sans affichage « $display » : $(cat "$work/err")"
+  # The French message alone: none of Qt's lines in English before it.
+  [ "$(head -c 8 "$work/err")" = "terravel" ] ||
+    fail "sans affichage « $display » : le message ne vient pas seul : $(head -n 1 "$work/err")"
   unset DISPLAY
 done
 
