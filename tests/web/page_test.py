@@ -772,6 +772,20 @@ class PageTest(harness.PageCase):
         self.assertEqual(self.js(place), moved)
         self.click('ComparaisonFermer')
 
+    def test_the_page_lays_itself_out_again_when_the_tablet_turns(self):
+        # A tablet turned: its new size known only once the orientation has changed, after any
+        # resize event, as tablets' browsers give it.
+        transform = "return document.getElementById('screen').style.transform"
+        self.assertEqual(self.js(transform), 'scale(1)')
+        self.js("""Object.defineProperty(window, 'innerWidth', {value: 500, configurable: true});
+                   Object.defineProperty(window, 'innerHeight', {value: 900, configurable: true});
+                   window.dispatchEvent(new Event('orientationchange'));""")
+        wait_until(lambda: self.js(transform) != 'scale(1)', 5, 'the page laid out again')
+        scale = float(self.js(transform)[len('scale('):-1])
+        self.assertAlmostEqual(scale, 500 / 639, places=5)
+        width = float(self.js("return document.getElementById('screen').style.width")[:-2])
+        self.assertAlmostEqual(width, 639, places=2)
+
     def test_the_model_view_ends_when_the_last_finger_lifts(self):
         listing, model = self.work / 'modele.lst', self.work / 'modele.bmp'
         lot('exercice', '--graine', 5, '--dossier', self.data, listing, model)
