@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Geo.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFrame>
 #include <QIcon>
 #include <QKeySequence>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -266,6 +268,17 @@ void TGEOLOGIE::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   PlaceOnceTheFrameIsKnown();
   if (Etapes->Active()) Etapes->Follow();
+}
+
+// The step's caption, a window of its own, goes and comes back with the main window.
+void TGEOLOGIE::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  if (isMinimized()) {
+    Etapes->Caption()->hide();
+  } else {
+    Etapes->Sync();
+  }
 }
 
 // A window manager tells the size of its frame only once the window is shown; the outer size

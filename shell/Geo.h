@@ -94,6 +94,7 @@ class TGEOLOGIE : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildForm();

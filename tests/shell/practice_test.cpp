@@ -251,6 +251,17 @@ TEST_F(Practice, SeeingTheSolutionLeavesTheStepShownAsItIs) {
   EXPECT_EQ(PicturePlace(), ToImage(step));
 }
 
+TEST_F(Practice, TheStepsCaptionGoesAndComesBackWithTheWindow) {
+  Click(window.Sedim);
+  AskStep(0, true);
+  ASSERT_TRUE(window.Etapes->Caption()->isVisible());
+  window.setWindowState(Qt::WindowMinimized);
+  EXPECT_FALSE(window.Etapes->Caption()->isVisible());
+  window.setWindowState(Qt::WindowNoState);
+  EXPECT_TRUE(window.Etapes->Caption()->isVisible());
+  EXPECT_TRUE(window.Etapes->Active());
+}
+
 TEST_F(Practice, EscapeAClickOnThePictureOrAnEventButtonReturnsToTheCurrentSection) {
   Click(window.Sedim);
   Click(window.Plissa);
