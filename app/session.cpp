@@ -80,8 +80,6 @@ Handler SectionHandler(CommandId id) {
       return AnnulerClick;
     case CommandId::kEfface:
       return EffaceClick;
-    case CommandId::kCharger1:
-      return Charger1Click;
     case CommandId::kExporterImage1:
       return ExporterImage1Click;
     case CommandId::kImportermodle1:
@@ -161,8 +159,6 @@ void Session::Dispatch(CommandId id, WindowOutside& outside) {
     if (id == CommandId::kEfface) {
       exercise_over_ = true;
       saved_history_ = section_.history;
-    } else if (id == CommandId::kCharger1) {
-      saved_history_ = section_.history;
     } else if (id == CommandId::kImportermodle1 && section_.Modele != model) {
       ++model_changes_;
       exercise_over_ = true;
@@ -170,6 +166,11 @@ void Session::Dispatch(CommandId id, WindowOutside& outside) {
     return;
   }
   switch (id) {
+    case CommandId::kCharger1:
+      LeaveStep();
+      // What a file holds, or the reset.
+      if (Charger1Click(section_, outside)) saved_history_ = section_.history;
+      return;
     case CommandId::kSauver1:
       if (Sauver1Click(section_, outside)) saved_history_ = section_.history;
       return;
@@ -186,8 +187,9 @@ void Session::Dispatch(CommandId id, WindowOutside& outside) {
       NouvelExercice(outside);
       return;
     case CommandId::kCompareraumodle1:
-      comparison_open_ = true;
+      // Open only once there is something to show.
       Compare();
+      comparison_open_ = true;
       outside.ShowComparison();
       return;
     case CommandId::kVoirlasolution1:
@@ -231,6 +233,8 @@ void Session::DrawNewExercise(Level level, std::uint32_t seed, WindowOutside& ou
   // What "Retour début" does, then the model, as "Importer modèle" would set it.
   EffaceClick(section_, outside);
   saved_history_ = section_.history;
+  // The exercise before is over, even if no new one can be drawn.
+  exercise_over_ = true;
   Exercise exercise = DrawExerciseFrom(section_, seed, level);
   section_.Modele = exercise.Model();
   ++model_changes_;

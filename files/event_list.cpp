@@ -153,14 +153,15 @@ bool Sauver1Click(Section& section, Outside& outside) {
   return true;
 }
 
-void Charger1Click(Section& section, Outside& outside) {
+bool Charger1Click(Section& section, Outside& outside) {
   // 1. Open dialog.
   const std::optional<FileChoice> choice = outside.ExecuteDialog(FileDialogId::kOpenDialog1);
-  if (!choice) return;
+  if (!choice) return false;
   // 2. A name of another extension, or a file opened read-only, loads nothing.
-  if (choice->extension_differs || choice->read_only) return;
+  if (choice->extension_differs || choice->read_only) return false;
   // 3-7. Reset, load, replay.
   ChargerListe(section, outside, choice->name);
+  return true;
 }
 
 void ChargerListe(Section& section, Outside& outside, const std::filesystem::path& name) {

@@ -46,8 +46,9 @@ Bitmap PictureAfter(const Section& section, std::size_t count);
 // is written.
 bool Sauver1Click(Section& section, Outside& outside);
 // "Charger": the section reset, the history replaced by the list chosen in the open dialog,
-// then replayed (LoadAndReplay).
-void Charger1Click(Section& section, Outside& outside);
+// then replayed (LoadAndReplay). False when nothing was reset: the dialog cancelled, or a name
+// it does not load.
+bool Charger1Click(Section& section, Outside& outside);
 // What "Charger" does once the list is chosen: the reset, the list `name` read into the
 // history, the replay. Also the start of a program given a list to open.
 void ChargerListe(Section& section, Outside& outside, const std::filesystem::path& name);

@@ -270,6 +270,11 @@ void TGEOLOGIE::moveEvent(QMoveEvent* event) {
   if (Etapes->Active()) Etapes->Follow();
 }
 
+void TGEOLOGIE::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (Etapes->Active()) Etapes->Follow();
+}
+
 // The step's caption, a window of its own, goes and comes back with the main window.
 void TGEOLOGIE::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/comparison_window.h"
 
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -162,7 +163,8 @@ void ComparisonWindow::PlaceBesideParent() {
 
 void ComparisonWindow::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
-  emit Closed();
+  // Not when the system hides it with the window, minimised: it is still open then.
+  if (!event->spontaneous()) emit Closed();
 }
 
 }  // namespace terravel

@@ -58,6 +58,10 @@ const Terravel = (() => {
   function showModal(box, onClose, keys = null) {
     $('ModalLayer').hidden = false;
     box.hidden = false;
+    // A click inside the box, off its controls, leaves the keyboard in the box; the keyboard
+    // goes back where it was once the box closes.
+    box.tabIndex = -1;
+    focusBefore.set(box, document.activeElement);
     centre(box);
     const close = box.querySelector('.caption .close');
     close.onclick = onClose;
@@ -67,6 +71,13 @@ const Terravel = (() => {
       if (event.key === 'Tab' || event.code === 'Tab') {
         event.preventDefault();
         cycleFocus(box, event.shiftKey ? -1 : 1);
+        return;
+      }
+      // Enter on a button is that button's, in every engine.
+      const active = document.activeElement;
+      if (event.key === 'Enter' && active?.tagName === 'BUTTON' && box.contains(active)) {
+        event.preventDefault();
+        active.click();
         return;
       }
       if (keys?.(event)) {
@@ -114,8 +125,20 @@ const Terravel = (() => {
       element.dataset.letter === key && !element.disabled && !element.closest('[hidden]')) ?? null;
   }
 
+  const focusBefore = new Map();  // window -> the element that had the keyboard before it opened
+
+  // The keyboard back where it was before `panel` took it; WebKit leaves it on a hidden control.
+  function giveFocusBack(panel) {
+    const before = focusBefore.get(panel);
+    focusBefore.delete(panel);
+    if (!panel.contains(document.activeElement)) return;
+    if (before && !panel.contains(before) && before.getClientRects().length > 0) before.focus();
+    if (panel.contains(document.activeElement)) document.activeElement.blur();
+  }
+
   function hideModal(box) {
     box.hidden = true;
+    giveFocusBack(box);
     box.onkeydown = null;
     if (!document.querySelector('.window.dialog:not([hidden])')) $('ModalLayer').hidden = true;
   }
@@ -231,21 +254,33 @@ const Terravel = (() => {
     };
     ready();
     return new Promise((resolve) => {
+      let finished = false;
       const finish = (result) => {
+        if (finished) return;
+        finished = true;
         hideModal(box);
         resolve(result);
       };
+      let accepting = false;
       const accept = async () => {
+        if (finished || accepting) return;
+        accepting = true;
         if (save) {
           const typed = chosenName();
-          if (typed === null) return;
+          if (typed === null) {
+            accepting = false;
+            return;
+          }
           lastNames.set(id, typed);
           ensureFolder(kDownloadFolder);
           finish(kDownloadFolder + '/' + typed);
           return;
         }
         const file = input.files[0];
-        if (!file) return;
+        if (!file) {
+          accepting = false;
+          return;
+        }
         let bytes;
         try {
           bytes = new Uint8Array(await file.arrayBuffer());
@@ -657,6 +692,7 @@ const Terravel = (() => {
 
   function openComparison() {
     const panel = $('Comparaison');
+    if (panel.hidden) focusBefore.set(panel, document.activeElement);
     const first = panel.hidden && panel.dataset.placed !== 'true';
     panel.hidden = false;
     if (first) placeComparison();
@@ -691,6 +727,7 @@ const Terravel = (() => {
 
   function closeComparison() {
     $('Comparaison').hidden = true;
+    giveFocusBack($('Comparaison'));
     call('TerravelCloseComparison');
   }
 
@@ -971,15 +1008,20 @@ const Terravel = (() => {
       }
     });
     document.addEventListener('keydown', (event) => {
-      if (event.key === 'Escape' && !running && stepShown()) leaveStep();
+      // Not an Escape that a box, a menu, the help or the comparison has answered.
+      if (event.key === 'Escape' && !event.defaultPrevented && !running && stepShown()) leaveStep();
     });
     $('CloseBox').addEventListener('click', () => run(async () => end()));
+    // A click beside an open box leaves the keyboard where it was, in the box.
+    $('ModalLayer').addEventListener('mousedown', (event) => event.preventDefault());
     $('AideClose').addEventListener('click', () => { $('Aide').hidden = true; });
     for (const id of ['ComparaisonClose', 'ComparaisonFermer']) {
       $(id).addEventListener('click', closeComparison);
     }
     $('Comparaison').addEventListener('keydown', (event) => {
-      if (event.key === 'Escape') closeComparison();
+      if (event.key !== 'Escape') return;
+      event.preventDefault();
+      closeComparison();
     });
     // A sentence that names a step opens it; its address is the step's number.
     $('ComparaisonEtapes').addEventListener('click', (event) => {

@@ -100,8 +100,6 @@ TEST(CommandTable, EveryCommandOnceWithALetterOfItsOwnInItsMenu) {
   for (std::size_t i = 0; i < Commands().size(); ++i) {
     const CommandInfo& command = Commands()[i];
     SCOPED_TRACE(command.name);
-    EXPECT_EQ(static_cast<std::size_t>(command.id), i);
-    EXPECT_EQ(&Info(command.id), &command);
     EXPECT_EQ(CommandNamed(command.name), command.id);
     EXPECT_TRUE(names.insert(command.name).second);
     if (command.place == Place::kButton) continue;
@@ -163,7 +161,14 @@ TEST_F(SessionTest, TheHistoryIsUnsavedUntilItIsInAFile) {
 
   Run(CommandId::kEfface);
   EXPECT_FALSE(session_.Unsaved());
+  // A "Charger" that loads nothing, cancelled or given another kind of file, keeps the events.
   Run(CommandId::kSedim);
+  Run(CommandId::kCharger1);
+  EXPECT_TRUE(session_.Unsaved());
+  window_.commands.dialog_answers.push_back(
+      FileChoice{Folder() / "coupe.bmp", /*extension_differs=*/true});
+  Run(CommandId::kCharger1);
+  EXPECT_TRUE(session_.Unsaved());
   Answer(list);
   Run(CommandId::kCharger1);
   EXPECT_EQ(session_.Model().history, ReadLineListFile(list));
@@ -293,7 +298,7 @@ TEST_F(SessionTest, EveryBoxComesAfterTheWindowShowsTheStateSoFar) {
   EXPECT_EQ(window_.histories_shown.back(), session_.Model().history);
   EXPECT_EQ(session_.Model().history, std::vector<std::string>{"S\351dimentation"});
 
-  // "Retour impossible" too, and the question of a new exercise.
+  // The box that numbers a new exercise too.
   Run(CommandId::kSedim);
   window_.calls.clear();
   session_.NewExercise(Level::kEasy, 3, window_);

@@ -688,11 +688,14 @@ class PageTest(harness.PageCase):
         self.assertIsNone(self.open_box())
         self.menu('Fichier1', 'Sauver1')
         cycle('FileDialog', ['FileName', 'FileType', 'FileOK', 'FileCancel'])
-        # Letters typed into the name are the name's.
+        # Letters typed into the name are the name's; Enter on Annuler is Annuler's.
         self.type_into('FileName', 'a.lst')
         self.assertEqual(self.value('FileName'), 'a.lst')
         self.assertEqual(self.open_box(), 'FileDialog')
-        self.keys(ESCAPE)
+        self.focus('FileCancel')
+        self.keys(ENTER)
+        self.assertIsNone(self.open_box())
+        self.assertEqual(list(self.downloads.iterdir()), [])
         self.menu('Fichier1', 'Charger1')
         self.assertEqual(self.text('FileChoose'), 'Choisir un fichier…')
         self.assertEqual(self.text('FileChosen'), 'Aucun fichier choisi')
@@ -713,6 +716,22 @@ class PageTest(harness.PageCase):
         cycle('Solution', ['SolutionOK'])
         self.keys(ENTER)
         self.assertIsNone(self.open_box())
+
+    def test_escape_in_a_box_answers_the_box_alone(self):
+        self.click('Sedim')
+        self.double_click('#ListBox1 > div', 0)
+        self.assertTrue(self.visible('EtapeLegende'))
+        for open_it, box in [(lambda: self.menu('N1', 'Apropos1'), 'AboutBox'),
+                             (lambda: self.menu('Exercice1', 'Compareraumodle1'), 'Comparaison')]:
+            with self.subTest(box=box):
+                open_it()
+                self.assertTrue(self.visible(box))
+                self.keys(ESCAPE)
+                self.assertFalse(self.visible(box))
+                # The step is still shown.
+                self.assertTrue(self.visible('EtapeLegende'))
+        self.keys(ESCAPE)
+        self.assertFalse(self.visible('EtapeLegende'))
 
     def test_a_new_exercise_asks_before_giving_up_events_not_saved(self):
         def unload_asked():
