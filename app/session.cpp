@@ -82,8 +82,6 @@ Handler SectionHandler(CommandId id) {
       return EffaceClick;
     case CommandId::kExporterImage1:
       return ExporterImage1Click;
-    case CommandId::kImportermodle1:
-      return Importermodle1Click;
     default:
       return nullptr;
   }
@@ -154,14 +152,10 @@ void Session::Dispatch(CommandId id, WindowOutside& outside) {
   if (const Handler handler = SectionHandler(id)) {
     // A command of the section brings the current section back in the picture first.
     LeaveStep();
-    const Bitmap model = section_.Modele;
     handler(section_, outside);
     if (id == CommandId::kEfface) {
       exercise_over_ = true;
       saved_history_ = section_.history;
-    } else if (id == CommandId::kImportermodle1 && section_.Modele != model) {
-      ++model_changes_;
-      exercise_over_ = true;
     }
     return;
   }
@@ -171,6 +165,17 @@ void Session::Dispatch(CommandId id, WindowOutside& outside) {
       // What a file holds, or the reset.
       if (Charger1Click(section_, outside)) saved_history_ = section_.history;
       return;
+    case CommandId::kImportermodle1: {
+      LeaveStep();
+      const Bitmap model = section_.Modele;
+      Importermodle1Click(section_, outside);
+      // Another model ends the exercise; a cancelled or failed import leaves it.
+      if (section_.Modele != model) {
+        ++model_changes_;
+        exercise_over_ = true;
+      }
+      return;
+    }
     case CommandId::kSauver1:
       if (Sauver1Click(section_, outside)) saved_history_ = section_.history;
       return;
