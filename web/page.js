@@ -193,7 +193,7 @@ const Terravel = (() => {
     return name.split(/[\\/]/).pop();
   }
 
-  function fileDialog(id, save, title, filter, extension, initialName) {
+  function fileDialog(id, save, title, filter, extension, initialName, anyName) {
     const box = $('FileDialog');
     $('FileTitle').textContent = title;
     $('FileOpenRow').hidden = save;
@@ -206,7 +206,7 @@ const Terravel = (() => {
       new Option(`${description} (${pattern})`, String(i))));
     const input = $('FileInput');
     input.value = '';
-    input.accept = types.map(([, pattern]) => pattern.replace(/^\*/, '')).join(',');
+    input.accept = anyName ? '' : types.map(([, pattern]) => pattern.replace(/^\*/, '')).join(',');
     const name = $('FileName');
     name.value = lastNames.get(id) ?? initialName;
     $('FileOK').textContent = save ? 'Enregistrer' : 'Ouvrir';

@@ -466,12 +466,44 @@ class PageTest(harness.PageCase):
         self.idle()
         self.assertEqual(self.history(), ['Sédimentation'])
         self.assert_picture_of_history()
-        # A list under another extension is passed over, as the desktop does.
-        other = self.work / 'liste.txt'
-        write_list(other, ['Sédimentation', 'Compression'])
+        # A file under another extension that holds no list is passed over, as the desktop
+        # passes over any file under another extension.
+        self.click('Sedim')
+        other = self.work / 'notes.txt'
+        write_list(other, ['Compression', 'Sédimentation'])
         self.menu('Fichier1', 'Charger1')
         self.choose_file(other)
-        self.assertEqual(self.history(), ['Sédimentation'])
+        self.assertEqual(self.history(), ['Sédimentation', 'Sédimentation'])
+
+    def test_lists_of_any_name_and_encoding_load_as_the_batch_tool_reads_them(self):
+        listing, model = self.work / 'exercice.lst', self.work / 'exercice.bmp'
+        lot('exercice', '--graine', 23, '--niveau', 'difficile', '--dossier', self.data, listing,
+            model)
+        lines = listing.read_bytes().decode('cp1252').splitlines()
+        self.assertTrue(any('é' in line for line in lines[1:]))
+        text = ''.join(line + '\r\n' for line in lines)
+        # As mail, learning platforms and Windows Notepad leave a list: renamed, in UTF-16.
+        for name, data in [('copie.txt', listing.read_bytes()),
+                           ('copie.lst.txt', b'\xff\xfe' + text.encode('utf-16-le')),
+                           ('COPIE', b'\xfe\xff' + text.encode('utf-16-be')),
+                           ('copie.lst', text.encode('utf-8-sig'))]:
+            with self.subTest(name=name):
+                path = self.work / name
+                path.write_bytes(data)
+                picture = self.work / 'rendu.bmp'
+                lot('rendre', path, picture, '--dossier', self.data)
+                self.assertEqual(picture.read_bytes(), model.read_bytes())
+                self.click('Efface')
+                self.menu('Fichier1', 'Charger1')
+                # The picker offers every file.
+                self.assertEqual(self.attribute('FileInput', 'accept'), '')
+                self.choose_file(path)
+                self.assertEqual(self.history(), lines)
+                self.assert_picture(self.canvas(), decode_bmp24(model.read_bytes()))
+        # A model is still chosen among pictures.
+        self.menu('Fichier1', 'Importermodle1')
+        self.assertEqual(self.attribute('FileInput', 'accept'), '.bmp')
+        self.click('FileCancel')
 
     # --- The model view, by pointer, touch and keyboard ---
 
