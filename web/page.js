@@ -165,11 +165,18 @@ const Terravel = (() => {
     });
   }
 
-  // kind: 0 error, 1 information, 2 plain.
-  function messageBox(kind, text) {
+  // kind: 0 error, 1 information, 2 plain. `fragment`: of the message of an exercise drawn, the
+  // part after '#' of the address that opens the same exercise, shown as a link to copy.
+  function messageBox(kind, text, fragment) {
     $('MessageCaption').textContent = ['Erreur', 'Information', programFileName()][kind];
     $('MessageIcon').className = 'message-icon ' + ['error', 'information', 'none'][kind];
     $('MessageText').textContent = text;
+    $('MessageLink').hidden = fragment === undefined;
+    if (fragment !== undefined) {
+      const address = $('MessageAddress');
+      address.href = location.href.replace(/#.*$/, '') + '#' + fragment;
+      address.textContent = address.href;
+    }
     return untilClosed($('MessageBox'), $('MessageOK'));
   }
 
@@ -1102,6 +1109,18 @@ const Terravel = (() => {
     });
     performance.mark('terravel-first-frame');
     document.documentElement.dataset.ready = 'true';
+    await openLink();
+  }
+
+  // An address that ends in "#exercice=moyen-42" opens that exercise; the module tells any other
+  // part after '#' that it names none.
+  function openLink() {
+    const fragment = location.hash.slice(1);
+    if (fragment === '') return undefined;
+    return run(async () => {
+      await module.ccall('TerravelOpenLink', null, ['string'], [fragment], { async: true });
+      refresh();
+    });
   }
 
   window.addEventListener('DOMContentLoaded', start);

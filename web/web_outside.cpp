@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/exercise_link.h"
 #include "files/event_list.h"
 
 namespace terravel {
@@ -36,6 +37,9 @@ EM_ASYNC_JS(char*, PageFileDialog, (int id, int save, const char* title, const c
   const text = _malloc(size);
   stringToUTF8(name, text, size);
   return text;
+});
+EM_ASYNC_JS(void, PageExerciseBox, (const char* text, const char* fragment), {
+  await Terravel.messageBox(1, UTF8ToString(text), UTF8ToString(fragment));
 });
 EM_JS(void, PageDownload, (const char* path), { Terravel.download(UTF8ToString(path)); });
 EM_JS(void, PageTerminate, (), { Terravel.terminate(); });
@@ -103,6 +107,10 @@ void WebOutside::ErrorBox(const std::string& text) {
 
 void WebOutside::InformationBox(const std::string& text) {
   PageMessageBox(kInformationBox, text.c_str());
+}
+
+void WebOutside::ExerciseDrawn(const Exercise& exercise, const std::string& message) {
+  PageExerciseBox(message.c_str(), ExerciseFragment(exercise.level, exercise.seed).c_str());
 }
 
 void WebOutside::PlainBox(const std::string& text) {

@@ -505,6 +505,80 @@ class PageTest(harness.PageCase):
         self.assertEqual(self.attribute('FileInput', 'accept'), '.bmp')
         self.click('FileCancel')
 
+    def test_an_exercise_by_link_opens_as_nouvel_exercice_draws_it(self):
+        for level, seed in [('moyen', 42), ('difficile', 7)]:
+            with self.subTest(level=level, seed=seed):
+                fragment = f'#exercice={level}-{seed}'
+                self.load(fragment)
+                wait_until(lambda: self.visible('MessageBox'), 20, 'the exercise drawn')
+                self.assertEqual(self.text('MessageCaption'), 'Information')
+                self.assertTrue(self.text('MessageText').startswith(
+                    f'Exercice n° {seed}, niveau {level}.\nGardez le bouton gauche'))
+                # The link to hand out is the page's address with the exercise's part.
+                self.assertTrue(self.visible('MessageLink'))
+                self.assertEqual(self.text('MessageLink').split('\n')[0],
+                                 'Le lien de cet exercice, à copier pour le donner\u00a0:')
+                self.assertEqual(self.attribute('MessageAddress', 'href'), self.address() + fragment)
+                self.assertEqual(self.text('MessageAddress'), self.address() + fragment)
+                self.click('MessageOK')
+                self.idle()
+                listing, model = self.work / 'lien.lst', self.work / 'lien.bmp'
+                lot('exercice', '--graine', seed, '--niveau', level, '--dossier', self.data,
+                    listing, model)
+                self.assert_picture(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
+                self.assertEqual(self.history(), ['Sédimentation'])
+                self.assertEqual(self.js('return Terravel.dialogueMode()'), level == 'difficile')
+                # The solution is that exercise's.
+                self.menu('Exercice1', 'Voirlasolution1')
+                self.click('QuestionOui')
+                self.assertIn(f'Exercice n° {seed}, niveau {level}', self.text('SolutionTexte'))
+                self.click('SolutionOK')
+        # An exercise drawn from the menu shows its own link; other boxes show none.
+        self.reload()
+        self.exercise('facile')
+        damaged = self.work / 'abimee.lst'
+        write_list(damaged, ['Compression'] * 32768)
+        self.menu('Fichier1', 'Charger1')
+        self.choose_file(damaged)
+        self.assertEqual(self.text('MessageText'), 'Chargement impossible')
+        self.assertFalse(self.visible('MessageLink'))
+        self.click('MessageOK')
+        self.idle()
+        self.menu('Exercice1', 'Nouvelexercice1')
+        self.click('#NiveauGroup input', 1)
+        self.click('NiveauOK')
+        self.assertTrue(self.visible('MessageLink'))
+        self.assertEqual(self.attribute('MessageAddress', 'href'),
+                         self.address() + '#exercice=moyen-' +
+                         self.text('MessageText').split('n° ')[1].split(',')[0])
+        self.click('MessageOK')
+
+    def test_a_link_that_names_no_exercise_says_so_and_the_page_opens_as_usual(self):
+        for fragment, reason in [
+                ('exercice=expert-3', 'le niveau «\u00a0expert\u00a0» n\'existe pas'),
+                ('exercice=moyen-4294967296', 'le numéro «\u00a04294967296\u00a0» n\'est pas'),
+                ('niveau=difficile&graine=42', 'il ne commence pas par «\u00a0exercice=\u00a0»')]:
+            with self.subTest(fragment=fragment):
+                self.load('#' + fragment)
+                wait_until(lambda: self.visible('MessageBox'), 20, 'the link read')
+                self.assertEqual(self.text('MessageCaption'), 'Information')
+                message = self.text('MessageText')
+                self.assertTrue(message.startswith(
+                    f'Ce lien ne désigne aucun exercice («\u00a0#{fragment}\u00a0»)\u00a0: '),
+                    message)
+                self.assertIn(reason, message)
+                self.assertTrue(message.endswith('La page s\'ouvre sans exercice.'), message)
+                self.assertFalse(self.visible('MessageLink'))
+                self.click('MessageOK')
+                self.idle()
+                self.assertEqual(self.history(), ['Sédimentation'])
+                self.assert_picture_of_history()
+                self.click('Exercice1')
+                self.assertIn('disabled', self.attribute('Voirlasolution1', 'class'))
+                self.keys(ESCAPE)
+                self.click('Sedim')
+                self.assertEqual(self.history(), ['Sédimentation', 'Sédimentation'])
+
     # --- The model view, by pointer, touch and keyboard ---
 
     def test_model_imported_and_shown_while_held(self):
