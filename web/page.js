@@ -475,6 +475,8 @@ const Terravel = (() => {
   // Everything the window shows of the session.
   function refresh() {
     showStateSoFar();
+    // What a print of the page heads the section with: the exercise the pupil works on.
+    $('TitreImprime').textContent = text('TerravelComparisonPart', 0);
     const observe = $('Observe');
     // The model's control keeps the picture's size, whatever the model's; only a new model is
     // drawn again.

@@ -9,8 +9,10 @@ the batch tool writes.
 Arguments: the engine (chromium, firefox or webkit), the page, the batch tool, the folder of the
 data files the page holds."""
 import random
+import re
 import struct
 import sys
+import zlib
 
 import harness
 from harness import (DOWN, ENTER, ESCAPE, F1, LEFT, RIGHT, SPACE, TAB, UP, decode_bmp24, lot,
@@ -21,6 +23,17 @@ HISTORIES = 40
 
 SOUNDS = {'Sedim': 'Sedime.Wav', 'Plissa': 'Plisse.Wav', 'Casse': 'Casse.Wav',
           'Nivele': 'Erode.Wav', 'Granite': 'Granite.Wav'}
+
+
+def pdf_pages(pdf):
+    """The pages of a PDF: its page objects, also those that its compressed streams hold."""
+    texts = [pdf]
+    for stream in re.findall(rb'stream\r?\n(.*?)endstream', pdf, re.DOTALL):
+        try:
+            texts.append(zlib.decompress(stream))
+        except zlib.error:
+            pass  # not compressed, or another filter: a picture
+    return sum(len(re.findall(rb'/Type\s*/Page(?![a-zA-Z])', text)) for text in texts)
 
 
 class PageTest(harness.PageCase):
@@ -578,6 +591,57 @@ class PageTest(harness.PageCase):
                 self.keys(ESCAPE)
                 self.click('Sedim')
                 self.assertEqual(self.history(), ['Sédimentation', 'Sédimentation'])
+
+    def test_printed_the_section_at_natural_size_with_title_and_history_on_one_a4_page(self):
+        seed = self.exercise('moyen')[0]
+        # A long history, loaded: the exercise goes on.
+        listing = self.work / 'longue.lst'
+        write_list(listing, ['Sédimentation'] + ['Erosion', 'Sédimentation'] * 40)
+        self.menu('Fichier1', 'Charger1')
+        self.choose_file(listing)
+        self.assertEqual(len(self.history()), 81)
+        title = f'Exercice n° {seed}, niveau moyen'
+
+        printed = self.engine.printed()
+        if printed is not None:
+            self.assertEqual(pdf_pages(printed), 1, 'the print takes one A4 page')
+
+        # The print rules on the screen, on the width of A4 within its margins: what a print
+        # lays out, in every engine, also where the driver cannot print.
+        self.js('''for (const sheet of document.styleSheets) {
+              for (const rule of [...sheet.cssRules]) {
+                if (rule.media?.mediaText === 'print') {
+                  for (const inner of rule.cssRules) sheet.insertRule(inner.cssText, sheet.cssRules.length);
+                }
+              }
+            }
+            document.body.style.width = '180mm';''')
+        for hidden in ['#MainMenu1', '#GEOLOGIE > .caption', '#Bevel1', '.push']:
+            for i in range(self.count(hidden)):
+                self.assertFalse(self.visible(hidden, i), hidden)
+        observe = self.js('''const canvas = document.getElementById('Observe');
+            const box = canvas.getBoundingClientRect();
+            return [box.left, box.top, box.width, box.height, box.bottom, canvas.width, canvas.height];''')
+        left, top, width, height, bottom, natural_width, natural_height = observe
+        self.assertEqual((width, height), (natural_width, natural_height), 'the natural size')
+        self.assertEqual(self.text('TitreImprime'), title)
+        self.assertTrue(self.visible('TitreImprime'))
+        self.assertLessEqual(self.on('TitreImprime', 0, 'node.getBoundingClientRect().bottom'), top)
+        entries = self.js('''return [...document.querySelectorAll('#ListBox1 > div')].map((entry) => {
+              const box = entry.getBoundingClientRect();
+              return [box.top, box.bottom, box.right, entry.getClientRects().length];
+            });''')
+        self.assertEqual(len(entries), 81)
+        for entry_top, entry_bottom, right, shown in entries:
+            self.assertEqual(shown, 1)
+            self.assertGreaterEqual(entry_top, bottom)
+        # All of it within A4 less its margins: 180 mm by 267 mm.
+        millimetre = 96 / 25.4
+        self.assertLessEqual(max(entry[1] for entry in entries), 267 * millimetre)
+        self.assertLessEqual(max(entry[2] for entry in entries), 180 * millimetre + left + 1)
+        if printed is None:
+            self.skipTest(f'{self.engine.name}: its driver cannot print, so the page count is not '
+                          'checked there')
 
     # --- The model view, by pointer, touch and keyboard ---
 
