@@ -47,6 +47,10 @@ class StateBeforeBoxes final : public WindowOutside {
   void Terminate() override { front_.Terminate(); }
   void ShowStateSoFar() override { front_.ShowStateSoFar(); }
   std::optional<int> DemandeNiveau() override { return front_.DemandeNiveau(); }
+  void ExerciseDrawn(const Exercise& exercise, const std::string& message) override {
+    front_.ShowStateSoFar();
+    front_.ExerciseDrawn(exercise, message);
+  }
   bool Question(const std::string& caption, const std::string& text) override {
     front_.ShowStateSoFar();
     return front_.Question(caption, text);
@@ -248,7 +252,7 @@ void Session::DrawNewExercise(Level level, std::uint32_t seed, WindowOutside& ou
   // The options of a difficult exercise's events are asked in the Dialogue mode only.
   const bool dialogue_before = dialogue_;
   if (level == Level::kHard) dialogue_ = true;
-  outside.InformationBox(NewExerciseMessage(*exercise_, dialogue_before));
+  outside.ExerciseDrawn(*exercise_, NewExerciseMessage(*exercise_, dialogue_before));
 }
 
 void Session::VoirLaSolution(WindowOutside& outside) {

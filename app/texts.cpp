@@ -39,6 +39,9 @@ constexpr std::array kTexts = {
     NamedText{kDiscardQuestion, "DiscardQuestion",
               "Les événements de la coupe n'ont pas été sauvés. Les abandonner pour un nouvel "
               "exercice\u00a0?"},
+    // Under the message of an exercise drawn in the page, before the address that opens it.
+    NamedText{kExerciseLink, "ExerciseLink",
+              "Le lien de cet exercice, à copier pour le donner\u00a0:"},
 };
 
 constexpr bool InIdOrder() {

@@ -34,6 +34,7 @@ enum class TextId : std::uint8_t {
   kSolutionTitle,
   kDiscardTitle,
   kDiscardQuestion,
+  kExerciseLink,
 };
 
 struct NamedText {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "grading/practice.h"
 #include "section/outside.h"
 
 namespace terravel {
@@ -18,6 +19,12 @@ class WindowOutside : public Outside {
   // "Nouvel exercice...": the level chosen, 0 facile, 1 moyen, 2 difficile; nothing when the
   // box is cancelled or closed.
   virtual std::optional<int> DemandeNiveau() = 0;
+  // What the pupil is told once `exercise` is drawn: `message` in an information box; the page
+  // adds the link that opens the same exercise.
+  virtual void ExerciseDrawn([[maybe_unused]] const Exercise& exercise,
+                             const std::string& message) {
+    InformationBox(message);
+  }
   // A question with the buttons Oui and Non, Non the default: true for Oui.
   virtual bool Question(const std::string& caption, const std::string& text) = 0;
   // The solution of the exercise (rich text), in its own box, until it is closed.

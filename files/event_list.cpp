@@ -164,6 +164,15 @@ bool Charger1Click(Section& section, Outside& outside) {
   return true;
 }
 
+bool HoldsEventList(const std::filesystem::path& name) {
+  try {
+    const std::vector<std::string> lines = ReadLineListFile(name);
+    return !lines.empty() && lines.front() == kSedimentation;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
 void ChargerListe(Section& section, Outside& outside, const std::filesystem::path& name) {
   LoadAndReplay(section, outside, [&] { return ReadLineListFile(name); });
 }

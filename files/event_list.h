@@ -49,6 +49,10 @@ bool Sauver1Click(Section& section, Outside& outside);
 // then replayed (LoadAndReplay). False when nothing was reset: the dialog cancelled, or a name
 // it does not load.
 bool Charger1Click(Section& section, Outside& outside);
+// Whether the file reads as an event list, whatever its name: its first line is the base layer's
+// label, which every list the window saves starts with, in any of the encodings the reader
+// takes (platform/line_list.h). False for a file that cannot be read as a list.
+bool HoldsEventList(const std::filesystem::path& name);
 // What "Charger" does once the list is chosen: the reset, the list `name` read into the
 // history, the replay. Also the start of a program given a list to open.
 void ChargerListe(Section& section, Outside& outside, const std::filesystem::path& name);

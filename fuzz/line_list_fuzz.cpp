@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The line-list reader against a plain byte-by-byte reading of the list rules, whole and fed in
 // parts of every size; whatever lines it gives, the writer writes them back unchanged unless
-// what it writes reads as UTF-8.
+// what it writes reads as UTF-8 or starts with a UTF-16 mark.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -64,11 +64,42 @@ bool TakenAsUtf8(std::span<const std::uint8_t> bytes) {
   return Marked(text) || (above_127 && ValidUtf8(text));
 }
 
+// Whether `bytes` start with a UTF-16 byte-order mark: 1 little-endian, 2 big-endian, else 0.
+int Utf16Order(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 2) return 0;
+  if (bytes[0] == 0xFF && bytes[1] == 0xFE) return 1;
+  return bytes[0] == 0xFE && bytes[1] == 0xFF ? 2 : 0;
+}
+
+// The whole UTF-16 text after its mark, in code page 1252: a character the code page lacks, a
+// pair of surrogates, a lone one and an odd last byte each become '?'.
+std::vector<std::uint8_t> FromUtf16(std::span<const std::uint8_t> bytes, bool little_endian) {
+  std::vector<std::uint16_t> units;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    units.push_back(little_endian ? static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8)
+                                  : static_cast<std::uint16_t>(bytes[i] << 8 | bytes[i + 1]));
+  }
+  std::vector<std::uint8_t> text;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) ++i;
+    const bool surrogate = units[i] >= 0xD800 && units[i] <= 0xDFFF;
+    text.push_back(surrogate ? '?'
+                             : static_cast<std::uint8_t>(terravel::CodePointToCp1252(units[i])));
+  }
+  if (bytes.size() % 2 != 0) text.push_back('?');
+  return text;
+}
+
 // The rules one byte at a time, with none of the reader's shortcuts; nothing when the list
 // holds more lines than the capacity.
 std::optional<Lines> Plain(std::span<const std::uint8_t> bytes) {
-  const bool utf8 = TakenAsUtf8(bytes);
-  const std::span<const std::uint8_t> text = bytes.subspan(Marked(bytes) ? 3 : 0);
+  const int order = Utf16Order(bytes);
+  const std::vector<std::uint8_t> converted =
+      order != 0 ? FromUtf16(bytes, order == 1) : std::vector<std::uint8_t>{};
+  const bool utf8 = order == 0 && TakenAsUtf8(bytes);
+  const std::span<const std::uint8_t> text =
+      order != 0 ? std::span<const std::uint8_t>(converted) : bytes.subspan(Marked(bytes) ? 3 : 0);
   Lines lines;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -131,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!lines) return 0;
   if (!std::all_of(lines->begin(), lines->end(), WellFormed)) std::abort();
   const std::vector<std::uint8_t> written = terravel::EncodeLineList(*lines);
-  if (!TakenAsUtf8(written) && terravel::ReadLineList(written) != *lines) std::abort();
+  const bool rereads = !TakenAsUtf8(written) && Utf16Order(written) == 0;
+  if (rereads && terravel::ReadLineList(written) != *lines) std::abort();
   return 0;
 }

@@ -27,14 +27,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-char FromCodePoint(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-  for (std::size_t i = 0; i < kHigh.size(); ++i) {
-    if (kHigh[i] == c) return static_cast<char>(0x80 + i);
-  }
-  return '?';
-}
-
 }  // namespace
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
@@ -78,10 +70,18 @@ std::string Utf8ToCp1252(std::string_view text) {
       ++i;
       continue;
     }
-    out.push_back(FromCodePoint(c));
+    out.push_back(CodePointToCp1252(c));
     i += static_cast<std::size_t>(extra) + 1;
   }
   return out;
+}
+
+char CodePointToCp1252(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+  for (std::size_t i = 0; i < kHigh.size(); ++i) {
+    if (kHigh[i] == c) return static_cast<char>(0x80 + i);
+  }
+  return '?';
 }
 
 }  // namespace terravel

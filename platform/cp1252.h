@@ -10,5 +10,7 @@ namespace terravel {
 std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters that code page 1252 lacks become '?'.
 std::string Utf8ToCp1252(std::string_view text);
+// The byte of one character; '?' for a character that code page 1252 lacks.
+char CodePointToCp1252(char32_t c);
 
 }  // namespace terravel

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ constexpr std::size_t kLineListMaxBytes = kLineListCapacity * 4096;
 // the labels, whose only letter above 127 is "é" (0xE9), each time followed by an ASCII byte:
 // in UTF-8 0xE9 starts a sequence of three bytes that must be above 127, so such a list is never
 // taken for UTF-8.
+//
+// A text that starts with a UTF-16 byte-order mark, little-endian (FF FE) or big-endian (FE FF),
+// as Windows Notepad saves « Unicode », is read as UTF-16: its characters are those of the
+// lines, converted to code page 1252 as UTF-8's are ('?' for a character the code page lacks, a
+// lone surrogate or a last odd byte), U+000D, U+000A and U+001A ending lines and the text as
+// their bytes do. A list the writer wrote starts with "S" and never with either mark.
 class LineListReader {
  public:
   // Takes the next part of the text; false once the text has ended, when nothing more need be
@@ -43,12 +50,20 @@ class LineListReader {
   std::vector<std::string> Finish();
 
  private:
+  // Hands the bytes on to ReadText once the first two have told how the text is encoded, UTF-16
+  // converted to code page 1252.
+  bool Decode(std::span<const std::uint8_t> bytes);
+  bool ReadUtf16(std::span<const std::uint8_t> bytes);
+  void AppendUnit(std::uint16_t unit);
+  bool Utf16() const { return encoding_ == Encoding::kUtf16Le || encoding_ == Encoding::kUtf16Be; }
   bool ReadText(std::span<const std::uint8_t> bytes);
   void EndLine();
   // Follows the text's bytes, in order, to tell whether it is valid UTF-8.
   void Check(std::span<const std::uint8_t> bytes);
   // Whether the text starts with the UTF-8 byte-order mark.
   bool Marked() const;
+  // Whether the lines are UTF-8, to be converted once the text has ended.
+  bool Utf8() const;
   // The bytes a line keeps while reading: 255 characters of UTF-8 take up to four times as many.
   std::size_t Room() const;
 
@@ -57,6 +72,14 @@ class LineListReader {
   std::string line_;
   bool after_cr_ = false;
   bool ended_ = false;
+
+  enum class Encoding : std::uint8_t { kUnknown, kBytes, kUtf16Le, kUtf16Be };
+  Encoding encoding_ = Encoding::kUnknown;
+  // The first byte while the second may still make a UTF-16 mark; of UTF-16, the first byte of
+  // a unit that the next part completes, and a high surrogate that waits for its low one.
+  std::optional<std::uint8_t> held_byte_;
+  std::optional<std::uint16_t> high_surrogate_;
+  std::string converted_;  // a part of UTF-16 text, in code page 1252
 
   std::uint64_t seen_ = 0;  // bytes of the text so far
   std::size_t mark_ = 0;    // how many of the first bytes are those of the byte-order mark

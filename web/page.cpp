@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/exercise_link.h"
 #include "app/session.h"
 #include "app/texts.h"
 #include "platform/bitmap.h"
@@ -95,6 +96,19 @@ EMSCRIPTEN_KEEPALIVE void TerravelStart() {
   // writes (the snapshot first) unreadable to it; a desktop session's usual mask instead.
   ::umask(022);
   TheWindow().session.Start(TheWindow().outside);
+}
+
+// The page opened at an address with a part after '#', `fragment`: an exercise's link draws the
+// exercise as "Nouvel exercice..." does; anything else is told, in an information box, to name no
+// exercise, and the page stays as it opened.
+EMSCRIPTEN_KEEPALIVE void TerravelOpenLink(const char* fragment) {
+  const terravel::LinkRequest request = terravel::ReadExerciseFragment(fragment);
+  terravel::Window& window = TheWindow();
+  if (request.exercise) {
+    window.session.NewExercise(request.exercise->level, request.exercise->seed, window.outside);
+  } else if (!request.error.empty()) {
+    window.outside.InformationBox(request.error);
+  }
 }
 
 // --- The table of commands, menus and texts, which the page builds its window from. ---

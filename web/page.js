@@ -188,11 +188,18 @@ const Terravel = (() => {
     });
   }
 
-  // kind: 0 error, 1 information, 2 plain.
-  function messageBox(kind, text) {
+  // kind: 0 error, 1 information, 2 plain. `fragment`: of the message of an exercise drawn, the
+  // part after '#' of the address that opens the same exercise, shown as a link to copy.
+  function messageBox(kind, text, fragment) {
     $('MessageCaption').textContent = ['Erreur', 'Information', programFileName()][kind];
     $('MessageIcon').className = 'message-icon ' + ['error', 'information', 'none'][kind];
     $('MessageText').textContent = text;
+    $('MessageLink').hidden = fragment === undefined;
+    if (fragment !== undefined) {
+      const address = $('MessageAddress');
+      address.href = location.href.replace(/#.*$/, '') + '#' + fragment;
+      address.textContent = address.href;
+    }
     return untilClosed($('MessageBox'), $('MessageOK'));
   }
 
@@ -216,7 +223,7 @@ const Terravel = (() => {
     return name.split(/[\\/]/).pop();
   }
 
-  function fileDialog(id, save, title, filter, extension, initialName) {
+  function fileDialog(id, save, title, filter, extension, initialName, anyName) {
     const box = $('FileDialog');
     $('FileTitle').textContent = title;
     $('FileOpenRow').hidden = save;
@@ -229,7 +236,7 @@ const Terravel = (() => {
       new Option(`${description} (${pattern})`, String(i))));
     const input = $('FileInput');
     input.value = '';
-    input.accept = types.map(([, pattern]) => pattern.replace(/^\*/, '')).join(',');
+    input.accept = anyName ? '' : types.map(([, pattern]) => pattern.replace(/^\*/, '')).join(',');
     const name = $('FileName');
     name.value = lastNames.get(id) ?? initialName;
     $('FileOK').textContent = save ? 'Enregistrer' : 'Ouvrir';
@@ -503,6 +510,8 @@ const Terravel = (() => {
   // Everything the window shows of the session.
   function refresh() {
     showStateSoFar();
+    // What a print of the page heads the section with: the exercise the pupil works on.
+    $('TitreImprime').textContent = text('TerravelComparisonPart', 0);
     const observe = $('Observe');
     // The model's control keeps the picture's size, whatever the model's; only a new model is
     // drawn again.
@@ -1144,6 +1153,18 @@ const Terravel = (() => {
     });
     performance.mark('terravel-first-frame');
     document.documentElement.dataset.ready = 'true';
+    await openLink();
+  }
+
+  // An address that ends in "#exercice=moyen-42" opens that exercise; the module tells any other
+  // part after '#' that it names none.
+  function openLink() {
+    const fragment = location.hash.slice(1);
+    if (fragment === '') return undefined;
+    return run(async () => {
+      await module.ccall('TerravelOpenLink', null, ['string'], [fragment], { async: true });
+      refresh();
+    });
   }
 
   window.addEventListener('DOMContentLoaded', start);

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/exercise_link.h"
+#include "files/event_list.h"
+
 namespace terravel {
 namespace {
 
@@ -22,16 +25,21 @@ EM_ASYNC_JS(void, PageMessageBox, (int kind, const char* text), {
   await Terravel.messageBox(kind, UTF8ToString(text));
 });
 // The full name of the chosen file, in memory that the caller frees; null when cancelled.
+// `any_name`: the picker offers every file, not only those of the filter.
 EM_ASYNC_JS(char*, PageFileDialog, (int id, int save, const char* title, const char* filter,
-                                    const char* extension, const char* initial_name), {
+                                    const char* extension, const char* initial_name,
+                                    int any_name), {
   const name = await Terravel.fileDialog(id, save !== 0, UTF8ToString(title),
                                          UTF8ToString(filter), UTF8ToString(extension),
-                                         UTF8ToString(initial_name));
+                                         UTF8ToString(initial_name), any_name !== 0);
   if (name === null) return 0;
   const size = lengthBytesUTF8(name) + 1;
   const text = _malloc(size);
   stringToUTF8(name, text, size);
   return text;
+});
+EM_ASYNC_JS(void, PageExerciseBox, (const char* text, const char* fragment), {
+  await Terravel.messageBox(1, UTF8ToString(text), UTF8ToString(fragment));
 });
 EM_JS(void, PageDownload, (const char* path), { Terravel.download(UTF8ToString(path)); });
 EM_JS(void, PageTerminate, (), { Terravel.terminate(); });
@@ -49,6 +57,13 @@ EM_ASYNC_JS(void, PageShowAbout, (), { await Terravel.aboutBox(); });
 // clang-format on
 
 enum BoxKind { kErrorBox = 0, kInformationBox = 1, kPlainBox = 2 };
+
+// The browser's picker gives the name the file has on the computer, which mail and learning
+// platforms change ("copie.txt", "copie.lst.txt"), and no name can be typed in it: the list to
+// load is taken by its content, whatever its name.
+bool TakenByContent(FileDialogId id) {
+  return id == FileDialogId::kOpenDialog1;
+}
 
 }  // namespace
 
@@ -94,6 +109,10 @@ void WebOutside::InformationBox(const std::string& text) {
   PageMessageBox(kInformationBox, text.c_str());
 }
 
+void WebOutside::ExerciseDrawn(const Exercise& exercise, const std::string& message) {
+  PageExerciseBox(message.c_str(), ExerciseFragment(exercise.level, exercise.seed).c_str());
+}
+
 void WebOutside::PlainBox(const std::string& text) {
   PageMessageBox(kPlainBox, text.c_str());
 }
@@ -102,7 +121,7 @@ std::optional<FileChoice> WebOutside::ExecuteDialog(FileDialogId id) {
   const FileDialogSetup& setup = DialogSetup(id);
   const std::unique_ptr<char, decltype(&std::free)> chosen(
       PageFileDialog(static_cast<int>(id), setup.save ? 1 : 0, setup.title, setup.filter,
-                     setup.default_extension, setup.initial_name),
+                     setup.default_extension, setup.initial_name, TakenByContent(id) ? 1 : 0),
       &std::free);
   if (!chosen) return std::nullopt;
   FileChoice choice;
@@ -110,7 +129,8 @@ std::optional<FileChoice> WebOutside::ExecuteDialog(FileDialogId id) {
   if (setup.save) {
     download_ = chosen.get();
   } else {
-    choice.extension_differs = ExtensionDiffers(choice.name, setup.default_extension);
+    choice.extension_differs = ExtensionDiffers(choice.name, setup.default_extension) &&
+                               !(TakenByContent(id) && HoldsEventList(choice.name));
   }
   return choice;
 }

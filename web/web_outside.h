@@ -33,6 +33,7 @@ class WebOutside final : public WindowOutside {
   void Terminate() override;
   void ShowStateSoFar() override;
   std::optional<int> DemandeNiveau() override;
+  void ExerciseDrawn(const Exercise& exercise, const std::string& message) override;
   bool Question(const std::string& caption, const std::string& text) override;
   void ShowSolution(const std::string& html) override;
   void ShowComparison() override;

@@ -346,5 +346,32 @@ TEST_F(SessionTest, AStepIsShownUntilACommandOfTheSection) {
   EXPECT_EQ(session_.StepCaption(), "");
 }
 
+// A front end that shows the exercise's message its own way, as the page does with its link.
+class ExerciseShowingWindow : public RecordingWindow {
+ public:
+  using RecordingWindow::RecordingWindow;
+  void ExerciseDrawn(const Exercise& exercise, const std::string& message) override {
+    calls.push_back("ExerciseDrawn " + ExerciseTitle(exercise) + "|" + message);
+  }
+};
+
+TEST(SessionExerciseTest, TheFrontEndGetsTheExerciseDrawnWithItsMessageOverTheStateSoFar) {
+  TempFolder folder;
+  testing::WriteTextures(folder.Path());
+  Session session(folder.Path());
+  ExerciseShowingWindow window(session);
+  session.Start(window);
+  for (const auto& [level, name] :
+       {std::pair{Level::kEasy, "facile"}, {Level::kHard, "difficile"}}) {
+    window.calls.clear();
+    session.NewExercise(level, 42, window);
+    ASSERT_NE(session.ModelExercise(), nullptr);
+    ASSERT_GE(window.calls.size(), 2u);
+    EXPECT_EQ(window.calls[window.calls.size() - 2], "ShowStateSoFar");
+    EXPECT_EQ(window.calls.back(), "ExerciseDrawn Exercice n° 42, niveau " + std::string(name) +
+                                       "|" + NewExerciseMessage(*session.ModelExercise(), false));
+  }
+}
+
 }  // namespace
 }  // namespace terravel

@@ -299,20 +299,59 @@ TEST_F(EventListTest, UnknownEntriesArePassedOverAndTheReplayGoesOn) {
   EXPECT_EQ(section_.history.size(), 6u);
 }
 
-TEST_F(EventListTest, AListTypedInUtf8LoadsAsTheSameListInCodePage1252) {
+// The list in UTF-16, `little_endian` or not, with its mark, from its code page 1252 text.
+std::string Utf16List(const std::string& cp1252, bool little_endian) {
+  std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char c : cp1252) {
+    // The lists here hold no byte from 0x80 to 0x9F, whose characters lie beyond U+00FF.
+    const std::string unit{c, '\0'};
+    bytes += little_endian ? unit : std::string{'\0', c};
+  }
+  return bytes;
+}
+
+TEST_F(EventListTest, AListTypedInUtf8OrUtf16LoadsAsTheSameListInCodePage1252) {
   const std::string cp1252 =
       kSedim + "\r\nCompression forte\r\n" + kSedim + "\r\nGranite centr\xE9\r\n";
   Load(WriteList("ansi.lst", cp1252));
   const Bitmap expected = section_.Observe.Picture();
   const Lines history = section_.history;
   ASSERT_NE(expected, reset_picture_);
-  // As a Linux editor saves it, with LF alone, and as some Windows editors do, with a mark.
+  // As a Linux editor saves it, with LF alone, and as some Windows editors do, with a mark;
+  // as Windows Notepad saves « Unicode », and its big-endian form.
   const std::string utf8 = "Sédimentation\nCompression forte\nSédimentation\nGranite centré\n";
-  for (const std::string& text : {utf8, "\xEF\xBB\xBF" + utf8}) {
-    Load(WriteList("utf8.lst", text));
+  for (const std::string& text :
+       {utf8, "\xEF\xBB\xBF" + utf8, Utf16List(cp1252, true), Utf16List(cp1252, false)}) {
+    Load(WriteList("unicode.lst", text));
     EXPECT_EQ(section_.history, history);
     EXPECT_EQ(section_.Observe.Picture(), expected);
   }
+}
+
+TEST_F(EventListTest, AFileHoldsAnEventListWhenItsFirstLineIsTheBaseLayers) {
+  fs::create_directory(Path("folder.lst"));
+  const struct {
+    const char* name;
+    std::string text;
+    bool list;
+  } kCases[] = {
+      {"code page 1252", kSedim + "\r\nErosion\r\n", true},
+      {"the base layer alone, no terminator", kSedim, true},
+      {"UTF-8 with its mark", "\xEF\xBB\xBFSédimentation\n", true},
+      {"UTF-16", Utf16List(kSedim + "\r\nErosion\r\n", true), true},
+      {"UTF-16, big-endian", Utf16List(kSedim + "\n", false), true},
+      {"another first line", "Erosion\r\n" + kSedim + "\r\n", false},
+      {"a label near the base layer's", kSedim + " forte\r\n", false},
+      {"an empty line first", "\r\n" + kSedim + "\r\n", false},
+      {"empty", "", false},
+      {"a picture", "BM\x36\x00\x00\x00", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HoldsEventList(WriteList("copie.lst.txt", c.text)), c.list);
+  }
+  EXPECT_FALSE(HoldsEventList(Path("missing.txt")));
+  EXPECT_FALSE(HoldsEventList(Path("folder.lst")));
 }
 
 TEST_F(EventListTest, AFailedLoadTellsAndLeavesTheResetSection) {

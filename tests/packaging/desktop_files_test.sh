@@ -59,6 +59,9 @@ MIME
   printf 'S\xe9dimentation\r\nCompression\r\n' >"$work/files/enregistree.lst"
   printf 'Sédimentation\nErosion\n' >"$work/files/tapee.lst"
   printf 'S\xe9dimentation\r\nGranite\r\n' >"$work/files/sans-extension"
+  printf 'Sédimentation\r\nErosion\r\n' | iconv -f UTF-8 -t UTF-16 >"$work/files/unicode.lst"
+  printf '\376\377' >"$work/files/unicode-be.lst"
+  printf 'Sédimentation\nErosion\n' | iconv -f UTF-8 -t UTF-16BE >>"$work/files/unicode-be.lst"
   printf 'fichier1.c\nfichier2.c\n' >"$work/files/autre.lst"
   printf 'Sédimentations marines\n' >"$work/files/presque.lst"
   printf 'S\xe9dimentation\r\n' >"$work/files/notes.txt"
@@ -69,6 +72,8 @@ MIME
 alone enregistree.lst application/x-terravel-liste
 alone tapee.lst application/x-terravel-liste
 alone sans-extension application/x-terravel-liste
+alone unicode.lst application/x-terravel-liste
+alone unicode-be.lst application/x-terravel-liste
 alone autre.lst text/plain
 alone presque.lst text/plain
 alone notes.txt text/plain

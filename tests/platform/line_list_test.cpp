@@ -187,6 +187,76 @@ TEST(ReadLineListTest, ReadsAUtf8TextIntoCodePage1252AndAnyOtherAsIs) {
   }
 }
 
+// The text as Windows Notepad saves « Unicode » (little-endian) or its big-endian form, with
+// the mark; `tail` is added after the units as it is.
+std::string Utf16(std::u16string_view text, bool little_endian, const std::string& tail = "") {
+  std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes += little_endian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes + tail;
+}
+
+TEST(ReadLineListTest, ReadsAUtf16TextIntoCodePage1252) {
+  const std::u16string_view kNotepad = u"Sédimentation\r\nCompression forte\r\nErosion\r\n";
+  const ReadCase kCases[] = {
+      {"little-endian", Utf16(kNotepad, true), {kSedim, "Compression forte", "Erosion"}},
+      {"big-endian", Utf16(kNotepad, false), {kSedim, "Compression forte", "Erosion"}},
+      {"LF and CR alone", Utf16(u"a\nb\rc", true), {"a", "b", "c"}},
+      {"the mark alone", Utf16(u"", true), {}},
+      {"U+001A ends the text",
+       Utf16(u"a\r\nb\x1A"
+             u"c\r\n",
+             false),
+       {"a", "b"}},
+      {"a NUL unit is a character",
+       Utf16(std::u16string_view(u"a\0b", 3), true),
+       {std::string("a\0b", 3)}},
+      {"the euro sign and the oe ligature", Utf16(u"€œ", true), {"\x80\x9C"}},
+      {"a character the code page lacks", Utf16(u"→ Erosion", true), {"? Erosion"}},
+      {"a character beyond U+FFFF, a pair of surrogates", Utf16(u"a\U0001F600b", false), {"a?b"}},
+      {"a lone low surrogate",
+       Utf16(u"a\xDC00"
+             u"b",
+             true),
+       {"a?b"}},
+      {"a lone high surrogate before a line's end", Utf16(u"a\xD800\r\nb", true), {"a?", "b"}},
+      {"a lone high surrogate at the end", Utf16(u"a\xD800", true), {"a?"}},
+      {"an odd last byte", Utf16(u"a", true, "b"), {"a?"}},
+      {"a lone high surrogate and an odd last byte", Utf16(u"a\xDBFF", false, "b"), {"a??"}},
+      {"an odd byte after the end of the text", Utf16(u"a\x1A", true, "b"), {"a"}},
+      {"a long line cut at 255 characters",
+       Utf16(std::u16string(300, u'é') + u"\nb", true),
+       {std::string(kLineListWidth, '\xE9'), "b"}},
+      // Neither mark: the bytes as they are.
+      {"0xFF alone", "\xFF", {"\xFF"}},
+      {"0xFE alone", "\xFE", {"\xFE"}},
+      {"0xFF then another byte",
+       "\xFF\xFF"
+       "a\r\n",
+       {"\xFF\xFF"
+        "a"}},
+      {"the marks' bytes further on", "a\xFF\xFE\r\n", {"a\xFF\xFE"}},
+  };
+  for (const ReadCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadLineList(Bytes(c.text)), c.lines);
+    // Cut anywhere, even inside the mark or a unit, the text reads the same.
+    for (std::size_t split = 0; split <= c.text.size(); ++split) {
+      LineListReader reader;
+      if (reader.Read(Bytes(c.text.substr(0, split)))) reader.Read(Bytes(c.text.substr(split)));
+      EXPECT_EQ(reader.Finish(), c.lines) << "split at " << split;
+    }
+    LineListReader byte_by_byte;
+    for (std::size_t i = 0; i < c.text.size() && byte_by_byte.Read(Bytes(c.text.substr(i, 1)));
+         ++i) {
+    }
+    EXPECT_EQ(byte_by_byte.Finish(), c.lines);
+  }
+}
+
 TEST(EncodeLineListTest, EndsEveryLineWithCrLfAndAddsNothingElse) {
   EXPECT_EQ(EncodeLineList({kSedim, "Compression forte", "Erosion"}), ByteVector(kExample));
   EXPECT_EQ(kExample.size(), 43u);
@@ -222,6 +292,22 @@ TEST_F(LineListFileTest, ReadsAFileOfManyChunksAsItsWholeText) {
   const Lines lines = ReadLineListFile(Path("many.lst"));
   EXPECT_EQ(lines, ReadLineList(Bytes(text)));
   EXPECT_EQ(lines.back(), "last");
+}
+
+TEST_F(LineListFileTest, ReadsAUtf16FileOfManyChunksAsItsText) {
+  // Over many chunks of reading and slices of converting, the lines of the same text in code
+  // page 1252; an odd chunk size puts units astride the chunks.
+  std::string text;
+  std::u16string units;
+  for (std::size_t i = 0; text.size() < 300'000; ++i) {
+    const std::string line = std::string(i % 300, static_cast<char>('a' + i % 26)) + "\xE9\r\n";
+    text += line;
+    for (const char c : line) units += c == '\xE9' ? u'é' : static_cast<char16_t>(c);
+  }
+  WriteText(Path("unicode.lst"), Utf16(units, true));
+  const Lines lines = ReadLineListFile(Path("unicode.lst"));
+  EXPECT_EQ(lines, ReadLineList(Bytes(text)));
+  EXPECT_EQ(ReadLineList(Bytes(Utf16(units, false))), lines);
 }
 
 TEST_F(LineListFileTest, ReadsAHugeLineInBoundedSpace) {

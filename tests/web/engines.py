@@ -2,14 +2,15 @@
 """The three browser engines the page's tests drive, each behind the same small interface, so
 that a test case is written once: `open` a page, run a script (`js`), perform W3C input actions
 in viewport coordinates (`actions`) and let go of every key and button (`release_inputs`), give a file input its files (`set_files`), set the viewport
-(`resize`), read what the engine logged as errors (`logged_errors`). Downloads go to the folder
-given at start.
+(`resize`), read what the engine logged as errors (`logged_errors`), print the page on A4 as a PDF
+(`printed`; None where the driver cannot print). Downloads go to the folder given at start.
 
 - Chromium through chromium-driver and Selenium;
 - Firefox ESR over WebDriver BiDi, which it speaks itself: a WebSocket, no driver;
 - WebKitGTK's MiniBrowser through WebKitWebDriver and Selenium, on an Xvfb screen of its own.
 
 Every one of them comes from a Debian package; `missing` names those that are not installed."""
+import base64
 import json
 import os
 import re
@@ -23,6 +24,7 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service as ChromeService
     from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.print_page_options import PrintOptions
     from selenium.webdriver.remote.file_detector import UselessFileDetector
     from selenium.webdriver.remote.command import Command
     from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
@@ -37,6 +39,8 @@ except ImportError:
 FIREFOX = '/usr/bin/firefox-esr'
 WEBKIT_DRIVER = '/usr/bin/WebKitWebDriver'
 MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'
+# The paper of `printed`, in centimetres.
+A4 = (21.0, 29.7)
 
 
 class SeleniumEngine:
@@ -58,6 +62,11 @@ class SeleniumEngine:
 
     def set_files(self, selector, paths):
         self.driver.find_element(By.CSS_SELECTOR, selector).send_keys('\n'.join(map(str, paths)))
+
+    def printed(self):
+        options = PrintOptions()
+        options.page_width, options.page_height = A4
+        return base64.b64decode(self.driver.print_page(options))
 
     def version(self):
         capabilities = self.driver.capabilities
@@ -129,6 +138,10 @@ class WebKit(SeleniumEngine):
     name = 'webkit'
     # WebKitWebDriver gives the page a touch as mouse events.
     touch = False
+
+    @staticmethod
+    def printed():
+        return None  # WebKitWebDriver has no command to print
 
     @staticmethod
     def missing():
@@ -291,6 +304,11 @@ class Firefox:
     def logged_errors(self):
         errors, self.errors = self.errors, []
         return errors
+
+    def printed(self):
+        page = self.command('browsingContext.print', context=self.context,
+                            page={'width': A4[0], 'height': A4[1]})
+        return base64.b64decode(page['data'])
 
     def version(self):
         return f"firefox {self.capabilities['browserVersion']}"

@@ -108,16 +108,23 @@ class PageCase(unittest.TestCase):
         engine.resize()
         self.assert_no_problems()
 
-    def load(self):
-        """The page opened afresh, its downloads cleared."""
+    def load(self, fragment=''):
+        """The page opened afresh, its downloads cleared; `fragment` ends its address ("#...")."""
         for entry in DOWNLOADS.iterdir():
             entry.unlink()
-        engine.open(pathlib.Path(PAGE).resolve().as_uri())
+        if fragment:
+            # From the page itself, a new fragment alone would not open the page again.
+            engine.open('about:blank')
+        engine.open(self.address() + fragment)
         wait_until(lambda: self.js('return document.documentElement.dataset.ready') == 'true',
                    10, 'the page ready')
         self.js(COLLECT_PROBLEMS)
         self.releases_sent = 0
         engine.logged_errors()
+
+    @staticmethod
+    def address():
+        return pathlib.Path(PAGE).resolve().as_uri()
 
     def reload(self):
         """For a case that starts again: what the page did so far went right too."""

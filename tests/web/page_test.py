@@ -9,8 +9,10 @@ the batch tool writes.
 Arguments: the engine (chromium, firefox or webkit), the page, the batch tool, the folder of the
 data files the page holds."""
 import random
+import re
 import struct
 import sys
+import zlib
 
 import harness
 from harness import (DOWN, ENTER, ESCAPE, F1, LEFT, RIGHT, SPACE, TAB, UP, decode_bmp24, lot,
@@ -21,6 +23,17 @@ HISTORIES = 40
 
 SOUNDS = {'Sedim': 'Sedime.Wav', 'Plissa': 'Plisse.Wav', 'Casse': 'Casse.Wav',
           'Nivele': 'Erode.Wav', 'Granite': 'Granite.Wav'}
+
+
+def pdf_pages(pdf):
+    """The pages of a PDF: its page objects, also those that its compressed streams hold."""
+    texts = [pdf]
+    for stream in re.findall(rb'stream\r?\n(.*?)endstream', pdf, re.DOTALL):
+        try:
+            texts.append(zlib.decompress(stream))
+        except zlib.error:
+            pass  # not compressed, or another filter: a picture
+    return sum(len(re.findall(rb'/Type\s*/Page(?![a-zA-Z])', text)) for text in texts)
 
 
 class PageTest(harness.PageCase):
@@ -466,12 +479,169 @@ class PageTest(harness.PageCase):
         self.idle()
         self.assertEqual(self.history(), ['Sédimentation'])
         self.assert_picture_of_history()
-        # A list under another extension is passed over, as the desktop does.
-        other = self.work / 'liste.txt'
-        write_list(other, ['Sédimentation', 'Compression'])
+        # A file under another extension that holds no list is passed over, as the desktop
+        # passes over any file under another extension.
+        self.click('Sedim')
+        other = self.work / 'notes.txt'
+        write_list(other, ['Compression', 'Sédimentation'])
         self.menu('Fichier1', 'Charger1')
         self.choose_file(other)
-        self.assertEqual(self.history(), ['Sédimentation'])
+        self.assertEqual(self.history(), ['Sédimentation', 'Sédimentation'])
+
+    def test_lists_of_any_name_and_encoding_load_as_the_batch_tool_reads_them(self):
+        listing, model = self.work / 'exercice.lst', self.work / 'exercice.bmp'
+        lot('exercice', '--graine', 23, '--niveau', 'difficile', '--dossier', self.data, listing,
+            model)
+        lines = listing.read_bytes().decode('cp1252').splitlines()
+        self.assertTrue(any('é' in line for line in lines[1:]))
+        text = ''.join(line + '\r\n' for line in lines)
+        # As mail, learning platforms and Windows Notepad leave a list: renamed, in UTF-16.
+        for name, data in [('copie.txt', listing.read_bytes()),
+                           ('copie.lst.txt', b'\xff\xfe' + text.encode('utf-16-le')),
+                           ('COPIE', b'\xfe\xff' + text.encode('utf-16-be')),
+                           ('copie.lst', text.encode('utf-8-sig'))]:
+            with self.subTest(name=name):
+                path = self.work / name
+                path.write_bytes(data)
+                picture = self.work / 'rendu.bmp'
+                lot('rendre', path, picture, '--dossier', self.data)
+                self.assertEqual(picture.read_bytes(), model.read_bytes())
+                self.click('Efface')
+                self.menu('Fichier1', 'Charger1')
+                # The picker offers every file.
+                self.assertEqual(self.attribute('FileInput', 'accept'), '')
+                self.choose_file(path)
+                self.assertEqual(self.history(), lines)
+                self.assert_picture(self.canvas(), decode_bmp24(model.read_bytes()))
+        # A model is still chosen among pictures.
+        self.menu('Fichier1', 'Importermodle1')
+        self.assertEqual(self.attribute('FileInput', 'accept'), '.bmp')
+        self.click('FileCancel')
+
+    def test_an_exercise_by_link_opens_as_nouvel_exercice_draws_it(self):
+        for level, seed in [('moyen', 42), ('difficile', 7)]:
+            with self.subTest(level=level, seed=seed):
+                fragment = f'#exercice={level}-{seed}'
+                self.load(fragment)
+                wait_until(lambda: self.visible('MessageBox'), 20, 'the exercise drawn')
+                self.assertEqual(self.text('MessageCaption'), 'Information')
+                self.assertTrue(self.text('MessageText').startswith(
+                    f'Exercice n° {seed}, niveau {level}.\nGardez le bouton gauche'))
+                # The link to hand out is the page's address with the exercise's part.
+                self.assertTrue(self.visible('MessageLink'))
+                self.assertEqual(self.text('MessageLink').split('\n')[0],
+                                 'Le lien de cet exercice, à copier pour le donner\u00a0:')
+                self.assertEqual(self.attribute('MessageAddress', 'href'), self.address() + fragment)
+                self.assertEqual(self.text('MessageAddress'), self.address() + fragment)
+                self.click('MessageOK')
+                self.idle()
+                listing, model = self.work / 'lien.lst', self.work / 'lien.bmp'
+                lot('exercice', '--graine', seed, '--niveau', level, '--dossier', self.data,
+                    listing, model)
+                self.assert_picture(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
+                self.assertEqual(self.history(), ['Sédimentation'])
+                self.assertEqual(self.js('return Terravel.dialogueMode()'), level == 'difficile')
+                # The solution is that exercise's.
+                self.menu('Exercice1', 'Voirlasolution1')
+                self.click('QuestionOui')
+                self.assertIn(f'Exercice n° {seed}, niveau {level}', self.text('SolutionTexte'))
+                self.click('SolutionOK')
+        # An exercise drawn from the menu shows its own link; other boxes show none.
+        self.reload()
+        self.exercise('facile')
+        damaged = self.work / 'abimee.lst'
+        write_list(damaged, ['Compression'] * 32768)
+        self.menu('Fichier1', 'Charger1')
+        self.choose_file(damaged)
+        self.assertEqual(self.text('MessageText'), 'Chargement impossible')
+        self.assertFalse(self.visible('MessageLink'))
+        self.click('MessageOK')
+        self.idle()
+        self.menu('Exercice1', 'Nouvelexercice1')
+        self.click('#NiveauGroup input', 1)
+        self.click('NiveauOK')
+        self.assertTrue(self.visible('MessageLink'))
+        self.assertEqual(self.attribute('MessageAddress', 'href'),
+                         self.address() + '#exercice=moyen-' +
+                         self.text('MessageText').split('n° ')[1].split(',')[0])
+        self.click('MessageOK')
+
+    def test_a_link_that_names_no_exercise_says_so_and_the_page_opens_as_usual(self):
+        for fragment, reason in [
+                ('exercice=expert-3', 'le niveau «\u00a0expert\u00a0» n\'existe pas'),
+                ('exercice=moyen-4294967296', 'le numéro «\u00a04294967296\u00a0» n\'est pas'),
+                ('niveau=difficile&graine=42', 'il ne commence pas par «\u00a0exercice=\u00a0»')]:
+            with self.subTest(fragment=fragment):
+                self.load('#' + fragment)
+                wait_until(lambda: self.visible('MessageBox'), 20, 'the link read')
+                self.assertEqual(self.text('MessageCaption'), 'Information')
+                message = self.text('MessageText')
+                self.assertTrue(message.startswith(
+                    f'Ce lien ne désigne aucun exercice («\u00a0#{fragment}\u00a0»)\u00a0: '),
+                    message)
+                self.assertIn(reason, message)
+                self.assertTrue(message.endswith('La page s\'ouvre sans exercice.'), message)
+                self.assertFalse(self.visible('MessageLink'))
+                self.click('MessageOK')
+                self.idle()
+                self.assertEqual(self.history(), ['Sédimentation'])
+                self.assert_picture_of_history()
+                self.click('Exercice1')
+                self.assertIn('disabled', self.attribute('Voirlasolution1', 'class'))
+                self.keys(ESCAPE)
+                self.click('Sedim')
+                self.assertEqual(self.history(), ['Sédimentation', 'Sédimentation'])
+
+    def test_printed_the_section_at_natural_size_with_title_and_history_on_one_a4_page(self):
+        seed = self.exercise('moyen')[0]
+        # A long history, loaded: the exercise goes on.
+        listing = self.work / 'longue.lst'
+        write_list(listing, ['Sédimentation'] + ['Erosion', 'Sédimentation'] * 40)
+        self.menu('Fichier1', 'Charger1')
+        self.choose_file(listing)
+        self.assertEqual(len(self.history()), 81)
+        title = f'Exercice n° {seed}, niveau moyen'
+
+        printed = self.engine.printed()
+        if printed is not None:
+            self.assertEqual(pdf_pages(printed), 1, 'the print takes one A4 page')
+
+        # The print rules on the screen, on the width of A4 within its margins: what a print
+        # lays out, in every engine, also where the driver cannot print.
+        self.js('''for (const sheet of document.styleSheets) {
+              for (const rule of [...sheet.cssRules]) {
+                if (rule.media?.mediaText === 'print') {
+                  for (const inner of rule.cssRules) sheet.insertRule(inner.cssText, sheet.cssRules.length);
+                }
+              }
+            }
+            document.body.style.width = '180mm';''')
+        for hidden in ['#MainMenu1', '#GEOLOGIE > .caption', '#Bevel1', '.push']:
+            for i in range(self.count(hidden)):
+                self.assertFalse(self.visible(hidden, i), hidden)
+        observe = self.js('''const canvas = document.getElementById('Observe');
+            const box = canvas.getBoundingClientRect();
+            return [box.left, box.top, box.width, box.height, box.bottom, canvas.width, canvas.height];''')
+        left, top, width, height, bottom, natural_width, natural_height = observe
+        self.assertEqual((width, height), (natural_width, natural_height), 'the natural size')
+        self.assertEqual(self.text('TitreImprime'), title)
+        self.assertTrue(self.visible('TitreImprime'))
+        self.assertLessEqual(self.on('TitreImprime', 0, 'node.getBoundingClientRect().bottom'), top)
+        entries = self.js('''return [...document.querySelectorAll('#ListBox1 > div')].map((entry) => {
+              const box = entry.getBoundingClientRect();
+              return [box.top, box.bottom, box.right, entry.getClientRects().length];
+            });''')
+        self.assertEqual(len(entries), 81)
+        for entry_top, entry_bottom, right, shown in entries:
+            self.assertEqual(shown, 1)
+            self.assertGreaterEqual(entry_top, bottom)
+        # All of it within A4 less its margins: 180 mm by 267 mm.
+        millimetre = 96 / 25.4
+        self.assertLessEqual(max(entry[1] for entry in entries), 267 * millimetre)
+        self.assertLessEqual(max(entry[2] for entry in entries), 180 * millimetre + left + 1)
+        if printed is None:
+            self.skipTest(f'{self.engine.name}: its driver cannot print, so the page count is not '
+                          'checked there')
 
     # --- The model view, by pointer, touch and keyboard ---
 

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/exercise_link.h"
+
+#include <charconv>
+#include <limits>
+
+namespace terravel {
+namespace {
+
+constexpr std::string_view kKey = "exercice=";
+// The bytes of a fragment that a message quotes at most: the rest of a long one says nothing.
+constexpr std::size_t kQuoted = 40;
+
+std::string Quoted(std::string_view text) {
+  if (text.size() <= kQuoted) return "«\u00a0" + std::string(text) + "\u00a0»";
+  // Cut between two characters of UTF-8, never inside one.
+  std::size_t end = kQuoted;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return "«\u00a0" + std::string(text.substr(0, end)) + "…\u00a0»";
+}
+
+std::string Refused(std::string_view fragment, const std::string& reason) {
+  return "Ce lien ne désigne aucun exercice (" + Quoted("#" + std::string(fragment)) +
+         ")\u00a0: " + reason +
+         " Un lien d'exercice finit par #exercice=niveau-numéro, par exemple "
+         "#exercice=moyen-42. La page s'ouvre sans exercice.";
+}
+
+}  // namespace
+
+std::string ExerciseFragment(Level level, std::uint32_t seed) {
+  return std::string(kKey) + LevelName(level) + "-" + std::to_string(seed);
+}
+
+LinkRequest ReadExerciseFragment(std::string_view fragment) {
+  if (fragment.empty()) return {};
+  if (!fragment.starts_with(kKey)) {
+    return {std::nullopt, Refused(fragment, "il ne commence pas par «\u00a0exercice=\u00a0».")};
+  }
+  const std::string_view value = fragment.substr(kKey.size());
+  const std::size_t dash = value.rfind('-');
+  const std::string_view level_name = value.substr(0, dash);
+  const std::optional<Level> level = ParseLevel(level_name);
+  if (!level) {
+    return {std::nullopt, Refused(fragment, "le niveau " + Quoted(level_name) +
+                                                " n'existe pas (facile, moyen ou difficile).")};
+  }
+  if (dash == std::string_view::npos || dash + 1 == value.size()) {
+    return {std::nullopt, Refused(fragment, "le numéro de l'exercice manque.")};
+  }
+  const std::string_view number = value.substr(dash + 1);
+  std::uint32_t seed = 0;
+  const char* const last = number.data() + number.size();
+  const auto [end, status] = std::from_chars(number.data(), last, seed);
+  // Digits only: from_chars takes no sign or space, but a number too large is refused too.
+  if (status != std::errc() || end != last) {
+    return {
+        std::nullopt,
+        Refused(fragment, "le numéro " + Quoted(number) + " n'est pas un nombre entier de 0 à " +
+                              std::to_string(std::numeric_limits<std::uint32_t>::max()) + ".")};
+  }
+  return {ExerciseLink{*level, seed}, {}};
+}
+
+}  // namespace terravel
