@@ -11,6 +11,7 @@
 #include "section/compression.h"
 #include "section/distension.h"
 #include "section/granite.h"
+#include "section/labels.h"
 #include "section/sedimentation.h"
 
 namespace terravel {
@@ -237,7 +238,24 @@ void Session::NewExercise(Level level, std::uint32_t seed, WindowOutside& outsid
   if (comparison_open_) Guarded(boxes, [this] { Compare(); });
 }
 
+void Session::Resume(const std::vector<std::string>& history,
+                     const std::optional<ExerciseLink>& exercise, WindowOutside& outside) {
+  StateBeforeBoxes boxes(outside);
+  LeaveStep();
+  Guarded(boxes, [&] {
+    if (exercise) SetExercise(exercise->level, exercise->seed, boxes);
+    LoadAndReplay(section_, boxes, [&] { return history; });
+  });
+  saved_history_ = {kSedimentation};
+}
+
 void Session::DrawNewExercise(Level level, std::uint32_t seed, WindowOutside& outside) {
+  const bool dialogue_before = dialogue_;
+  SetExercise(level, seed, outside);
+  outside.ExerciseDrawn(*exercise_, NewExerciseMessage(*exercise_, dialogue_before));
+}
+
+void Session::SetExercise(Level level, std::uint32_t seed, WindowOutside& outside) {
   LeaveStep();
   // What "Retour début" does, then the model, as "Importer modèle" would set it.
   EffaceClick(section_, outside);
@@ -250,9 +268,7 @@ void Session::DrawNewExercise(Level level, std::uint32_t seed, WindowOutside& ou
   exercise_ = std::move(exercise);
   exercise_over_ = false;
   // The options of a difficult exercise's events are asked in the Dialogue mode only.
-  const bool dialogue_before = dialogue_;
   if (level == Level::kHard) dialogue_ = true;
-  outside.ExerciseDrawn(*exercise_, NewExerciseMessage(*exercise_, dialogue_before));
 }
 
 void Session::VoirLaSolution(WindowOutside& outside) {

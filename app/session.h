@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/exercise_link.h"
 #include "app/window_outside.h"
 #include "grading/practice.h"
 #include "platform/bitmap.h"
@@ -43,6 +44,11 @@ class Session {
   // What "Nouvel exercice..." does once the level is chosen: `seed` numbers the exercise, as
   // `terravel-lot exercice --graine` does.
   void NewExercise(Level level, std::uint32_t seed, WindowOutside& outside);
+  // The work a front end kept, taken up again: the exercise drawn again as "Nouvel exercice..."
+  // draws it, without its message, then `history` loaded in place of the reset's and replayed.
+  // The history comes from no file: its events count as not saved.
+  void Resume(const std::vector<std::string>& history, const std::optional<ExerciseLink>& exercise,
+              WindowOutside& outside);
   // The exercise drawn in the window while the pupil works on it: none once its solution is
   // seen, after "Retour début" or once another model replaces its own.
   const Exercise* ModelExercise() const;
@@ -73,6 +79,7 @@ class Session {
   void Dispatch(CommandId id, WindowOutside& outside);
   void NouvelExercice(WindowOutside& outside);
   void DrawNewExercise(Level level, std::uint32_t seed, WindowOutside& outside);
+  void SetExercise(Level level, std::uint32_t seed, WindowOutside& outside);
   void VoirLaSolution(WindowOutside& outside);
   void Compare();
 

@@ -42,6 +42,16 @@ constexpr std::array kTexts = {
     // Under the message of an exercise drawn in the page, before the address that opens it.
     NamedText{kExerciseLink, "ExerciseLink",
               "Le lien de cet exercice, à copier pour le donner\u00a0:"},
+    // The page, at its opening, when the browser's storage holds the work of the last visit.
+    NamedText{kResumeTitle, "ResumeTitle", "Reprendre le travail"},
+    NamedText{kResumeQuestion, "ResumeQuestion",
+              "Ce navigateur a gardé le travail de la dernière visite. Le reprendre\u00a0? "
+              "«\u00a0Recommencer\u00a0» l'efface."},
+    NamedText{kResume, "Resume", "&Reprendre"},
+    NamedText{kRestart, "Restart", "Re&commencer"},
+    NamedText{kStorageRefused, "StorageRefused",
+              "Ce navigateur ne garde pas le travail de la page\u00a0: à la prochaine visite, il "
+              "faudra recommencer. Pour le garder, sauvez la liste (Fichier, Sauver sous ...)."},
 };
 
 constexpr bool InIdOrder() {

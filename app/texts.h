@@ -35,6 +35,11 @@ enum class TextId : std::uint8_t {
   kDiscardTitle,
   kDiscardQuestion,
   kExerciseLink,
+  kResumeTitle,
+  kResumeQuestion,
+  kResume,
+  kRestart,
+  kStorageRefused,
 };
 
 struct NamedText {

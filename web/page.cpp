@@ -18,6 +18,8 @@
 #include "platform/bitmap.h"
 #include "platform/colour.h"
 #include "platform/cp1252.h"
+#include "platform/error.h"
+#include "platform/line_list.h"
 #include "web/web_outside.h"
 
 namespace terravel {
@@ -109,6 +111,34 @@ EMSCRIPTEN_KEEPALIVE void TerravelOpenLink(const char* fragment) {
   } else if (!request.error.empty()) {
     window.outside.InformationBox(request.error);
   }
+}
+
+// The work the page keeps in the browser's storage after every event, and nothing else: 0 the
+// history as a list's text (UTF-8, each line ended by CR LF), 1 the part after '#' of the link of
+// the exercise the pupil works on, empty when none. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* TerravelKeptWork(int part) {
+  using namespace terravel;
+  if (part == 0) {
+    const std::vector<std::uint8_t> list = EncodeLineList(TheSession().Model().history);
+    return Kept(Cp1252ToUtf8(std::string(list.begin(), list.end())));
+  }
+  const Exercise* exercise = TheSession().ModelExercise();
+  return Kept(exercise ? ExerciseFragment(exercise->level, exercise->seed) : "");
+}
+
+// The work kept at the last visit taken up again: the file `list` holds the list as
+// TerravelKeptWork gave it (a file, since a list may be larger than the stack that carries the
+// arguments), `exercise` is its link part. A list the reader refuses resumes no history.
+EMSCRIPTEN_KEEPALIVE void TerravelResume(const char* list, const char* exercise) {
+  using namespace terravel;
+  std::vector<std::string> history;
+  try {
+    history = ReadLineListFile(list);
+  } catch (const Error&) {
+    // Nothing to take up but the reset.
+  }
+  Window& window = TheWindow();
+  window.session.Resume(history, ReadExerciseFragment(exercise).exercise, window.outside);
 }
 
 // --- The table of commands, menus and texts, which the page builds its window from. ---

@@ -20,6 +20,7 @@ const Terravel = (() => {
   let commands = [];  // the module's table: {id, name, caption, place, shortcut, ...}
   let comparisonAsked = false;  // the command asked for the comparison window
   let modelShown = -1;  // the model's change last drawn
+  const pageTexts = new Map();  // the module's texts, by the key the page's elements name them by
   const sounds = [];  // the names of the sounds played, oldest first
 
   // --- The screen: the window's pixels scaled as a whole, by whole multiples when it grows. ---
@@ -599,6 +600,7 @@ const Terravel = (() => {
     return run(async () => {
       await module.ccall('TerravelRun', null, ['number'], [id], { async: true });
       refresh();
+      await keep();
     });
   }
 
@@ -780,6 +782,71 @@ const Terravel = (() => {
     });
   }
 
+  // « Reprendre » (true), the default, also for Escape and the close button, which lose nothing;
+  // « Recommencer » (false).
+  function resumeQuestion() {
+    const box = $('Reprise');
+    return new Promise((resolve) => {
+      const finish = (resume) => {
+        hideModal(box);
+        resolve(resume);
+      };
+      $('RepriseOui').onclick = () => finish(true);
+      $('RepriseNon').onclick = () => finish(false);
+      showModal(box, () => finish(true), (event) => {
+        if (event.key !== 'Enter') return false;
+        finish(document.activeElement !== $('RepriseNon'));
+        return true;
+      });
+      $('RepriseOui').focus();
+    });
+  }
+
+  // --- The work kept in the browser's storage for the next visit: the history and the
+  // exercise, after every event, and nothing else. ---
+
+  const kKeptKey = 'terravel-travail';
+  let keepRefused = false;
+
+  const keptWork = () => ({ liste: text('TerravelKeptWork', 0), exercice: text('TerravelKeptWork', 1) });
+
+  // A storage that is full or refused never stops the work: the page says so once.
+  async function keep() {
+    if (keepRefused || ended) return;
+    try {
+      window.localStorage.setItem(kKeptKey, JSON.stringify(keptWork()));
+    } catch (e) {
+      keepRefused = true;
+      await messageBox(1, pageTexts.get('StorageRefused'));
+    }
+  }
+
+  // At the opening: the work of the last visit, when it differs from what a new page holds, taken
+  // up again or wiped, as the pupil chooses. True once taken up.
+  async function resumeKeptWork() {
+    let kept = null;
+    try {
+      kept = JSON.parse(window.localStorage.getItem(kKeptKey));
+    } catch (e) {
+      return false;  // no storage, or nothing readable in it
+    }
+    if (typeof kept?.liste !== 'string' || typeof kept?.exercice !== 'string') return false;
+    const fresh = keptWork();
+    if (kept.liste === fresh.liste && kept.exercice === fresh.exercice) return false;
+    if (!(await resumeQuestion())) {
+      try { window.localStorage.removeItem(kKeptKey); } catch (e) { /* refused: nothing kept */ }
+      return false;
+    }
+    ensureFolder(kOpenedFolder);
+    const list = kOpenedFolder + '/reprise.lst';
+    module.FS.writeFile(list, kept.liste);
+    await module.ccall('TerravelResume', null, ['string', 'string'], [list, kept.exercice.slice(0, 1000)],
+                       { async: true });
+    module.FS.unlink(list);
+    refresh();
+    return true;
+  }
+
   function showSolution(html) {
     $('SolutionTexte').innerHTML = html;
     return untilClosed($('Solution'), $('SolutionOK'));
@@ -819,7 +886,7 @@ const Terravel = (() => {
 
   // The texts of the page's elements, from the module: data-text names one.
   function fillTexts() {
-    const texts = new Map();
+    const texts = pageTexts;
     for (let i = 0; i < call('TerravelTextCount'); ++i) {
       texts.set(text('TerravelText', i, 0), text('TerravelText', i, 1));
     }
@@ -1153,18 +1220,20 @@ const Terravel = (() => {
     });
     performance.mark('terravel-first-frame');
     document.documentElement.dataset.ready = 'true';
-    await openLink();
+    await run(async () => {
+      if (!(await resumeKeptWork())) await openLink();
+      await keep();
+    });
   }
 
   // An address that ends in "#exercice=moyen-42" opens that exercise; the module tells any other
   // part after '#' that it names none.
-  function openLink() {
-    const fragment = location.hash.slice(1);
-    if (fragment === '') return undefined;
-    return run(async () => {
-      await module.ccall('TerravelOpenLink', null, ['string'], [fragment], { async: true });
-      refresh();
-    });
+  async function openLink() {
+    // The arguments of a call cross on a small stack; no exercise's link is this long.
+    const fragment = location.hash.slice(1, 1001);
+    if (fragment === '') return;
+    await module.ccall('TerravelOpenLink', null, ['string'], [fragment], { async: true });
+    refresh();
   }
 
   window.addEventListener('DOMContentLoaded', start);

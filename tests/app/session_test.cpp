@@ -278,6 +278,49 @@ TEST_F(SessionTest, TheExerciseEndsWithItsSolutionTheResetOrAnotherModel) {
   EXPECT_NE(session_.ModelExercise(), nullptr);
 }
 
+TEST_F(SessionTest, ResumedWorkIsTheExerciseAndTheHistoryAsTheyWereButNotSaved) {
+  // The work as it stood: an exercise, two events on it.
+  session_.NewExercise(Level::kHard, 12, window_);
+  Run(CommandId::kStandard1);
+  Run(CommandId::kSedim);
+  Run(CommandId::kNivele);
+  const std::vector<std::string> history = session_.Model().history;
+  const Bitmap picture = session_.Model().Observe.Picture();
+  const Bitmap model = session_.Model().Modele;
+
+  Session next(Folder());
+  RecordingWindow window(next);
+  next.Start(window);
+  window.calls.clear();
+  next.Resume(history, ExerciseLink{Level::kHard, 12}, window);
+  // No box: the exercise's message was read at the last visit.
+  EXPECT_EQ(
+      std::count_if(window.calls.begin(), window.calls.end(),
+                    [](const std::string& call) { return call.find("Box") != std::string::npos; }),
+      0);
+  EXPECT_EQ(next.Model().history, history);
+  EXPECT_EQ(next.Model().Observe.Picture(), picture);
+  EXPECT_EQ(next.Model().Modele, model);
+  ASSERT_NE(next.ModelExercise(), nullptr);
+  EXPECT_EQ(ExerciseTitle(*next.ModelExercise()), "Exercice n° 12, niveau difficile");
+  EXPECT_TRUE(next.DialogueMode());
+  EXPECT_TRUE(next.Unsaved());
+  EXPECT_FALSE(next.Model().annuler_enabled);
+
+  // Without an exercise, the history alone; with none, the reset, saved.
+  Session plain(Folder());
+  RecordingWindow plain_window(plain);
+  plain.Start(plain_window);
+  plain.Resume(history, std::nullopt, plain_window);
+  EXPECT_EQ(plain.Model().history, history);
+  EXPECT_EQ(plain.ModelExercise(), nullptr);
+  EXPECT_TRUE(plain.Model().Modele.Empty());
+  EXPECT_TRUE(plain.Unsaved());
+  plain.Resume({}, std::nullopt, plain_window);
+  EXPECT_EQ(plain.Model().history, std::vector<std::string>{"S\351dimentation"});
+  EXPECT_FALSE(plain.Unsaved());
+}
+
 TEST_F(SessionTest, EveryBoxComesAfterTheWindowShowsTheStateSoFar) {
   // A damaged list: the box says the load failed over the reset section, not the one before.
   Run(CommandId::kSedim);

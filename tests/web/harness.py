@@ -108,10 +108,13 @@ class PageCase(unittest.TestCase):
         engine.resize()
         self.assert_no_problems()
 
-    def load(self, fragment=''):
-        """The page opened afresh, its downloads cleared; `fragment` ends its address ("#...")."""
+    def load(self, fragment='', kept=False):
+        """The page opened afresh, its downloads cleared; `fragment` ends its address ("#...").
+        Unless `kept`, the work that the page keeps in the browser's storage is wiped first."""
         for entry in DOWNLOADS.iterdir():
             entry.unlink()
+        if not kept:
+            self.js('try { localStorage.clear(); } catch (e) { /* not the page */ }')
         if fragment:
             # From the page itself, a new fragment alone would not open the page again.
             engine.open('about:blank')
@@ -126,11 +129,11 @@ class PageCase(unittest.TestCase):
     def address():
         return pathlib.Path(PAGE).resolve().as_uri()
 
-    def reload(self):
+    def reload(self, kept=False):
         """For a case that starts again: what the page did so far went right too."""
         self.assert_no_problems()
         engine.release_inputs()
-        self.load()
+        self.load(kept=kept)
 
     def assert_no_problems(self):
         # Nothing the page did was refused or failed.

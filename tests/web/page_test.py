@@ -8,6 +8,7 @@ the batch tool writes.
 
 Arguments: the engine (chromium, firefox or webkit), the page, the batch tool, the folder of the
 data files the page holds."""
+import json
 import random
 import re
 import struct
@@ -642,6 +643,101 @@ class PageTest(harness.PageCase):
         if printed is None:
             self.skipTest(f'{self.engine.name}: its driver cannot print, so the page count is not '
                           'checked there')
+
+    def kept(self):
+        return self.js("return [Object.keys(localStorage), localStorage.getItem('terravel-travail')]")
+
+    def test_work_kept_across_visits_resumed_or_restarted(self):
+        seed = self.exercise('moyen')[0]
+        self.click('Sedim')
+        self.click('Nivele')
+        history = self.history()
+        self.assertEqual(len(history), 3)
+        # After every event, the history and the exercise, and nothing else.
+        keys, stored = self.kept()
+        self.assertEqual(keys, ['terravel-travail'])
+        self.assertEqual(json.loads(stored), {'liste': ''.join(line + '\r\n' for line in history),
+                                              'exercice': f'exercice=moyen-{seed}'})
+
+        # The next visit asks; « Reprendre » takes the work up again, the exercise with it.
+        self.reload(kept=True)
+        wait_until(lambda: self.visible('Reprise'), 20, 'the question to resume')
+        self.assertEqual(self.text('RepriseText'),
+                         'Ce navigateur a gardé le travail de la dernière visite. Le reprendre\u00a0? '
+                         '«\u00a0Recommencer\u00a0» l\'efface.')
+        self.assertEqual(self.active(), 'RepriseOui')
+        self.click('RepriseOui')
+        self.idle()
+        self.assertIsNone(self.open_box())
+        self.assertEqual(self.history(), history)
+        self.assert_picture_of_history()
+        listing, model = self.work / 'reprise.lst', self.work / 'reprise.bmp'
+        lot('exercice', '--graine', seed, '--niveau', 'moyen', '--dossier', self.data, listing, model)
+        self.assert_picture(self.canvas('Modele'), decode_bmp24(model.read_bytes()))
+        self.assertEqual(self.text('TitreImprime'), f'Exercice n° {seed}, niveau moyen')
+
+        # Escape resumes too: nothing is lost. « Recommencer » wipes the work.
+        self.reload(kept=True)
+        wait_until(lambda: self.visible('Reprise'), 20, 'the question to resume')
+        self.keys(ESCAPE)
+        self.idle()
+        self.assertEqual(self.history(), history)
+        self.reload(kept=True)
+        wait_until(lambda: self.visible('Reprise'), 20, 'the question to resume')
+        self.click('RepriseNon')
+        self.idle()
+        self.assertEqual(self.history(), ['Sédimentation'])
+        self.assertEqual(self.text('TitreImprime'), '')
+        # Nothing left to resume: the page opens as usual.
+        self.reload(kept=True)
+        self.idle()
+        self.assertIsNone(self.open_box())
+        self.assertEqual(self.history(), ['Sédimentation'])
+
+        # A kept history resumes over an exercise's link, which the pupil may open again.
+        self.click('Sedim')
+        self.load('#exercice=facile-3', kept=True)
+        wait_until(lambda: self.visible('Reprise'), 20, 'the question to resume')
+        self.click('RepriseOui')
+        self.idle()
+        self.assertIsNone(self.open_box())
+        self.assertEqual(self.history(), ['Sédimentation', 'Sédimentation'])
+        # « Recommencer » leaves the link to open its exercise.
+        self.load('#exercice=facile-3', kept=True)
+        wait_until(lambda: self.visible('Reprise'), 20, 'the question to resume')
+        self.click('RepriseNon')
+        wait_until(lambda: self.visible('MessageBox'), 20, 'the exercise drawn')
+        self.assertTrue(self.text('MessageText').startswith('Exercice n° 3, niveau facile.'))
+        self.click('MessageOK')
+
+    def test_a_long_kept_list_is_resumed_whole(self):
+        # Far larger than the stack that carries a call's arguments.
+        lines = ['Sédimentation'] + ['Erosion', 'Granite'] * 10000
+        listing = self.work / 'longue.lst'
+        write_list(listing, lines)
+        self.js("localStorage.setItem('terravel-travail', JSON.stringify("
+                "{liste: arguments[0], exercice: ''}))", ''.join(line + '\r\n' for line in lines))
+        self.reload(kept=True)
+        wait_until(lambda: self.visible('Reprise'), 20, 'the question to resume')
+        self.click('RepriseOui')
+        self.idle()
+        self.assertIsNone(self.open_box())
+        self.assertEqual(self.count('#ListBox1 > div'), len(lines))
+        self.assertEqual(self.history()[-3:], lines[-3:])
+        self.assert_picture(self.canvas(), decode_bmp24(self.rendered(lines)))
+
+    def test_a_refused_storage_is_told_once_and_the_work_goes_on(self):
+        self.js("Storage.prototype.setItem = () => { throw new DOMException('plein', 'QuotaExceededError'); }")
+        self.click('Sedim')
+        self.close_box('Information',
+                       'Ce navigateur ne garde pas le travail de la page\u00a0: à la prochaine visite, '
+                       'il faudra recommencer. Pour le garder, sauvez la liste (Fichier, Sauver sous ...).')
+        self.click('Plissa')
+        self.click('Sedim')
+        self.assertIsNone(self.open_box())
+        self.assertEqual(self.history(), ['Sédimentation', 'Sédimentation', 'Compression',
+                                          'Sédimentation'])
+        self.assert_picture_of_history()
 
     # --- The model view, by pointer, touch and keyboard ---
 
