@@ -12,18 +12,32 @@ constexpr std::string_view kKey = "exercice=";
 constexpr std::size_t kQuoted = 40;
 
 std::string Quoted(std::string_view text) {
-  if (text.size() <= kQuoted) return "«\u00a0" + std::string(text) + "\u00a0»";
-  // Cut between two characters of UTF-8, never inside one.
-  std::size_t end = kQuoted;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return "«\u00a0" + std::string(text.substr(0, end)) + "…\u00a0»";
+  // Appended, not added up: GCC 12 sees a false overlap in "literal" + std::string&&.
+  std::string quoted = "«\u00a0";
+  if (text.size() <= kQuoted) {
+    quoted += text;
+  } else {
+    // Cut between two characters of UTF-8, never inside one.
+    std::size_t end = kQuoted;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    quoted += text.substr(0, end);
+    quoted += "…";
+  }
+  quoted += "\u00a0»";
+  return quoted;
 }
 
 std::string Refused(std::string_view fragment, const std::string& reason) {
-  return "Ce lien ne désigne aucun exercice (" + Quoted("#" + std::string(fragment)) +
-         ")\u00a0: " + reason +
-         " Un lien d'exercice finit par #exercice=niveau-numéro, par exemple "
-         "#exercice=moyen-42. La page s'ouvre sans exercice.";
+  std::string link = "#";
+  link += fragment;
+  std::string message = "Ce lien ne désigne aucun exercice (";
+  message += Quoted(link);
+  message += ")\u00a0: ";
+  message += reason;
+  message +=
+      " Un lien d'exercice finit par #exercice=niveau-numéro, par exemple #exercice=moyen-42. La "
+      "page s'ouvre sans exercice.";
+  return message;
 }
 
 }  // namespace
