@@ -762,44 +762,34 @@ const Terravel = (() => {
     if (compared) drawPicture($('Ecarts'), 2, false);
   }
 
-  function question(caption, message) {
-    const box = $('Question');
-    $('QuestionCaption').textContent = caption;
-    $('QuestionText').textContent = message;
+  // A box of two answers, true for `yes`, false for `no`; Escape, the close button and Enter
+  // off the buttons give `standing`, the answer whose button has the keyboard first.
+  function twoAnswers(box, yes, no, standing) {
     return new Promise((resolve) => {
-      const finish = (yes) => {
+      const finish = (answer) => {
         hideModal(box);
-        resolve(yes);
+        resolve(answer);
       };
-      $('QuestionOui').onclick = () => finish(true);
-      $('QuestionNon').onclick = () => finish(false);
-      showModal(box, () => finish(false), (event) => {
+      yes.onclick = () => finish(true);
+      no.onclick = () => finish(false);
+      showModal(box, () => finish(standing), (event) => {
         if (event.key !== 'Enter') return false;
-        finish(document.activeElement === $('QuestionOui'));
+        finish(standing);
         return true;
       });
-      $('QuestionNon').focus();
+      (standing ? yes : no).focus();
     });
   }
 
-  // « Reprendre » (true), the default, also for Escape and the close button, which lose nothing;
-  // « Recommencer » (false).
+  function question(caption, message) {
+    $('QuestionCaption').textContent = caption;
+    $('QuestionText').textContent = message;
+    return twoAnswers($('Question'), $('QuestionOui'), $('QuestionNon'), false);
+  }
+
+  // « Reprendre », which loses nothing, stands; « Recommencer » wipes the work kept.
   function resumeQuestion() {
-    const box = $('Reprise');
-    return new Promise((resolve) => {
-      const finish = (resume) => {
-        hideModal(box);
-        resolve(resume);
-      };
-      $('RepriseOui').onclick = () => finish(true);
-      $('RepriseNon').onclick = () => finish(false);
-      showModal(box, () => finish(true), (event) => {
-        if (event.key !== 'Enter') return false;
-        finish(document.activeElement !== $('RepriseNon'));
-        return true;
-      });
-      $('RepriseOui').focus();
-    });
+    return twoAnswers($('Reprise'), $('RepriseOui'), $('RepriseNon'), true);
   }
 
   // --- The work kept in the browser's storage for the next visit: the history and the
