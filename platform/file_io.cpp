@@ -766,20 +766,21 @@ void FileRewriter::Write(const std::filesystem::path& path, std::span<const std:
   }
   if (outcome.failed_step >= 0) Fail(kWriteFailed, path, outcome.error);
   if (!step.kept_old) return;
+  // The file swapped out becomes the spare; one that cannot be kept track of goes, as it did.
   struct stat swapped_out {};
-  if (::fstatat(step.folder, step.temporary.data(), &swapped_out, AT_SYMLINK_NOFOLLOW) != 0) return;
-  auto spare = std::make_unique<Spare>();
-  spare->path = path;
-  spare->target = step.target;
-  spare->name = step.temporary.data();
-  spare->device = swapped_out.st_dev;
-  spare->inode = swapped_out.st_ino;
-  spare->folder = Fd(::dup(step.folder));
-  if (spare->folder.Get() < 0) {
+  Fd folder(::dup(step.folder));
+  if (folder.Get() < 0 ||
+      ::fstatat(step.folder, step.temporary.data(), &swapped_out, AT_SYMLINK_NOFOLLOW) != 0) {
     ::unlinkat(step.folder, step.temporary.data(), 0);
     return;
   }
-  spare_ = std::move(spare);
+  spare_ = std::make_unique<Spare>();
+  spare_->path = path;
+  spare_->folder = std::move(folder);
+  spare_->target = step.target;
+  spare_->name = step.temporary.data();
+  spare_->device = swapped_out.st_dev;
+  spare_->inode = swapped_out.st_ino;
 }
 
 bool IsTemporaryName(std::string_view name) {
