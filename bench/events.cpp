@@ -22,6 +22,7 @@
 #include "section/compression.h"
 #include "section/distension.h"
 #include "section/granite.h"
+#include "section/labels.h"
 #include "section/sedimentation.h"
 
 namespace terravel::bench {
@@ -87,6 +88,13 @@ void Run(const std::vector<std::string>& keys) {
     throw Error("La coupe plissée des mesures n'appelle pas les opérations voulues.");
   }
   const std::vector<std::string> lesson = LessonList(kReplayEntries);
+  // Plutons and sediments only, the mix whose replay the page once did slowest.
+  std::vector<std::string> plutons{kSedimentation};
+  const std::string granite_mix[] = {kGranite, kSedimentation,
+                                     std::string(kGranite) + kSuffixCentre, kSedimentation};
+  while (plutons.size() < static_cast<std::size_t>(kReplayEntries)) {
+    plutons.push_back(granite_mix[plutons.size() % 4]);
+  }
   const auto nothing = [] {};
   const struct {
     const char* key;
@@ -102,6 +110,8 @@ void Run(const std::vector<std::string>& keys) {
       {"pluton", folded, nothing,
        [&] { PousseGranite(observe, sommet_granite, section.ImGranit, section.ImGranit0, 0); }},
       {"replay-1000", scene.Reset(), [&] { section.history = lesson; }, [&] { Rejouer(section); }},
+      {"replay-plutons-1000", scene.Reset(), [&] { section.history = plutons; },
+       [&] { Rejouer(section); }},
   };
   for (const auto& measure : measures) {
     if (!keys.empty() && std::find(keys.begin(), keys.end(), measure.key) == keys.end()) continue;

@@ -20,6 +20,7 @@ LABELS = {
     'distension': 'distension',
     'pluton': 'pluton granitique',
     'replay-1000': 'rejeu de 1 000 entrées',
+    'replay-plutons-1000': 'rejeu de 1 000 plutons et couches',
 }
 MAX_RATIO = 2.0
 MAX_FIRST_FRAME_MS = 1000
