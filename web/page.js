@@ -326,15 +326,7 @@ const Terravel = (() => {
       return;  // the command failed before writing it
     }
     const name = baseName(path);
-    const offer = (blob) => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = name;
-      document.body.append(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
-    };
+    const offer = (blob) => offerDownload(name, blob);
     if (/\.png$/i.test(name)) {
       // The same picture as the BMP just written, which is the working picture.
       const canvas = document.createElement('canvas');
@@ -343,6 +335,17 @@ const Terravel = (() => {
     } else {
       offer(new Blob([bytes], { type: 'application/octet-stream' }));
     }
+  }
+
+  // The browser's download of `blob` under `name`, into its folder of downloads.
+  function offerDownload(name, blob) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
   // --- Cursor, sound, help, end. ---
@@ -842,6 +845,216 @@ const Terravel = (() => {
     return untilClosed($('Solution'), $('SolutionOK'));
   }
 
+  // --- The teacher's tools: the worksheet of an exercise and the report of a class, made in the
+  // module from the textures in memory; the files chosen stay in the page. ---
+
+  const kTeacherFolder = '/professeur';
+
+  // The page's menu « Professeur », before the help's.
+  function addTeacherMenu() {
+    const item = (name, key, tool) => ({
+      name, caption: pageTexts.get(key), shortcut: '', action: () => run(tool), enabled: null,
+      checked: null,
+    });
+    menus.splice(menus.length - 1, 0, {
+      name: 'Professeur1', caption: pageTexts.get('TeacherMenu'), accessibleName: '',
+      items: [item('FicheExercice1', 'WorksheetItem', worksheetTool),
+              item('CorrigerClasse1', 'CorrectionItem', correctionTool)],
+    });
+  }
+
+  function showTeacherMessage(element, message) {
+    element.textContent = message;
+    element.hidden = message === '';
+    if (message !== '') centre(element.closest('.window'));
+  }
+
+  // What the module's tool made: the HTML file, then the table of a class.
+  function teacherFiles() {
+    const files = [];
+    for (const part of [0, 1]) {
+      const name = text('TerravelTeacherFile', part + 2);
+      if (name === '') continue;
+      const pointer = call('TerravelTeacherFile', part);
+      files.push({ name, bytes: module.HEAPU8.slice(pointer, pointer + call('TerravelTeacherFileSize', part)) });
+    }
+    return files;
+  }
+
+  function removeTree(path) {
+    let stat;
+    try { stat = module.FS.lstat(path); } catch (e) { return; }
+    if (module.FS.isDir(stat.mode)) {
+      for (const entry of module.FS.readdir(path)) {
+        if (entry !== '.' && entry !== '..') removeTree(path + '/' + entry);
+      }
+      module.FS.rmdir(path);
+    } else {
+      module.FS.unlink(path);
+    }
+  }
+
+  // A file the teacher chose, alone in the folder `folder` of the page's file system; a file the
+  // browser cannot read is a link to nothing there, which the module says it cannot open.
+  async function placeChosen(folder, file) {
+    ensureFolder(folder);
+    const path = folder + '/' + baseName(file.name);
+    try {
+      module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    } catch (e) {
+      module.FS.symlink(folder + '/illisible', path);
+    }
+    return path;
+  }
+
+  // A worksheet or a class report in a window of its own, to print or to download as it is.
+  function showDocument(title, files) {
+    $('DocumentTitre').textContent = title;
+    const view = $('DocumentVue');
+    view.srcdoc = new TextDecoder().decode(files[0].bytes);
+    $('DocumentNotes').hidden = files.length < 2;
+    $('DocumentImprimer').onclick = () => view.contentWindow.print();
+    const offer = (file) => offerDownload(file.name, new Blob([file.bytes], { type: 'application/octet-stream' }));
+    $('DocumentTelecharger').onclick = () => offer(files[0]);
+    $('DocumentNotes').onclick = () => offer(files[1]);
+    return untilClosed($('Document'), $('DocumentFermer'));
+  }
+
+  // A box of the tools whose OK button runs `make`, which gives the files made, or null once it
+  // has said what is wrong; the files, or null when the box is closed.
+  function toolBox(box, ok, cancel, first, make) {
+    return new Promise((resolve) => {
+      let working = false;
+      const finish = (files) => {
+        hideModal(box);
+        resolve(files);
+      };
+      const accept = async () => {
+        if (working) return;
+        working = true;
+        setBusy(true);
+        try {
+          await showBusy();
+          const files = await make();
+          if (files !== null) finish(files);
+        } finally {
+          setBusy(false);
+          working = false;
+        }
+      };
+      ok.onclick = accept;
+      cancel.onclick = () => finish(null);
+      showModal(box, () => finish(null), (event) => {
+        if (event.key !== 'Enter') return false;
+        if (document.activeElement === cancel) finish(null); else accept();
+        return true;
+      });
+      first.focus();
+    });
+  }
+
+  async function worksheetTool() {
+    const box = $('Fiche');
+    const message = $('FicheMessage');
+    showTeacherMessage(message, '');
+    const files = await toolBox(box, $('FicheOK'), $('FicheAnnuler'), $('FicheNumero'), async () => {
+      const level = Number(box.querySelector('input[name=FicheNiveau]:checked').value);
+      const error = module.ccall('TerravelWorksheet', 'string', ['number', 'string'],
+                                 [level, $('FicheNumero').value.slice(0, 100)]);
+      showTeacherMessage(message, error);
+      return error === '' ? teacherFiles() : null;
+    });
+    if (files !== null) await showDocument(pageTexts.get('WorksheetTitle'), files);
+  }
+
+  async function correctionTool() {
+    const box = $('Correction');
+    const message = $('CorrectionMessage');
+    showTeacherMessage(message, '');
+    const levels = $('CorrigeNiveau');
+    if (levels.options.length === 0) {
+      for (const [i, key] of ['LevelEasy', 'LevelMedium', 'LevelHard'].entries()) {
+        levels.append(new Option(pageTexts.get(key).replace('&', ''), String(i), i === 1, i === 1));
+      }
+    }
+    let key = null;
+    let copies = [];
+    const keyInput = $('CorrigeFichier');
+    const copiesInput = $('CopiesFichiers');
+    keyInput.value = '';
+    copiesInput.value = '';
+    $('CorrigeNom').textContent = pageTexts.get('NoFileChosen');
+    $('CopiesNoms').textContent = '';
+    $('CorrigeChoisir').onclick = () => keyInput.click();
+    keyInput.onchange = () => {
+      key = keyInput.files[0] ?? null;
+      $('CorrigeNom').textContent = key?.name ?? pageTexts.get('NoFileChosen');
+      $('CorrigeListe').checked = true;
+    };
+    // A level or a number given names the exercise as the key.
+    $('CorrigeNumero').oninput = levels.onchange = () => { $('CorrigeExercice').checked = true; };
+    // The copies in the order of their names, as a folder lists them: « copie2 » before « copie10 ».
+    const order = new Intl.Collator('fr', { numeric: true });
+    const setCopies = (files) => {
+      copies = [...files].sort((a, b) => order.compare(a.name, b.name));
+      $('CopiesNoms').textContent = copies.length === 0 ? ''
+        : pageTexts.get('CopiesChosen').replace('%n', String(copies.length)) +
+          copies.map((file) => file.name).join(', ');
+      showTeacherMessage(message, '');
+    };
+    $('CopiesChoisir').onclick = () => copiesInput.click();
+    copiesInput.onchange = () => setCopies(copiesInput.files);
+    // Files dropped anywhere on the page while the box is open are the copies.
+    const zone = $('CopiesZone');
+    const dragged = (event) => [...(event.dataTransfer?.types ?? [])].includes('Files');
+    const over = (event) => {
+      if (!dragged(event)) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = 'copy';
+      zone.classList.add('drop');
+    };
+    const leave = () => zone.classList.remove('drop');
+    const drop = (event) => {
+      if (!dragged(event)) return;
+      event.preventDefault();
+      leave();
+      setCopies(event.dataTransfer.files);
+    };
+    document.addEventListener('dragover', over);
+    document.addEventListener('dragleave', leave);
+    document.addEventListener('drop', drop);
+    let files;
+    try {
+      files = await toolBox(box, $('CorrectionOK'), $('CorrectionAnnuler'), $('CorrigeChoisir'), async () => {
+        const byList = $('CorrigeListe').checked;
+        if (byList && key === null) {
+          showTeacherMessage(message, pageTexts.get('KeyMissing'));
+          return null;
+        }
+        removeTree(kTeacherFolder);
+        ensureFolder(kTeacherFolder);
+        const keyPath = byList ? await placeChosen(kTeacherFolder + '/corrige', key) : '';
+        const folder = kTeacherFolder + '/copies';
+        ensureFolder(folder);
+        for (const [i, copy] of copies.entries()) {
+          await placeChosen(folder + '/' + String(i + 1).padStart(5, '0'), copy);
+        }
+        const error = module.ccall('TerravelCorrectClass', 'string',
+                                   ['string', 'number', 'string', 'string'],
+                                   [keyPath, Number(levels.value), $('CorrigeNumero').value.slice(0, 100), folder]);
+        removeTree(kTeacherFolder);
+        showTeacherMessage(message, error);
+        return error === '' ? teacherFiles() : null;
+      });
+    } finally {
+      document.removeEventListener('dragover', over);
+      document.removeEventListener('dragleave', leave);
+      document.removeEventListener('drop', drop);
+      leave();
+    }
+    if (files !== null) await showDocument(pageTexts.get('ReportTitle'), files);
+  }
+
   // --- Menus: a table, so that a menu is one more entry. ---
 
   let menus = [];
@@ -1200,6 +1413,7 @@ const Terravel = (() => {
     }
     readTable();
     fillTexts();
+    addTeacherMenu();
     buildMenus();
     wireWindow();
     $('GEOLOGIE').hidden = false;
