@@ -64,6 +64,8 @@ enum class TextId : std::uint8_t {
   kPrint,
   kDownload,
   kDownloadMarks,
+  // The page in a learning platform.
+  kPlatformFull,
 };
 
 struct NamedText {

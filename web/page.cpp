@@ -13,6 +13,7 @@
 
 #include "app/commands.h"
 #include "app/exercise_link.h"
+#include "app/scorm.h"
 #include "app/session.h"
 #include "app/teacher.h"
 #include "app/texts.h"
@@ -306,6 +307,14 @@ EMSCRIPTEN_KEEPALIVE const char* TerravelComparisonPart(int part) {
     default:
       return Kept(chronology ? SentencesHtml(*chronology) : "");
   }
+}
+
+// The mark of the last comparison as a learning platform's score out of 100; empty without an
+// exercise.
+EMSCRIPTEN_KEEPALIVE const char* TerravelScore() {
+  using namespace terravel;
+  const std::optional<Attempt>& attempt = TheSession().LastAttempt();
+  return Kept(attempt && attempt->chronology ? ScormScore(attempt->chronology->mark) : "");
 }
 
 // 0: the working picture; 1: the model; 2: the differences of the last comparison; 3: the step

@@ -459,6 +459,7 @@ const Terravel = (() => {
 
   function end() {
     ended = true;
+    platform?.finish();
     stopSound();
     closeMenus();
     $('Ended').hidden = false;
@@ -527,6 +528,7 @@ const Terravel = (() => {
       modelShown = changes;
       drawPicture(model, 1, true);
     }
+    if (comparisonAsked) platform?.score(text('TerravelScore'));
     const panel = $('Comparaison');
     if (call('TerravelComparisonOpen') !== 0 && (comparisonAsked || !panel.hidden)) {
       presentComparison();
@@ -803,9 +805,17 @@ const Terravel = (() => {
 
   const keptWork = () => ({ liste: text('TerravelKeptWork', 0), exercice: text('TerravelKeptWork', 1) });
 
-  // A storage that is full or refused never stops the work: the page says so once.
+  // A storage that is full or refused never stops the work: the page says so once. In a learning
+  // platform, the platform keeps it for the pupil, and the browser nothing.
   async function keep() {
     if (keepRefused || ended) return;
+    if (platform !== null) {
+      if (!platform.keep(JSON.stringify(keptWork()))) {
+        keepRefused = true;
+        await messageBox(1, pageTexts.get('PlatformFull'));
+      }
+      return;
+    }
     try {
       window.localStorage.setItem(kKeptKey, JSON.stringify(keptWork()));
     } catch (e) {
@@ -814,22 +824,38 @@ const Terravel = (() => {
     }
   }
 
-  // At the opening: the work of the last visit, when it differs from what a new page holds, taken
-  // up again or wiped, as the pupil chooses. True once taken up.
+  // The work kept as `keep` wrote it, when it differs from what a new page holds; else null.
+  function readKept(text) {
+    let kept = null;
+    try {
+      kept = JSON.parse(text);
+    } catch (e) {
+      return null;
+    }
+    if (typeof kept?.liste !== 'string' || typeof kept?.exercice !== 'string') return null;
+    const fresh = keptWork();
+    return kept.liste === fresh.liste && kept.exercice === fresh.exercice ? null : kept;
+  }
+
+  // At the opening: the work of the last visit taken up again or wiped, as the pupil chooses.
+  // True once taken up.
   async function resumeKeptWork() {
     let kept = null;
     try {
-      kept = JSON.parse(window.localStorage.getItem(kKeptKey));
+      kept = readKept(window.localStorage.getItem(kKeptKey));
     } catch (e) {
-      return false;  // no storage, or nothing readable in it
+      return false;  // no storage
     }
-    if (typeof kept?.liste !== 'string' || typeof kept?.exercice !== 'string') return false;
-    const fresh = keptWork();
-    if (kept.liste === fresh.liste && kept.exercice === fresh.exercice) return false;
+    if (kept === null) return false;
     if (!(await resumeQuestion())) {
       try { window.localStorage.removeItem(kKeptKey); } catch (e) { /* refused: nothing kept */ }
       return false;
     }
+    await resume(kept);
+    return true;
+  }
+
+  async function resume(kept) {
     ensureFolder(kOpenedFolder);
     const list = kOpenedFolder + '/reprise.lst';
     module.FS.writeFile(list, kept.liste);
@@ -837,7 +863,96 @@ const Terravel = (() => {
                        { async: true });
     module.FS.unlink(list);
     refresh();
-    return true;
+  }
+
+  // --- In a school's learning platform (SCORM 1.2): the platform gives the exercise and keeps
+  // the work and the mark. Outside one, none of this runs. ---
+
+  // The platform's API, as the standard search finds it: in this window or one that holds it,
+  // then in the window that opened it; null outside a platform.
+  function findPlatformApi() {
+    const search = (start) => {
+      let win = start;
+      for (let depth = 0; win && depth < 8; ++depth) {
+        try {
+          if (typeof win.API?.LMSInitialize === 'function') return win.API;
+          if (win.parent === win) return null;
+          win = win.parent;
+        } catch (e) {
+          return null;  // a frame of another site
+        }
+      }
+      return null;
+    };
+    let opener = null;
+    try { opener = window.opener; } catch (e) { /* another site's */ }
+    return search(window) ?? (opener ? search(opener) : null);
+  }
+
+  function learningPlatform(api) {
+    const started = Date.now();
+    let finished = false;
+    const get = (name) => String(api.LMSGetValue(name) ?? '');
+    const set = (name, value) => String(api.LMSSetValue(name, value)) === 'true';
+    return {
+      open: () => {
+        if (String(api.LMSInitialize('')) !== 'true') return false;
+        if (get('cmi.core.lesson_status') === 'not attempted') set('cmi.core.lesson_status', 'incomplete');
+        return true;
+      },
+      kept: () => get('cmi.suspend_data'),
+      // « moyen-42 », as a link ends: the exercise the teacher chose for this activity.
+      exercise: () => get('cmi.launch_data').trim(),
+      keep: (work) => {
+        const kept = set('cmi.suspend_data', work);
+        api.LMSCommit('');
+        return kept;
+      },
+      // The mark, when the pupil compares a section with an exercise's model; passed or failed
+      // by the platform's pass mark when it has one.
+      score: (score) => {
+        if (score === '') return;
+        set('cmi.core.score.min', '0');
+        set('cmi.core.score.max', '100');
+        set('cmi.core.score.raw', score);
+        const mastery = parseFloat(get('cmi.student_data.mastery_score'));
+        set('cmi.core.lesson_status',
+            Number.isNaN(mastery) ? 'completed' : Number(score) >= mastery ? 'passed' : 'failed');
+        api.LMSCommit('');
+      },
+      // The session ends; the next one takes the work up where it was left.
+      finish: () => {
+        if (finished) return;
+        finished = true;
+        const seconds = Math.floor((Date.now() - started) / 1000);
+        const two = (n) => String(n).padStart(2, '0');
+        set('cmi.core.session_time',
+            `${String(Math.floor(seconds / 3600)).padStart(4, '0')}:${two(Math.floor(seconds / 60) % 60)}:${two(seconds % 60)}`);
+        set('cmi.core.exit', 'suspend');
+        api.LMSCommit('');
+        api.LMSFinish('');
+      },
+    };
+  }
+
+  let platform = null;
+
+  // In a platform: the work it kept, taken up again at once (the platform asked already), or the
+  // exercise it gives, or the exercise of the address.
+  async function startInPlatform() {
+    const kept = readKept(platform.kept());
+    if (kept !== null) {
+      await resume(kept);
+      return;
+    }
+    const exercise = platform.exercise();
+    if (exercise === '') {
+      await openLink();
+      return;
+    }
+    const fragment = (exercise.startsWith('exercice=') ? '' : 'exercice=') + exercise.slice(0, 1000);
+    await module.ccall('TerravelOpenLink', null, ['string'], [fragment], { async: true });
+    refresh();
   }
 
   function showSolution(html) {
@@ -1330,6 +1445,8 @@ const Terravel = (() => {
     });
     // Closing the tab loses the events that no file has: the browser asks first.
     window.addEventListener('beforeunload', (event) => {
+      // In a platform that keeps the work, nothing is lost.
+      if (platform !== null && !keepRefused) return;
       if (ended || module === null || call('TerravelUnsaved') === 0) return;
       event.preventDefault();
       event.returnValue = '';
@@ -1424,8 +1541,18 @@ const Terravel = (() => {
     });
     performance.mark('terravel-first-frame');
     document.documentElement.dataset.ready = 'true';
+    const api = findPlatformApi();
+    if (api !== null) {
+      platform = learningPlatform(api);
+      if (platform.open()) {
+        window.addEventListener('pagehide', () => platform.finish());
+      } else {
+        platform = null;
+      }
+    }
     await run(async () => {
-      if (!(await resumeKeptWork())) await openLink();
+      if (platform !== null) await startInPlatform();
+      else if (!(await resumeKeptWork())) await openLink();
       await keep();
     });
   }

@@ -603,17 +603,25 @@ class PageTest(harness.PageCase):
 
     # --- The teacher's tools ---
 
-    def document_shown(self, title):
-        """The window of a worksheet or report, once its frame shows the document: its text."""
+    def document_shown(self, title, heading):
+        """The window of a worksheet or report, once its frame shows the document, `heading` in it,
+        pictures and all, in spite of the page's policy that refuses every request."""
         wait_until(lambda: self.visible('Document'), 60, 'the document made')
         self.assertEqual(self.text('DocumentTitre'), title)
-        # Shown as it is, pictures and all, in spite of the page's policy that refuses requests.
-        return wait_until(lambda: self.js('''
+        wait_until(lambda: self.js('''
             const frame = document.getElementById('DocumentVue').contentDocument;
             const pictures = [...(frame?.images ?? [])];
             return frame?.readyState === 'complete' && pictures.length > 0 &&
-                pictures.every((p) => p.complete && p.naturalWidth > 0) ? frame.body.innerText : null;'''),
-            20, 'the document shown')
+                pictures.every((p) => p.complete && p.naturalWidth > 0) &&
+                frame.body.innerText.includes(arguments[0]);''', heading),
+            20, f'{heading} shown')
+
+    def said(self, target, expected):
+        """The box of a tool, which works after the click has returned, says `expected`."""
+        try:
+            wait_until(lambda: self.visible(target) and self.text(target) == expected, 20, target)
+        except AssertionError:
+            self.assertEqual(self.text(target), expected)
 
     def test_worksheet_shown_printed_and_downloaded_as_the_batch_tool_writes_it(self):
         sheet = self.work / 'fiche.html'
@@ -629,13 +637,12 @@ class PageTest(harness.PageCase):
             with self.subTest(typed=typed):
                 self.on('FicheNumero', 0, f'node.value = {json.dumps(typed)}')
                 self.click('FicheOK')
-                self.assertEqual(self.text('FicheMessage'), message)
+                self.said('FicheMessage', message)
                 self.assertEqual(self.open_box(), 'Fiche')
         self.click('#FicheNiveau input', 2)
         self.type_into('FicheNumero', '42')
         self.keys(ENTER)
-        shown = self.document_shown("Fiche d'exercice")
-        self.assertIn('Exercice de géologie n° 42, niveau difficile', shown)
+        self.document_shown("Fiche d'exercice", 'Exercice de géologie n° 42, niveau difficile')
         self.assert_same_document(self.attribute('DocumentVue', 'srcdoc').encode('utf-8'),
                                   sheet.read_bytes(), 'the worksheet shown')
         self.assertFalse(self.visible('DocumentNotes'))
@@ -656,14 +663,14 @@ class PageTest(harness.PageCase):
         """`files` ({name: bytes}) dropped on the page, as from a file manager."""
         self.js('''
             const transfer = new DataTransfer();
-            for (const [name, data] of Object.entries(arguments[0])) {
+            for (const [name, data] of arguments[0]) {
               const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
               transfer.items.add(new File([bytes], name));
             }
             for (const type of ['dragenter', 'dragover', 'drop']) {
               document.getElementById('ModalLayer').dispatchEvent(
                   new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }));
-            }''', {name: base64.b64encode(data).decode('ascii') for name, data in files.items()})
+            }''', [[name, base64.b64encode(data).decode('ascii')] for name, data in files.items()])
 
     def test_class_corrected_in_the_page_as_the_batch_tool_corrects_it(self):
         key, model = self.work / 'corrige.lst', self.work / 'corrige.bmp'
@@ -692,8 +699,7 @@ class PageTest(harness.PageCase):
             return report.read_bytes(), marks.read_bytes()
 
         def corrected(title, expected):
-            shown = self.document_shown('Rapport de la classe')
-            self.assertIn(title, shown)
+            self.document_shown('Rapport de la classe', title)
             self.assertTrue(self.visible('DocumentNotes'))
             self.click('DocumentTelecharger')
             self.click('DocumentNotes')
@@ -710,13 +716,13 @@ class PageTest(harness.PageCase):
         self.menu('Professeur1', 'CorrigerClasse1')
         self.assertEqual(self.open_box(), 'Correction')
         self.click('CorrectionOK')
-        self.assertEqual(self.text('CorrectionMessage'),
+        self.said('CorrectionMessage',
                          "Choisissez le corrigé\u00a0: sa liste d'événements, ou le niveau et le "
                          "numéro de l'exercice.")
         self.engine.set_files('#CorrigeFichier', [key])
         self.assertEqual(self.text('CorrigeNom'), 'corrige.lst')
         self.click('CorrectionOK')
-        self.assertEqual(self.text('CorrectionMessage'),
+        self.said('CorrectionMessage',
                          'Choisissez les listes des élèves\u00a0: plusieurs fichiers à la fois, ou '
                          'déposez-les sur cette fenêtre.')
         self.engine.set_files('#CopiesFichiers', [ordered[3], ordered[1], ordered[0], ordered[2]])
@@ -743,7 +749,7 @@ class PageTest(harness.PageCase):
         self.engine.set_files('#CorrigeFichier', [letter])
         self.engine.set_files('#CopiesFichiers', [ordered[0]])
         self.click('CorrectionOK')
-        self.assertEqual(self.text('CorrectionMessage'),
+        self.said('CorrectionMessage',
                          "Le corrigé «\u00a0lettre.txt\u00a0» n'est pas une liste d'événements\u00a0: "
                          "sa première ligne n'est pas «\u00a0Sédimentation\u00a0».")
         self.keys(ESCAPE)
