@@ -83,11 +83,9 @@ constexpr std::array kTexts = {
     NamedText{kDownload, "Download", "&Télécharger"},
     NamedText{kDownloadMarks, "DownloadMarks", "Télécharger les &notes (CSV)"},
     // The page in a learning platform, when the platform refuses to keep the work.
-    NamedText{
-        kPlatformFull, "PlatformFull",
-        "La plateforme ne garde plus ce travail (elle en garde 4096 caractères au plus)\u00a0: "
-        "à la prochaine séance, il faudra recommencer. Pour le garder, sauvez la liste "
-        "(Fichier, Sauver sous ...)."},
+    NamedText{kPlatformFull, "PlatformFull",
+              "La plateforme refuse de garder ce travail\u00a0: à la prochaine séance, il faudra "
+              "recommencer. Pour le garder, sauvez la liste (Fichier, Sauver sous ...)."},
 };
 
 constexpr bool InIdOrder() {

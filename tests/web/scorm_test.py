@@ -222,6 +222,35 @@ class SessionTest(unittest.TestCase):
         self.assertEqual(json.loads(self.cmi('suspend_data'))['liste'],
                          ''.join(line + '\r\n' for line in answer))
 
+    def test_a_launch_data_that_names_no_exercise_is_told_and_the_page_opens_as_usual(self):
+        self.launch({'launch_data': 'moyen'})
+        self.assertEqual(self.open_box(), 'MessageBox')
+        self.assertTrue(self.page("document.getElementById('MessageText').textContent").startswith(
+            'Ce lien ne désigne aucun exercice («\u00a0#exercice=moyen\u00a0»)'))
+        self.click('MessageOK')
+        self.assertEqual(self.history(), ['Sédimentation'])
+        self.assertEqual(self.page("document.getElementById('TitreImprime').textContent"), '')
+
+    def test_work_the_platform_cannot_keep_is_told_once_and_goes_on(self):
+        # Longer than the suspend data that scorm-again takes, as platforms do, beyond the 4096
+        # characters of the standard: 64000.
+        listing = self.folder / 'longue.lst'
+        write_list(listing, ['Sédimentation'] * 4000)
+        self.launch({})
+        self.assertIsNone(self.open_box())
+        self.click('Charger1')
+        self.driver.find_element('css selector', '#FileInput').send_keys(str(listing))
+        self.click('FileOK')
+        wait_until(lambda: self.open_box() == 'MessageBox', 20, 'the work refused')
+        self.assertTrue(self.page("document.getElementById('MessageText').textContent").startswith(
+            'La plateforme refuse de garder ce travail'))
+        self.click('MessageOK')
+        self.assertEqual(len(self.history()), 4000)
+        # Compression, which the full section takes: the next event is not told again.
+        self.click('Plissa')
+        self.assertIsNone(self.open_box())
+        self.assertEqual(self.history()[-1], 'Compression')
+
 
 def main():
     global PACKAGE, MAKER, PAGE, LOT, DATA, RUNTIME
