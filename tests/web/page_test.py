@@ -54,8 +54,8 @@ def png_rows(png):
 
 def same_pictures(html):
     """`html` with each PNG picture replaced by a digest of its pixels. The page holds no libpng
-    (Debian has none for WebAssembly) and writes its PNG files uncompressed: the same pictures, in
-    other bytes than the batch tool's."""
+    (Debian has none for WebAssembly) and compresses its PNG files with a deflate of its own: the
+    same pictures, in other bytes than the batch tool's."""
     return re.sub(rb'data:image/png;base64,([A-Za-z0-9+/=]+)',
                   lambda m: b'png:' + hashlib.sha256(png_rows(base64.b64decode(m.group(1)))).hexdigest().encode(),
                   html)
