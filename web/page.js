@@ -901,7 +901,7 @@ const Terravel = (() => {
         return true;
       },
       kept: () => get('cmi.suspend_data'),
-      // « moyen-42 », as a link ends: the exercise the teacher chose for this activity.
+      // "moyen-42", as a link ends: the exercise the teacher chose for this activity.
       exercise: () => get('cmi.launch_data').trim(),
       keep: (work) => {
         const kept = set('cmi.suspend_data', work);
@@ -965,7 +965,7 @@ const Terravel = (() => {
 
   const kTeacherFolder = '/professeur';
 
-  // The page's menu « Professeur », before the help's.
+  // The page's menu Professeur, before the help's.
   function addTeacherMenu() {
     const item = (name, key, tool) => ({
       name, caption: pageTexts.get(key), shortcut: '', action: () => run(tool), enabled: null,
@@ -1108,7 +1108,7 @@ const Terravel = (() => {
     };
     // A level or a number given names the exercise as the key.
     $('CorrigeNumero').oninput = levels.onchange = () => { $('CorrigeExercice').checked = true; };
-    // The copies in the order of their names, as a folder lists them: « copie2 » before « copie10 ».
+    // The copies in the order of their names, as a folder lists them: copie2 before copie10.
     const order = new Intl.Collator('fr', { numeric: true });
     const setCopies = (files) => {
       copies = [...files].sort((a, b) => order.compare(a.name, b.name));
