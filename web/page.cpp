@@ -363,6 +363,11 @@ EMSCRIPTEN_KEEPALIVE const char* TerravelTeacherFile(int part) {
   }
 }
 
+// The tool's last files, once the page has read them.
+EMSCRIPTEN_KEEPALIVE void TerravelTeacherRelease() {
+  TheWindow().teacher = {};
+}
+
 // The size in bytes of part 0 or 1 of TerravelTeacherFile.
 EMSCRIPTEN_KEEPALIVE int TerravelTeacherFileSize(int part) {
   const terravel::TeacherResult& made = TheWindow().teacher;

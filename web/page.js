@@ -993,6 +993,8 @@ const Terravel = (() => {
       const pointer = call('TerravelTeacherFile', part);
       files.push({ name, bytes: module.HEAPU8.slice(pointer, pointer + call('TerravelTeacherFileSize', part)) });
     }
+    // A class's report may take megabytes: the module's copy goes at once.
+    call('TerravelTeacherRelease');
     return files;
   }
 
@@ -1023,7 +1025,7 @@ const Terravel = (() => {
   }
 
   // A worksheet or a class report in a window of its own, to print or to download as it is.
-  function showDocument(title, files) {
+  async function showDocument(title, files) {
     $('DocumentTitre').textContent = title;
     const view = $('DocumentVue');
     view.srcdoc = new TextDecoder().decode(files[0].bytes);
@@ -1032,7 +1034,8 @@ const Terravel = (() => {
     const offer = (file) => offerDownload(file.name, new Blob([file.bytes], { type: 'application/octet-stream' }));
     $('DocumentTelecharger').onclick = () => offer(files[0]);
     $('DocumentNotes').onclick = () => offer(files[1]);
-    return untilClosed($('Document'), $('DocumentFermer'));
+    await untilClosed($('Document'), $('DocumentFermer'));
+    view.removeAttribute('srcdoc');
   }
 
   // A box of the tools whose OK button runs `make`, which gives the files made, or null once it
