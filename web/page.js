@@ -1030,11 +1030,30 @@ const Terravel = (() => {
     const view = $('DocumentVue');
     view.srcdoc = new TextDecoder().decode(files[0].bytes);
     $('DocumentNotes').hidden = files.length < 2;
-    $('DocumentImprimer').onclick = () => view.contentWindow.print();
+    const print = () => view.contentWindow.print();
+    $('DocumentImprimer').onclick = print;
     const offer = (file) => offerDownload(file.name, new Blob([file.bytes], { type: 'application/octet-stream' }));
     $('DocumentTelecharger').onclick = () => offer(files[0]);
     $('DocumentNotes').onclick = () => offer(files[1]);
-    await untilClosed($('Document'), $('DocumentFermer'));
+    const box = $('Document');
+    await new Promise((resolve) => {
+      const done = () => {
+        hideModal(box);
+        resolve();
+      };
+      $('DocumentFermer').onclick = done;
+      showModal(box, done, (event) => {
+        // Ctrl+P prints the document shown, not the page behind it.
+        if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'p') {
+          print();
+          return true;
+        }
+        if (event.key !== 'Enter') return false;
+        done();
+        return true;
+      });
+      $('DocumentFermer').focus();
+    });
     view.removeAttribute('srcdoc');
   }
 

@@ -18,8 +18,8 @@ import sys
 import zlib
 
 import harness
-from harness import (DOWN, ENTER, ESCAPE, F1, LEFT, RIGHT, SPACE, TAB, UP, decode_bmp24, lot,
-                     wait_until, write_list)
+from harness import (CONTROL, DOWN, ENTER, ESCAPE, F1, LEFT, RIGHT, SPACE, TAB, UP, decode_bmp24,
+                     lot, wait_until, write_list)
 
 # Random histories of each engine's run, each checked against the batch tool.
 HISTORIES = 40
@@ -649,6 +649,11 @@ class PageTest(harness.PageCase):
         # Printed alone, not the page around it.
         self.js("document.getElementById('DocumentVue').contentWindow.print = () => { window.sheetPrinted = true; }")
         self.click('DocumentImprimer')
+        self.assertTrue(self.js('return window.sheetPrinted === true'))
+        # Ctrl+P too, which would print the page behind it.
+        self.js('window.sheetPrinted = false')
+        self.act([self.key_source([{'type': 'keyDown', 'value': CONTROL}, *self.press('p'),
+                                   {'type': 'keyUp', 'value': CONTROL}])])
         self.assertTrue(self.js('return window.sheetPrinted === true'))
         self.click('DocumentTelecharger')
         self.assert_same_document(self.downloaded('fiche-difficile-42.html'), sheet.read_bytes(),
