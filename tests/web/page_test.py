@@ -706,10 +706,11 @@ class PageTest(harness.PageCase):
         def corrected(title, expected):
             self.document_shown('Rapport de la classe', title)
             self.assertTrue(self.visible('DocumentNotes'))
+            # One after the other, as MiniBrowser may drop a download begun during another.
             self.click('DocumentTelecharger')
+            self.assert_same_document(self.downloaded('rapport.html'), expected[0], 'the report downloaded')
             self.click('DocumentNotes')
             self.assertEqual(self.downloaded('notes.csv'), expected[1])
-            self.assert_same_document(self.downloaded('rapport.html'), expected[0], 'the report downloaded')
             self.assert_same_document(self.attribute('DocumentVue', 'srcdoc').encode('utf-8'),
                                       expected[0], 'the report shown')
             self.click('DocumentFermer')
