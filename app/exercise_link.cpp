@@ -42,6 +42,15 @@ std::string Refused(std::string_view fragment, const std::string& reason) {
 
 }  // namespace
 
+std::optional<std::uint32_t> ReadSeed(std::string_view digits) {
+  std::uint32_t seed = 0;
+  const char* const last = digits.data() + digits.size();
+  const auto [end, status] = std::from_chars(digits.data(), last, seed);
+  // Digits only: from_chars takes no sign or space, but a number too large is refused too.
+  if (digits.empty() || status != std::errc() || end != last) return std::nullopt;
+  return seed;
+}
+
 std::string ExerciseFragment(Level level, std::uint32_t seed) {
   return std::string(kKey) + LevelName(level) + "-" + std::to_string(seed);
 }
@@ -63,17 +72,14 @@ LinkRequest ReadExerciseFragment(std::string_view fragment) {
     return {std::nullopt, Refused(fragment, "le numéro de l'exercice manque.")};
   }
   const std::string_view number = value.substr(dash + 1);
-  std::uint32_t seed = 0;
-  const char* const last = number.data() + number.size();
-  const auto [end, status] = std::from_chars(number.data(), last, seed);
-  // Digits only: from_chars takes no sign or space, but a number too large is refused too.
-  if (status != std::errc() || end != last) {
+  const std::optional<std::uint32_t> seed = ReadSeed(number);
+  if (!seed) {
     return {
         std::nullopt,
         Refused(fragment, "le numéro " + Quoted(number) + " n'est pas un nombre entier de 0 à " +
                               std::to_string(std::numeric_limits<std::uint32_t>::max()) + ".")};
   }
-  return {ExerciseLink{*level, seed}, {}};
+  return {ExerciseLink{*level, *seed}, {}};
 }
 
 }  // namespace terravel

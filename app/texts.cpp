@@ -52,6 +52,40 @@ constexpr std::array kTexts = {
     NamedText{kStorageRefused, "StorageRefused",
               "Ce navigateur ne garde pas le travail de la page\u00a0: à la prochaine visite, il "
               "faudra recommencer. Pour le garder, sauvez la liste (Fichier, Sauver sous ...)."},
+    // The teacher's tools of the page: the menu, the worksheet, the correction of a class and
+    // the window that shows what they make.
+    NamedText{kTeacherMenu, "TeacherMenu", "&Professeur"},
+    NamedText{kWorksheetItem, "WorksheetItem", "&Fiche d'exercice..."},
+    NamedText{kCorrectionItem, "CorrectionItem", "&Corriger une classe..."},
+    NamedText{kWorksheetTitle, "WorksheetTitle", "Fiche d'exercice"},
+    NamedText{kExerciseNumber, "ExerciseNumber", "N&uméro de l'exercice\u00a0:"},
+    NamedText{kShowWorksheet, "ShowWorksheet", "&Voir la fiche"},
+    NamedText{kCorrectionTitle, "CorrectionTitle", "Corriger une classe"},
+    NamedText{kKeyGroup, "KeyGroup", "Corrigé"},
+    NamedText{kKeyList, "KeyList", "Une &liste d'événements"},
+    NamedText{kKeyExercise, "KeyExercise", "Un e&xercice"},
+    NamedText{kChooseFile, "ChooseFile", "C&hoisir un fichier…"},
+    NamedText{kNoFileChosen, "NoFileChosen", "Aucun fichier choisi"},
+    NamedText{kCopiesGroup, "CopiesGroup", "Listes des élèves"},
+    NamedText{kChooseCopies, "ChooseCopies", "Choisir les co&pies…"},
+    NamedText{kDropCopies, "DropCopies",
+              "Plusieurs fichiers à la fois, ou déposés sur cette fenêtre."},
+    // Followed by the names of the files, after the number of them in place of %n.
+    NamedText{kCopiesChosen, "CopiesChosen", "Copies choisies (%n)\u00a0: "},
+    NamedText{kCorrect, "Correct", "&Corriger"},
+    NamedText{kNothingSent, "NothingSent",
+              "Les fichiers restent sur cet ordinateur\u00a0: rien n'est envoyé."},
+    NamedText{kKeyMissing, "KeyMissing",
+              "Choisissez le corrigé\u00a0: sa liste d'événements, ou le niveau et le numéro de "
+              "l'exercice."},
+    NamedText{kReportTitle, "ReportTitle", "Rapport de la classe"},
+    NamedText{kPrint, "Print", "&Imprimer"},
+    NamedText{kDownload, "Download", "&Télécharger"},
+    NamedText{kDownloadMarks, "DownloadMarks", "Télécharger les &notes (CSV)"},
+    // The page in a learning platform, when the platform refuses to keep the work.
+    NamedText{kPlatformFull, "PlatformFull",
+              "La plateforme refuse de garder ce travail\u00a0: à la prochaine séance, il faudra "
+              "recommencer. Pour le garder, sauvez la liste (Fichier, Sauver sous ...)."},
 };
 
 constexpr bool InIdOrder() {

@@ -40,6 +40,32 @@ enum class TextId : std::uint8_t {
   kResume,
   kRestart,
   kStorageRefused,
+  // The teacher's tools of the page.
+  kTeacherMenu,
+  kWorksheetItem,
+  kCorrectionItem,
+  kWorksheetTitle,
+  kExerciseNumber,
+  kShowWorksheet,
+  kCorrectionTitle,
+  kKeyGroup,
+  kKeyList,
+  kKeyExercise,
+  kChooseFile,
+  kNoFileChosen,
+  kCopiesGroup,
+  kChooseCopies,
+  kDropCopies,
+  kCopiesChosen,
+  kCorrect,
+  kNothingSent,
+  kKeyMissing,
+  kReportTitle,
+  kPrint,
+  kDownload,
+  kDownloadMarks,
+  // The page in a learning platform.
+  kPlatformFull,
 };
 
 struct NamedText {

@@ -581,12 +581,9 @@ int CorrigerCommand(const Words& words, Context& context) {
   if (!Reset(reset, outside, err, folders)) return kExitFailure;
 
   // 2. The key, which every copy is graded against, and the title of the report.
-  std::optional<ReplayedList> key;
-  std::string title;
+  std::optional<ClassKey> key;
   if (choice) {
-    Exercise exercise = DrawExerciseFrom(reset, choice->seed, choice->level);
-    title = ExerciseTitle(exercise);
-    key = std::move(exercise.key);
+    key = ExerciseClassKey(reset, choice->seed, choice->level);
   } else {
     const std::string& key_name = words.positional[0];
     std::vector<std::string> key_lines;
@@ -595,10 +592,9 @@ int CorrigerCommand(const Words& words, Context& context) {
       return kExitFailure;
     }
     ReportIgnoredLines(err, key_lines, ShownName(key_name));
-    title = "Correction d'après « " + ShownName(fs::path(key_name).filename().string()) + " »";
-    key = Replay(reset, std::move(key_lines), true);
+    key = ListClassKey(reset, key_name, std::move(key_lines));
   }
-  ClassReport class_report(title, *key);
+  ClassReport class_report(key->title, key->key);
 
   // 3. Each copy in turn; one that cannot be read or graded gets its row with the reason, and
   //    the others go on. Names are shown escaped, so that none rewrites the terminal.
@@ -616,18 +612,14 @@ int CorrigerCommand(const Words& words, Context& context) {
     }
     std::vector<std::string> lines;
     std::optional<std::string> reason = ReadListOrReason(copies[i], lines);
-    if (!reason) {
+    if (reason) {
+      class_report.AddFailed(name, *reason);
+    } else {
       ReportIgnoredLines(err, lines, shown_path);
-      const ReplayedList pupil = Replay(reset, std::move(lines), false);
-      try {
-        class_report.AddGraded(name, reset, pupil, GradeList(*key, pupil));
-      } catch (const Error& error) {
-        reason = error.what();
-      }
+      reason = AddCopy(class_report, reset, *key, name, std::move(lines));
     }
     if (reason) {
       Diagnose(err, "« " + shown_path + " » : " + *reason);
-      class_report.AddFailed(name, *reason);
       all_graded = false;
     }
   }

@@ -13,7 +13,9 @@
 
 #include "app/commands.h"
 #include "app/exercise_link.h"
+#include "app/scorm.h"
 #include "app/session.h"
+#include "app/teacher.h"
 #include "app/texts.h"
 #include "platform/bitmap.h"
 #include "platform/colour.h"
@@ -34,6 +36,8 @@ struct Window {
   // What the page last read of a picture: RGBA bytes, opaque.
   std::vector<std::uint8_t> rgba;
   std::string text;
+  // What the teacher's tool last made.
+  TeacherResult teacher;
 };
 
 Window& TheWindow() {
@@ -77,6 +81,17 @@ const Bitmap& Shown(int which) {
 const char* Kept(std::string text) {
   TheWindow().text = std::move(text);
   return TheWindow().text.c_str();
+}
+
+// 0 facile, 1 moyen, 2 difficile, as the page's level buttons are numbered.
+Level LevelOf(int level) {
+  return level == 0 ? Level::kEasy : level == 2 ? Level::kHard : Level::kMedium;
+}
+
+// The tool's result kept for the page to read; "" when made, else why not.
+const char* Made(TeacherResult result) {
+  TheWindow().teacher = std::move(result);
+  return TheWindow().teacher.error.c_str();
 }
 
 std::optional<CommandId> IdOf(int command) {
@@ -294,6 +309,14 @@ EMSCRIPTEN_KEEPALIVE const char* TerravelComparisonPart(int part) {
   }
 }
 
+// The mark of the last comparison as a learning platform's score out of 100; empty without an
+// exercise.
+EMSCRIPTEN_KEEPALIVE const char* TerravelScore() {
+  using namespace terravel;
+  const std::optional<Attempt>& attempt = TheSession().LastAttempt();
+  return Kept(attempt && attempt->chronology ? ScormScore(attempt->chronology->mark) : "");
+}
+
 // 0: the working picture; 1: the model; 2: the differences of the last comparison; 3: the step
 // of the history shown.
 EMSCRIPTEN_KEEPALIVE int TerravelPictureWidth(int which) {
@@ -305,6 +328,50 @@ EMSCRIPTEN_KEEPALIVE int TerravelPictureHeight(int which) {
 // Width x height x 4 bytes, valid until the next call.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* TerravelPictureRgba(int which) {
   return terravel::ToRgba(terravel::Shown(which));
+}
+
+// --- The teacher's tools, from the textures in memory; nothing leaves the page. ---
+
+// The worksheet of exercise `number`, as typed, of `level`: "" once made, else why not.
+EMSCRIPTEN_KEEPALIVE const char* TerravelWorksheet(int level, const char* number) {
+  using namespace terravel;
+  return Made(Worksheet(TheSession().Model().ResetCopy(), LevelOf(level), number));
+}
+
+// The report of the class whose lists are the files under the folder `copies`, graded against the
+// list in the file `key_list` or, when it is empty, against exercise `number` of `level`.
+EMSCRIPTEN_KEEPALIVE const char* TerravelCorrectClass(const char* key_list, int level,
+                                                      const char* number, const char* copies) {
+  using namespace terravel;
+  return Made(CorrectClass(TheSession().Model().ResetCopy(),
+                           ClassKeyChoice{key_list, LevelOf(level), number}, copies));
+}
+
+// Of the tool's last files: 0 the HTML's bytes, 1 the table's; 2 the HTML's name, 3 the table's,
+// "" when there is none. Valid until the next tool.
+EMSCRIPTEN_KEEPALIVE const char* TerravelTeacherFile(int part) {
+  const terravel::TeacherResult& made = TheWindow().teacher;
+  switch (part) {
+    case 0:
+      return made.html.c_str();
+    case 1:
+      return made.csv.c_str();
+    case 2:
+      return made.html_name.c_str();
+    default:
+      return made.csv.empty() ? "" : terravel::kMarksName;
+  }
+}
+
+// The tool's last files, once the page has read them.
+EMSCRIPTEN_KEEPALIVE void TerravelTeacherRelease() {
+  TheWindow().teacher = {};
+}
+
+// The size in bytes of part 0 or 1 of TerravelTeacherFile.
+EMSCRIPTEN_KEEPALIVE int TerravelTeacherFileSize(int part) {
+  const terravel::TeacherResult& made = TheWindow().teacher;
+  return static_cast<int>(part == 0 ? made.html.size() : made.csv.size());
 }
 
 }  // extern "C"

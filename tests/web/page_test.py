@@ -8,6 +8,8 @@ the batch tool writes.
 
 Arguments: the engine (chromium, firefox or webkit), the page, the batch tool, the folder of the
 data files the page holds."""
+import base64
+import hashlib
 import json
 import random
 import re
@@ -16,8 +18,8 @@ import sys
 import zlib
 
 import harness
-from harness import (DOWN, ENTER, ESCAPE, F1, LEFT, RIGHT, SPACE, TAB, UP, decode_bmp24, lot,
-                     wait_until, write_list)
+from harness import (CONTROL, DOWN, ENTER, ESCAPE, F1, LEFT, RIGHT, SPACE, TAB, UP, decode_bmp24,
+                     lot, wait_until, write_list)
 
 # Random histories of each engine's run, each checked against the batch tool.
 HISTORIES = 40
@@ -37,7 +39,39 @@ def pdf_pages(pdf):
     return sum(len(re.findall(rb'/Type\s*/Page(?![a-zA-Z])', text)) for text in texts)
 
 
+def png_rows(png):
+    """The header and the unpacked rows of a PNG file."""
+    at, header, data = 8, b'', b''
+    while at < len(png):
+        size, kind = struct.unpack_from('>I4s', png, at)
+        if kind == b'IHDR':
+            header = png[at + 8:at + 8 + size]
+        elif kind == b'IDAT':
+            data += png[at + 8:at + 8 + size]
+        at += 12 + size
+    return header + zlib.decompress(data)
+
+
+def same_pictures(html):
+    """`html` with each PNG picture replaced by a digest of its pixels. The page holds no libpng
+    (Debian has none for WebAssembly) and compresses its PNG files with a deflate of its own: the
+    same pictures, in other bytes than the batch tool's."""
+    return re.sub(rb'data:image/png;base64,([A-Za-z0-9+/=]+)',
+                  lambda m: b'png:' + hashlib.sha256(png_rows(base64.b64decode(m.group(1)))).hexdigest().encode(),
+                  html)
+
+
 class PageTest(harness.PageCase):
+
+    def assert_same_document(self, shown, expected, what):
+        """The same bytes but for the encoding of the pictures; a short message otherwise, as a
+        diff of pages of pictures takes minutes."""
+        shown, expected = same_pictures(shown), same_pictures(expected)
+        if shown != expected:
+            at = next((i for i, (a, b) in enumerate(zip(shown, expected)) if a != b),
+                      min(len(shown), len(expected)))
+            self.fail(f'{what}: differs from byte {at}: {shown[at - 40:at + 80]!r} '
+                      f'instead of {expected[at - 40:at + 80]!r}')
 
     def close_box(self, expected_caption, expected_text):
         self.assertTrue(self.visible('MessageBox'))
@@ -566,6 +600,167 @@ class PageTest(harness.PageCase):
                          self.address() + '#exercice=moyen-' +
                          self.text('MessageText').split('n° ')[1].split(',')[0])
         self.click('MessageOK')
+
+    # --- The teacher's tools ---
+
+    def document_shown(self, title, heading):
+        """The window of a worksheet or report, once its frame shows the document, `heading` in it,
+        pictures and all, in spite of the page's policy that refuses every request."""
+        wait_until(lambda: self.visible('Document'), 60, 'the document made')
+        self.assertEqual(self.text('DocumentTitre'), title)
+        wait_until(lambda: self.js('''
+            const frame = document.getElementById('DocumentVue').contentDocument;
+            const pictures = [...(frame?.images ?? [])];
+            return frame?.readyState === 'complete' && pictures.length > 0 &&
+                pictures.every((p) => p.complete && p.naturalWidth > 0) &&
+                frame.body.innerText.includes(arguments[0]);''', heading),
+            20, f'{heading} shown')
+
+    def said(self, target, expected):
+        """The box of a tool, which works after the click has returned, says `expected`."""
+        try:
+            wait_until(lambda: self.visible(target) and self.text(target) == expected, 20, target)
+        except AssertionError:
+            self.assertEqual(self.text(target), expected)
+
+    def test_worksheet_shown_printed_and_downloaded_as_the_batch_tool_writes_it(self):
+        sheet = self.work / 'fiche.html'
+        lot('fiche', '--graine', 42, '--niveau', 'difficile', '--dossier', self.data, sheet)
+        self.menu('Professeur1', 'FicheExercice1')
+        self.assertEqual(self.open_box(), 'Fiche')
+        self.assertEqual(self.active(), 'FicheNumero')
+        # What the number may not be, said in the box, which stays open.
+        for typed, message in [
+                ('', "Le numéro de l'exercice manque\u00a0: un nombre entier de 0 à 4294967295."),
+                ('4x2', "Le numéro de l'exercice, «\u00a04x2\u00a0», n'est pas un nombre entier de "
+                        "0 à 4294967295.")]:
+            with self.subTest(typed=typed):
+                self.on('FicheNumero', 0, f'node.value = {json.dumps(typed)}')
+                self.click('FicheOK')
+                self.said('FicheMessage', message)
+                self.assertEqual(self.open_box(), 'Fiche')
+        self.click('#FicheNiveau input', 2)
+        self.type_into('FicheNumero', '42')
+        self.keys(ENTER)
+        self.document_shown("Fiche d'exercice", 'Exercice de géologie n° 42, niveau difficile')
+        self.assert_same_document(self.attribute('DocumentVue', 'srcdoc').encode('utf-8'),
+                                  sheet.read_bytes(), 'the worksheet shown')
+        self.assertFalse(self.visible('DocumentNotes'))
+        # Printed alone, not the page around it.
+        self.js("document.getElementById('DocumentVue').contentWindow.print = () => { window.sheetPrinted = true; }")
+        self.click('DocumentImprimer')
+        self.assertTrue(self.js('return window.sheetPrinted === true'))
+        # Ctrl+P too, which would print the page behind it.
+        self.js('window.sheetPrinted = false')
+        self.act([self.key_source([{'type': 'keyDown', 'value': CONTROL}, *self.press('p'),
+                                   {'type': 'keyUp', 'value': CONTROL}])])
+        self.assertTrue(self.js('return window.sheetPrinted === true'))
+        self.click('DocumentTelecharger')
+        self.assert_same_document(self.downloaded('fiche-difficile-42.html'), sheet.read_bytes(),
+                                  'the worksheet downloaded')
+        self.click('DocumentFermer')
+        self.assertIsNone(self.open_box())
+        # The window goes on as before.
+        self.click('Sedim')
+        self.assertEqual(self.history(), ['Sédimentation', 'Sédimentation'])
+
+    def drop_files(self, files):
+        """`files` ({name: bytes}) dropped on the page, as from a file manager."""
+        self.js('''
+            const transfer = new DataTransfer();
+            for (const [name, data] of arguments[0]) {
+              const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+              transfer.items.add(new File([bytes], name));
+            }
+            for (const type of ['dragenter', 'dragover', 'drop']) {
+              document.getElementById('ModalLayer').dispatchEvent(
+                  new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }));
+            }''', [[name, base64.b64encode(data).decode('ascii')] for name, data in files.items()])
+
+    def test_class_corrected_in_the_page_as_the_batch_tool_corrects_it(self):
+        key, model = self.work / 'corrige.lst', self.work / 'corrige.bmp'
+        lot('exercice', '--graine', 5, '--niveau', 'moyen', '--dossier', self.data, key, model)
+        lines = key.read_bytes().decode('cp1252').splitlines()
+        copies = self.work / 'copies'
+        copies.mkdir()
+        # In the order a folder lists them, which the report keeps: numbers as numbers, accents.
+        contents = {
+            'copie2.lst': lines,
+            'copie10.txt': [lines[0], *lines[2:], lines[1], 'Sédimentaton'],
+            'Élodie.lst': lines[:1],
+            'zoé.lst': [*lines[:3], 'Compression forte'],
+        }
+        for name, listed in contents.items():
+            write_list(copies / name, listed)
+        # Notepad's « Unicode », as a pupil may hand it in.
+        (copies / 'zoé.lst').write_bytes(
+            b'\xff\xfe' + (copies / 'zoé.lst').read_bytes().decode('cp1252').encode('utf-16-le'))
+        ordered = [copies / name for name in ['copie2.lst', 'copie10.txt', 'Élodie.lst', 'zoé.lst']]
+
+        def batch(*key_words):
+            report, marks = self.work / 'rapport.html', self.work / 'notes.csv'
+            lot('corriger', *key_words, *ordered, '--rapport', report, '--csv', marks,
+                '--dossier', self.data)
+            return report.read_bytes(), marks.read_bytes()
+
+        def corrected(title, expected):
+            self.document_shown('Rapport de la classe', title)
+            self.assertTrue(self.visible('DocumentNotes'))
+            # One after the other, as MiniBrowser may drop a download begun during another.
+            self.click('DocumentTelecharger')
+            self.assert_same_document(self.downloaded('rapport.html'), expected[0], 'the report downloaded')
+            self.click('DocumentNotes')
+            self.assertEqual(self.downloaded('notes.csv'), expected[1])
+            self.assert_same_document(self.attribute('DocumentVue', 'srcdoc').encode('utf-8'),
+                                      expected[0], 'the report shown')
+            self.click('DocumentFermer')
+            self.assertIsNone(self.open_box())
+            for entry in self.downloads.iterdir():
+                entry.unlink()
+
+        # The key's list and the copies chosen in the browser's pickers, several at once.
+        self.menu('Professeur1', 'CorrigerClasse1')
+        self.assertEqual(self.open_box(), 'Correction')
+        self.click('CorrectionOK')
+        self.said('CorrectionMessage',
+                         "Choisissez le corrigé\u00a0: sa liste d'événements, ou le niveau et le "
+                         "numéro de l'exercice.")
+        self.engine.set_files('#CorrigeFichier', [key])
+        self.assertEqual(self.text('CorrigeNom'), 'corrige.lst')
+        self.click('CorrectionOK')
+        self.said('CorrectionMessage',
+                         'Choisissez les listes des élèves\u00a0: plusieurs fichiers à la fois, ou '
+                         'déposez-les sur cette fenêtre.')
+        self.engine.set_files('#CopiesFichiers', [ordered[3], ordered[1], ordered[0], ordered[2]])
+        self.assertEqual(self.text('CopiesNoms'),
+                         'Copies choisies (4)\u00a0: copie2.lst, copie10.txt, Élodie.lst, zoé.lst')
+        self.assertFalse(self.visible('CorrectionMessage'))
+        self.click('CorrectionOK')
+        corrected('Correction d\'après «\u00a0corrige.lst\u00a0»', batch(key))
+
+        # The exercise by its level and number, the copies dropped on the page.
+        self.menu('Professeur1', 'CorrigerClasse1')
+        self.on('CorrigeNiveau', 0, "(node.value = '2', node.dispatchEvent(new Event('change')))")
+        self.assertTrue(self.checked('CorrigeExercice'))
+        self.type_into('CorrigeNumero', '5')
+        self.drop_files({path.name: path.read_bytes() for path in reversed(ordered)})
+        self.assertTrue(self.text('CopiesNoms').startswith('Copies choisies (4)'))
+        self.click('CorrectionOK')
+        corrected('Exercice n° 5, niveau difficile', batch('--graine', 5, '--niveau', 'difficile'))
+
+        # A key that is not a list is said, in the box; Escape closes it and nothing is made.
+        letter = self.work / 'lettre.txt'
+        letter.write_bytes('Bonjour,\r\nSédimentation\r\n'.encode('cp1252'))
+        self.menu('Professeur1', 'CorrigerClasse1')
+        self.engine.set_files('#CorrigeFichier', [letter])
+        self.engine.set_files('#CopiesFichiers', [ordered[0]])
+        self.click('CorrectionOK')
+        self.said('CorrectionMessage',
+                         "Le corrigé «\u00a0lettre.txt\u00a0» n'est pas une liste d'événements\u00a0: "
+                         "sa première ligne n'est pas «\u00a0Sédimentation\u00a0».")
+        self.keys(ESCAPE)
+        self.assertIsNone(self.open_box())
+        self.assertEqual(list(self.downloads.iterdir()), [])
 
     def test_a_link_that_names_no_exercise_says_so_and_the_page_opens_as_usual(self):
         for fragment, reason in [

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG writer of the builds that have no libpng (Debian has none for WebAssembly): the same
-// pictures, in stored deflate blocks, which every PNG reader takes.
+// pictures, compressed by our own deflate (ZlibStream), in other bytes than libpng's.
 #include "platform/png.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
+#include "platform/deflate.h"
 #include "platform/error.h"
 
 namespace terravel {
@@ -58,27 +58,7 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
       raw.push_back(Blue(row[x]));
     }
   }
-  // A zlib stream of stored blocks, each at most 65535 bytes, then the Adler-32 of the data.
-  std::vector<std::uint8_t> zlib{0x78, 0x01};
-  for (std::size_t at = 0; at < raw.size() || at == 0;) {
-    const std::size_t size = std::min<std::size_t>(65535, raw.size() - at);
-    const bool last = at + size == raw.size();
-    zlib.push_back(last ? 1 : 0);
-    zlib.push_back(static_cast<std::uint8_t>(size));
-    zlib.push_back(static_cast<std::uint8_t>(size >> 8));
-    zlib.push_back(static_cast<std::uint8_t>(~size));
-    zlib.push_back(static_cast<std::uint8_t>(~size >> 8));
-    zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-                raw.begin() + static_cast<std::ptrdiff_t>(at + size));
-    at += size;
-    if (last) break;
-  }
-  std::uint32_t a = 1, b = 0;
-  for (std::uint8_t byte : raw) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  PutBig32(zlib, (b << 16) | a);
+  const std::vector<std::uint8_t> zlib = ZlibStream(raw);
 
   std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> header;
