@@ -9,7 +9,6 @@ the batch tool writes.
 Arguments: the engine (chromium, firefox or webkit), the page, the batch tool, the folder of the
 data files the page holds."""
 import base64
-import hashlib
 import json
 import random
 import re
@@ -39,34 +38,11 @@ def pdf_pages(pdf):
     return sum(len(re.findall(rb'/Type\s*/Page(?![a-zA-Z])', text)) for text in texts)
 
 
-def png_rows(png):
-    """The header and the unpacked rows of a PNG file."""
-    at, header, data = 8, b'', b''
-    while at < len(png):
-        size, kind = struct.unpack_from('>I4s', png, at)
-        if kind == b'IHDR':
-            header = png[at + 8:at + 8 + size]
-        elif kind == b'IDAT':
-            data += png[at + 8:at + 8 + size]
-        at += 12 + size
-    return header + zlib.decompress(data)
-
-
-def same_pictures(html):
-    """`html` with each PNG picture replaced by a digest of its pixels. The page holds no libpng
-    (Debian has none for WebAssembly) and compresses its PNG files with a deflate of its own: the
-    same pictures, in other bytes than the batch tool's."""
-    return re.sub(rb'data:image/png;base64,([A-Za-z0-9+/=]+)',
-                  lambda m: b'png:' + hashlib.sha256(png_rows(base64.b64decode(m.group(1)))).hexdigest().encode(),
-                  html)
-
-
 class PageTest(harness.PageCase):
 
     def assert_same_document(self, shown, expected, what):
-        """The same bytes but for the encoding of the pictures; a short message otherwise, as a
-        diff of pages of pictures takes minutes."""
-        shown, expected = same_pictures(shown), same_pictures(expected)
+        """The same bytes; a short message otherwise, as a diff of pages of pictures takes
+        minutes."""
         if shown != expected:
             at = next((i for i, (a, b) in enumerate(zip(shown, expected)) if a != b),
                       min(len(shown), len(expected)))
