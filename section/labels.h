@@ -13,4 +13,9 @@ constexpr char kSuffixFaible[] = " faible";
 constexpr char kSuffixForte[] = " forte";
 constexpr char kSuffixCentre[] = " centr\351";
 
+// The reverse fault and the tilt, with the amplitude suffixes above; the tilt is masculine.
+constexpr char kFailleInverse[] = "Faille inverse";
+constexpr char kBasculement[] = "Basculement";
+constexpr char kSuffixFort[] = " fort";
+
 }  // namespace terravel
