@@ -12,7 +12,9 @@
 #include "section/distension.h"
 #include "section/granite.h"
 #include "section/labels.h"
+#include "section/reverse_fault.h"
 #include "section/sedimentation.h"
+#include "section/tilt.h"
 
 namespace terravel {
 namespace {
@@ -81,6 +83,10 @@ Handler SectionHandler(CommandId id) {
       return NiveleClick;
     case CommandId::kGranite:
       return GraniteClick;
+    case CommandId::kFailleInverse1:
+      return FailleInverseClick;
+    case CommandId::kBasculement1:
+      return BasculementClick;
     case CommandId::kAnnuler:
       return AnnulerClick;
     case CommandId::kEfface:
