@@ -66,7 +66,26 @@ FaultLine FailleInverse(Canvas& observe, int throw_rows) {
     }
   }
 
-  // 3. The fault, from two rows below the picture up the lower block's first column (or the
+  // 3. The raised block's tip, which overhangs the lower block, falls away: in each column where
+  //    its lowest pixel is rock over a background pixel of the lower block, its rows become
+  //    background, leaving a vertical scarp and no water under rock. The raised rows of column
+  //    x are 0 to r(x) - 1, the rows y whose row y + a has column x - d in the upper block.
+  if (a > 0) {
+    const Colour background = observe.brush_colour;
+    int r = 0;
+    for (int x = w - 1; x >= 0; --x) {
+      // r(x) grows as x falls: the plane climbs to the right.
+      while (r + a < h && x - d < ReverseFaultColumn(w, h, r + a) &&
+             ReverseFaultColumn(w, h, r + a) > 0) {
+        ++r;
+      }
+      if (r == 0 || r >= h) continue;
+      if (picture.Pixel(x, r) != kBackground || picture.Pixel(x, r - 1) == kBackground) continue;
+      for (int y = 0; y < r; ++y) picture.Row(y)[x] = background;
+    }
+  }
+
+  // 4. The fault, from two rows below the picture up the lower block's first column (or the
   //    one after it) to two background pixels side by side, above the lower block's rock, or
   //    to the right edge. The raised block never reaches these columns.
   FaultLine line;

@@ -77,6 +77,12 @@ TEST(FailleInverse, RaisesTheUpperBlockAlongThePlaneAndDrawsTheFaultToTheLowerSu
         EXPECT_EQ(after.Pixel(x, kH - 1), before.Pixel(x, kH - 1));
       }
     }
+    // The tip over the lower block has fallen: no water lies under rock in any column.
+    for (int x = 0; x < 400; ++x) {
+      for (int y = TopRockRow(after, x); y < kH; ++y) {
+        ASSERT_NE(after.Pixel(x, y), kBackground) << x << ", " << y;
+      }
+    }
     // The line runs through the rock.
     EXPECT_EQ(after.Pixel(95, kH - 1), kBlack);
     EXPECT_EQ(after.Pixel(162, 250), kBlack);

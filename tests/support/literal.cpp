@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "section/compression.h"
 #include "section/granite.h"
@@ -133,8 +134,10 @@ void LiteralFailleInverse(Canvas& observe, int throw_rows) {
   const int a = throw_rows;
   const int d = FloorDivSqrt3(a);
   const int foot = (w - FloorDivSqrt3(h - 1)) / 2;
-  // The lower block's first column on row y.
-  auto plane = [&](int y) { return foot + FloorDivSqrt3(h - 1 - y); };
+  // The lower block's first column on row y, for each row.
+  std::vector<int> columns;
+  for (int y = 0; y < h; ++y) columns.push_back(foot + FloorDivSqrt3(h - 1 - y));
+  auto plane = [&](int y) { return columns[static_cast<std::size_t>(y)]; };
   for (int y = 0; y < h - a; ++y) {
     for (int x = 0; x < w; ++x) {
       // Pixel (x, y) is where the upper block's pixel (x - d, y + a) comes to, the columns
@@ -142,6 +145,16 @@ void LiteralFailleInverse(Canvas& observe, int throw_rows) {
       if (a > 0 && plane(y + a) > 0 && x - d < plane(y + a)) {
         observe.Picture().SetPixel(x, y, before.Pixel(std::max(x - d, 0), y + a));
       }
+    }
+  }
+  // The tip over water falls: a column whose last raised pixel is rock over background.
+  for (int x = 0; x < w && a > 0; ++x) {
+    int r = 0;
+    while (r < h - a && plane(r + a) > 0 && x - d < plane(r + a)) ++r;
+    if (r == 0 || r >= h) continue;
+    if (observe.Picture().Pixel(x, r) == kBackground &&
+        observe.Picture().Pixel(x, r - 1) != kBackground) {
+      for (int y = 0; y < r; ++y) observe.Picture().SetPixel(x, y, observe.brush_colour);
     }
   }
   const Bitmap& picture = observe.Picture();
