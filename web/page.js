@@ -677,7 +677,7 @@ const Terravel = (() => {
 
   // --- Practice: the level of an exercise, the comparison with the model, the solution. ---
 
-  // 0 facile, 1 moyen, 2 difficile; -1 when cancelled.
+  // The level's index in the module's list (0 facile ... 3 expert); -1 when cancelled.
   function askLevel() {
     const box = $('NouvelExercice');
     return new Promise((resolve) => {

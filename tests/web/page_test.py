@@ -59,7 +59,7 @@ class PageTest(harness.PageCase):
     def exercise(self, level='difficile'):
         """An exercise drawn in the page, its number and the batch tool's list and model of it."""
         self.menu('Exercice1', 'Nouvelexercice1')
-        self.click('#NiveauGroup input', ['facile', 'moyen', 'difficile'].index(level))
+        self.click('#NiveauGroup input', ['facile', 'moyen', 'difficile', 'expert'].index(level))
         self.click('NiveauOK')
         text = self.text('MessageText')
         self.click('MessageOK')
