@@ -86,16 +86,20 @@ TEST(Basculement, TiltsTheLayersKeepingTheirLinesUnbrokenCutsAndFillsWithWater) 
   }
 }
 
-TEST(Basculement, EqualsThePixelByPixelDefinitionOverWidthsHeightsAndAmplitudes) {
-  for (int w : {1, 2, 3, 30, 199, 200, 401, 640}) {
-    for (int h : {1, 20, 100, kH}) {
-      for (int a : {0, 15, 30, 45}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(a));
-        Canvas fast = SectionCanvas(RockFrom(h / 3, w, h, static_cast<unsigned>(w * h + a)));
-        Canvas literal = fast;
-        Basculement(fast, a);
-        testing::LiteralBasculement(literal, a);
-        ASSERT_EQ(fast.Picture(), literal.Picture());
+TEST(Basculement, EqualsThePixelByPixelDefinitionOverWidthsHeightsAmplitudesAndLanes) {
+  // 250 over 200 columns is steeper than a group of columns takes at once: pixel by pixel.
+  for (int lanes = 4; lanes <= TiltLanes(); lanes *= 2) {
+    for (int w : {1, 2, 3, 17, 30, 199, 200, 401, 640}) {
+      for (int h : {1, 20, 100, kH}) {
+        for (int a : {0, 15, 30, 45, 250}) {
+          SCOPED_TRACE(std::to_string(lanes) + " lanes, " + std::to_string(w) + "x" +
+                       std::to_string(h) + " " + std::to_string(a));
+          Canvas fast = SectionCanvas(RockFrom(h / 3, w, h, static_cast<unsigned>(w * h + a)));
+          Canvas literal = fast;
+          Basculement(fast, a, lanes);
+          testing::LiteralBasculement(literal, a);
+          ASSERT_EQ(fast.Picture(), literal.Picture());
+        }
       }
     }
   }
