@@ -601,7 +601,7 @@ class PageTest(harness.PageCase):
 
     def test_a_link_that_names_no_exercise_says_so_and_the_page_opens_as_usual(self):
         for fragment, reason in [
-                ('exercice=expert-3', 'le niveau «\u00a0expert\u00a0» n\'existe pas'),
+                ('exercice=Expert-3', 'le niveau «\u00a0Expert\u00a0» n\'existe pas'),
                 ('exercice=moyen-4294967296', 'le numéro «\u00a04294967296\u00a0» n\'est pas'),
                 ('niveau=difficile&graine=42', 'il ne commence pas par «\u00a0exercice=\u00a0»')]:
             with self.subTest(fragment=fragment):
