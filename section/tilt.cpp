@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/simd.h"
-
 #include "section/command.h"
 #include "section/labels.h"
 #include "section/sedimentation.h"
@@ -26,8 +25,8 @@ int FloorDiv(int a, int b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-// A pixel of the tilted picture, one by one: at the top and bottom rows, where some of a group's
-// source rows lie outside the picture, and in the columns no group covers.
+// A pixel of the tilted picture, one by one: in the columns no group covers, and in the groups
+// of steeper shifts.
 inline Colour Tilted(const Colour* from, int w, int h, int x, int y, int shift, Colour background) {
   const int row = y - shift;
   return row >= 0 && row < h ? from[static_cast<std::ptrdiff_t>(row) * w + x] : background;
