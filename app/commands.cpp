@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 namespace terravel {
 namespace {
@@ -11,11 +12,46 @@ using enum CommandId;
 using enum Place;
 
 constexpr std::array kCommands = {
-    CommandInfo{kSedim, "Sedim", "Sédimentation", kButton, "", false, false},
-    CommandInfo{kPlissa, "Plissa", "Compression", kButton, "", false, false},
-    CommandInfo{kCasse, "Casse", "Distension", kButton, "", false, false},
-    CommandInfo{kNivele, "Nivele", "Erosion", kButton, "", false, false},
-    CommandInfo{kGranite, "Granite", "Pluton granitique", kButton, "", false, false},
+    CommandInfo{kSedim,
+                "Sedim",
+                "Sédimentation",
+                kButton,
+                "",
+                false,
+                false,
+                {kEvenements1, "Sedimentation1", "&Sédimentation"}},
+    CommandInfo{kPlissa,
+                "Plissa",
+                "Compression",
+                kButton,
+                "",
+                false,
+                false,
+                {kEvenements1, "Compression1", "&Compression"}},
+    CommandInfo{kCasse,
+                "Casse",
+                "Distension",
+                kButton,
+                "",
+                false,
+                false,
+                {kEvenements1, "Distension1", "&Distension"}},
+    CommandInfo{kNivele,
+                "Nivele",
+                "Erosion",
+                kButton,
+                "",
+                false,
+                false,
+                {kEvenements1, "Erosion1", "&Erosion"}},
+    CommandInfo{kGranite,
+                "Granite",
+                "Pluton granitique",
+                kButton,
+                "",
+                false,
+                false,
+                {kEvenements1, "Plutongranitique1", "&Pluton granitique"}},
     CommandInfo{kAnnuler, "Annuler", "Annuler", kButton, "", false, false},
     CommandInfo{kEfface, "Efface", "Retour début", kButton, "", false, false},
     CommandInfo{kCharger1, "Charger1", "&Charger", kFichier1, "", false, false},
@@ -34,6 +70,10 @@ constexpr std::array kCommands = {
     // F1 as in every desktop program; the item shows no short-cut of its own.
     CommandInfo{kAide1, "Aide1", "&Aide", kN1, "F1", false, false},
     CommandInfo{kApropos1, "Apropos1", "A &propos...", kN1, "", false, false},
+    // The events without a button.
+    CommandInfo{kFailleInverse1, "FailleInverse1", "Faille &inverse", kEvenements1, "", false,
+                false},
+    CommandInfo{kBasculement1, "Basculement1", "&Basculement", kEvenements1, "", false, false},
 };
 
 constexpr bool InIdOrder() {
@@ -48,6 +88,7 @@ static_assert(InIdOrder() && kCommands.size() == kCommandCount,
 // The help menu's title is "?" as on the desktop; the page and the keyboard open it with "&?".
 constexpr std::array kMenus = {
     MenuInfo{kFichier1, "Fichier1", "&Fichier", ""},
+    MenuInfo{kEvenements1, "Evenements1", "É&vénements", ""},
     MenuInfo{kOptions1, "Options1", "&Options", ""},
     MenuInfo{kExercice1, "Exercice1", "&Exercice", ""},
     MenuInfo{kN1, "N1", "&?", "Aide"},
@@ -72,6 +113,18 @@ std::optional<CommandId> CommandNamed(std::string_view name) {
 
 std::span<const MenuInfo> Menus() {
   return kMenus;
+}
+
+std::vector<MenuItem> MenuItems(Place menu) {
+  std::vector<MenuItem> items;
+  for (const CommandInfo& command : kCommands) {
+    if (command.place == menu && menu != kButton) {
+      items.push_back({command.id, command.name, command.caption});
+    } else if (command.also.menu == menu && menu != kButton) {
+      items.push_back({command.id, command.also.name, command.also.caption});
+    }
+  }
+  return items;
 }
 
 }  // namespace terravel

@@ -65,8 +65,8 @@ LinkRequest ReadExerciseFragment(std::string_view fragment) {
   const std::string_view level_name = value.substr(0, dash);
   const std::optional<Level> level = ParseLevel(level_name);
   if (!level) {
-    return {std::nullopt, Refused(fragment, "le niveau " + Quoted(level_name) +
-                                                " n'existe pas (facile, moyen ou difficile).")};
+    return {std::nullopt, Refused(fragment, "le niveau " + Quoted(level_name) + " n'existe pas (" +
+                                                LevelNames() + ").")};
   }
   if (dash == std::string_view::npos || dash + 1 == value.size()) {
     return {std::nullopt, Refused(fragment, "le numéro de l'exercice manque.")};

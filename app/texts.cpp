@@ -20,6 +20,7 @@ constexpr std::array kTexts = {
     NamedText{kLevelEasy, "LevelEasy", "&Facile"},
     NamedText{kLevelMedium, "LevelMedium", "&Moyen"},
     NamedText{kLevelHard, "LevelHard", "&Difficile"},
+    NamedText{kLevelExpert, "LevelExpert", "&Expert"},
     NamedText{kOk, "Ok", "OK"},
     NamedText{kCancel, "Cancel", "&Annuler"},
     NamedText{kYes, "Yes", "&Oui"},
@@ -152,7 +153,7 @@ std::string SentencesHtml(const Chronology& chronology) {
 
 std::string NewExerciseMessage(const Exercise& exercise, bool dialogue) {
   std::string message = ExerciseIntroduction(exercise);
-  if (exercise.level == Level::kHard && !dialogue) {
+  if (WithOptions(exercise.level) && !dialogue) {
     message +=
         "\nCet exercice demande les options des événements\u00a0: le mode Dialogue est "
         "activé (menu Options).";

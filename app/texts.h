@@ -20,6 +20,7 @@ enum class TextId : std::uint8_t {
   kLevelEasy,
   kLevelMedium,
   kLevelHard,
+  kLevelExpert,
   kOk,
   kCancel,
   kYes,

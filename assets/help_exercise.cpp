@@ -14,8 +14,9 @@ constexpr char kMenu[] = R"(
 
 <h3>Menu Exercice</h3>
 <ul>
-<li><b>Nouvel exercice...</b> : choisissez le niveau (facile, moyen ou difficile), puis OK.
-Terravel tire au hasard une histoire géologique, repart de la coupe de départ (comme
+<li><b>Nouvel exercice...</b> : choisissez le niveau (facile, moyen, difficile ou expert,
+qui ajoute la faille inverse et le basculement), puis OK. Terravel tire au hasard une
+histoire géologique, repart de la coupe de départ (comme
 <b>Retour début</b>) et fait de l'image de cette histoire le <b>modèle</b> : gardez le bouton
 gauche enfoncé sur la coupe pour le voir. Un message donne le <b>numéro de l'exercice</b> :
 notez-le avec le niveau : ils permettent au professeur de retrouver le même exercice (avec
@@ -55,11 +56,11 @@ std::string ExerciseHelpHtml() {
   const struct {
     const char* name;
     EventKind kind;
-  } events[] = {{"Sédimentation", EventKind::kSedimentation},
-                {"Compression", EventKind::kCompression},
-                {"Distension", EventKind::kDistension},
-                {"Erosion", EventKind::kErosion},
-                {"Pluton granitique", EventKind::kGranite}};
+  } events[] = {
+      {"Sédimentation", EventKind::kSedimentation}, {"Compression", EventKind::kCompression},
+      {"Distension", EventKind::kDistension},       {"Erosion", EventKind::kErosion},
+      {"Pluton granitique", EventKind::kGranite},   {"Faille inverse", EventKind::kFailleInverse},
+      {"Basculement", EventKind::kBasculement}};
   std::string html = kMenu;
   for (const auto& event : events) {
     const Principle& principle = PrincipleOf(event.kind);

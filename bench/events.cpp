@@ -23,7 +23,9 @@
 #include "section/distension.h"
 #include "section/granite.h"
 #include "section/labels.h"
+#include "section/reverse_fault.h"
 #include "section/sedimentation.h"
+#include "section/tilt.h"
 
 namespace terravel::bench {
 namespace {
@@ -107,6 +109,8 @@ void Run(const std::vector<std::string>& keys) {
       {"erosion", folded, nothing, [&] { Nivelage(observe, relief); }},
       {"compression", scene.Layered(), nothing, [&] { Plissage(observe, kStandardAmplitude); }},
       {"distension", folded, nothing, [&] { Cassure(observe, kStandardAmplitude); }},
+      {"faille-inverse", folded, nothing, [&] { FailleInverse(observe, kStandardAmplitude); }},
+      {"basculement", folded, nothing, [&] { Basculement(observe, kStandardAmplitude); }},
       {"pluton", folded, nothing,
        [&] { PousseGranite(observe, sommet_granite, section.ImGranit, section.ImGranit0, 0); }},
       {"replay-1000", scene.Reset(), [&] { section.history = lesson; }, [&] { Rejouer(section); }},

@@ -17,17 +17,28 @@
 #include "section/distension.h"
 #include "section/granite.h"
 #include "section/labels.h"
+#include "section/reverse_fault.h"
 #include "section/sedimentation.h"
+#include "section/tilt.h"
 
 namespace terravel {
 namespace {
 
-enum class Event { kSedimentation, kErosion, kGranite, kGraniteCentre, kCompression, kDistension };
+enum class Event {
+  kSedimentation,
+  kErosion,
+  kGranite,
+  kGraniteCentre,
+  kCompression,
+  kDistension,
+  kFailleInverse,
+  kBasculement,
+};
 
 struct Word {
   std::string label;
   Event event;
-  std::int16_t amplitude;  // AmplitudePlissage or AmplitudeCassure
+  std::int16_t amplitude;  // AmplitudePlissage, AmplitudeCassure, or the throw or the tilt
 };
 
 // The labels the event commands record, byte for byte.
@@ -43,6 +54,13 @@ const std::vector<Word>& Vocabulary() {
       {kDistension, Event::kDistension, 30},
       {std::string(kDistension) + kSuffixFaible, Event::kDistension, 15},
       {std::string(kDistension) + kSuffixForte, Event::kDistension, 45},
+      // The reverse fault and the tilt, which older versions pass over.
+      {kFailleInverse, Event::kFailleInverse, 30},
+      {std::string(kFailleInverse) + kSuffixFaible, Event::kFailleInverse, 15},
+      {std::string(kFailleInverse) + kSuffixForte, Event::kFailleInverse, 45},
+      {kBasculement, Event::kBasculement, 30},
+      {std::string(kBasculement) + kSuffixFaible, Event::kBasculement, 15},
+      {std::string(kBasculement) + kSuffixFort, Event::kBasculement, 45},
   };
   return kVocabulary;
 }
@@ -80,6 +98,16 @@ void Run(const Word& word, Section& section) {
     case Event::kDistension:
       section.AmplitudeCassure = word.amplitude;
       Cassure(observe, section.AmplitudeCassure);
+      return;
+    case Event::kFailleInverse:
+      if (FailleInversePossible(observe.Picture(), word.amplitude)) {
+        FailleInverse(observe, word.amplitude);
+      }
+      return;
+    case Event::kBasculement:
+      if (BasculementPossible(observe.Picture(), word.amplitude)) {
+        Basculement(observe, word.amplitude);
+      }
       return;
   }
 }
@@ -126,9 +154,13 @@ std::optional<EventKind> KindOf(std::string_view entry) {
     case Event::kCompression:
       return EventKind::kCompression;
     case Event::kDistension:
+      return EventKind::kDistension;
+    case Event::kFailleInverse:
+      return EventKind::kFailleInverse;
+    case Event::kBasculement:
       break;
   }
-  return EventKind::kDistension;
+  return EventKind::kBasculement;
 }
 
 Bitmap PictureAfter(const Section& section, std::size_t count) {

@@ -25,6 +25,15 @@ constexpr Principle kUnconformity{
 constexpr Principle kPlutonCrossCutting{
     "Principe de recoupement",
     "Le pluton de granite est plus récent que les roches qu'il traverse."};
+constexpr Principle kReverseFaultCrossCutting{
+    "Principe de recoupement",
+    "Une faille inverse est plus récente que les couches qu'elle recoupe et décale : la "
+    "compression a soulevé le compartiment situé au-dessus du plan de faille."};
+constexpr Principle kAngularUnconformity{
+    "Basculement et discordance angulaire",
+    "Le basculement est plus récent que les couches qu'il incline ; si une érosion les "
+    "tranche ensuite, les couches déposées après reposent à plat sur elles : c'est une "
+    "discordance angulaire."};
 
 }  // namespace
 
@@ -39,9 +48,13 @@ const Principle& PrincipleOf(EventKind kind) {
     case EventKind::kErosion:
       return kUnconformity;
     case EventKind::kGranite:
+      return kPlutonCrossCutting;
+    case EventKind::kFailleInverse:
+      return kReverseFaultCrossCutting;
+    case EventKind::kBasculement:
       break;
   }
-  return kPlutonCrossCutting;
+  return kAngularUnconformity;
 }
 
 const Principle* PrincipleOf(std::string_view entry) {
@@ -57,8 +70,10 @@ std::vector<std::string> DatingBounds(const std::vector<std::string>& key) {
   for (std::size_t row = 0; row < key.size(); ++row) {
     const std::optional<EventKind> kind = KindOf(key[row]);
     if (row > 0 && !kind) continue;
-    // The base layers are "les couches", the granite "le granite", every other event feminine.
-    const std::string ending = row == 0 ? "es" : kind == EventKind::kGranite ? "" : "e";
+    // The base layers are "les couches", the granite "le granite" and the tilt "le basculement",
+    // every other event feminine.
+    const bool masculine = kind == EventKind::kGranite || kind == EventKind::kBasculement;
+    const std::string ending = row == 0 ? "es" : masculine ? "" : "e";
 
     std::string& text = bounds[row];
     if (row == 0) {

@@ -164,7 +164,7 @@ void TGEOLOGIE::BuildForm() {
 
 // The menus of the table, each item wired to the session.
 void TGEOLOGIE::BuildMenu() {
-  QMenu* menus[5] = {};
+  QMenu* menus[static_cast<std::size_t>(Place::kN1) + 1] = {};
   for (const MenuInfo& entry : Menus()) {
     QMenu* menu = menuBar()->addMenu(QString::fromUtf8(entry.caption));
     if (*entry.accessible_name != '\0') {
@@ -174,29 +174,33 @@ void TGEOLOGIE::BuildMenu() {
     menus[static_cast<std::size_t>(entry.place)] = menu;
     // Enabled and checked as the session says, whenever the menu opens.
     connect(menu, &QMenu::aboutToShow, this, &TGEOLOGIE::Refresh);
+
+    for (const MenuItem& item : MenuItems(entry.place)) {
+      const CommandInfo& command = Info(item.id);
+      QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+      action->setObjectName(item.name);
+      action->setCheckable(command.checkable);
+      const CommandId id = item.id;
+      connect(action, &QAction::triggered, this, [this, id] { Run(id); });
+      if (*command.shortcut != '\0') {
+        if (command.shortcut_shown) {
+          action->setShortcut(KeyOf(command));
+        } else {
+          auto* key = new QShortcut(KeyOf(command), this);
+          connect(key, &QShortcut::activated, action, &QAction::trigger);
+        }
+      }
+      menu_items_.emplace_back(id, action);
+      // A button's item in a menu leaves the button its control.
+      if (command.place == entry.place) controls_[static_cast<std::size_t>(id)] = action;
+    }
   }
   Fichier1 = menus[static_cast<std::size_t>(Place::kFichier1)];
+  Evenements1 = menus[static_cast<std::size_t>(Place::kEvenements1)];
   Options1 = menus[static_cast<std::size_t>(Place::kOptions1)];
   Exercice1 = menus[static_cast<std::size_t>(Place::kExercice1)];
   N1 = menus[static_cast<std::size_t>(Place::kN1)];
 
-  for (const CommandInfo& command : Commands()) {
-    if (command.place == Place::kButton) continue;
-    QAction* action = menus[static_cast<std::size_t>(command.place)]->addAction(
-        QString::fromUtf8(command.caption));
-    action->setCheckable(command.checkable);
-    const CommandId id = command.id;
-    connect(action, &QAction::triggered, this, [this, id] { Run(id); });
-    if (*command.shortcut != '\0') {
-      if (command.shortcut_shown) {
-        action->setShortcut(KeyOf(command));
-      } else {
-        auto* key = new QShortcut(KeyOf(command), this);
-        connect(key, &QShortcut::activated, action, &QAction::trigger);
-      }
-    }
-    controls_[static_cast<std::size_t>(id)] = action;
-  }
   auto action = [this](CommandId id) { return static_cast<QAction*>(Control(id)); };
   Charger1 = action(CommandId::kCharger1);
   Sauver1 = action(CommandId::kSauver1);
@@ -398,11 +402,9 @@ void TGEOLOGIE::Refresh() {
     model_shown_ = session_.ModelChanges();
     Modele->SetPicture(session_.Model().Modele);
   }
-  for (const CommandInfo& command : Commands()) {
-    if (command.place == Place::kButton) continue;
-    auto* action = static_cast<QAction*>(Control(command.id));
-    action->setEnabled(session_.Enabled(command.id));
-    if (command.checkable) action->setChecked(session_.Checked(command.id));
+  for (const auto& [id, action] : menu_items_) {
+    action->setEnabled(session_.Enabled(id));
+    if (Info(id).checkable) action->setChecked(session_.Checked(id));
   }
   if (session_.ComparisonOpen() && Comparaison->isVisible()) Comparaison->Present(session_);
 }

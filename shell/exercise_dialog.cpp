@@ -12,21 +12,23 @@ namespace terravel {
 
 ExerciseDialog::ExerciseDialog(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
   setWindowTitle(Text(TextId::kLevelTitle));
-  setFixedSize(222, 160);
+  // The options dialog's size, with room for a fourth level.
+  setFixedSize(222, 186);
 
-  NiveauGroup = new RadioGroup(
-      {Text(TextId::kLevelEasy), Text(TextId::kLevelMedium), Text(TextId::kLevelHard)}, this);
+  NiveauGroup = new RadioGroup({Text(TextId::kLevelEasy), Text(TextId::kLevelMedium),
+                                Text(TextId::kLevelHard), Text(TextId::kLevelExpert)},
+                               this);
   NiveauGroup->setTitle(Text(TextId::kLevelGroup));
   // The buttons' margin around the group too.
-  NiveauGroup->setGeometry(8, 4, 209, 109);
+  NiveauGroup->setGeometry(8, 4, 209, 135);
   NiveauGroup->SetItemIndex(1);
 
   OKBtn = new QPushButton(OkGlyph(), Text(TextId::kOk), this);
-  OKBtn->setGeometry(8, 120, 101, 34);
+  OKBtn->setGeometry(8, 146, 101, 34);
   OKBtn->setDefault(true);
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
   AnnulerBtn = new QPushButton(Text(TextId::kCancel), this);
-  AnnulerBtn->setGeometry(116, 120, 101, 34);
+  AnnulerBtn->setGeometry(116, 146, 101, 34);
   connect(AnnulerBtn, &QPushButton::clicked, this, &QDialog::reject);
 
   setTabOrder(NiveauGroup, OKBtn);

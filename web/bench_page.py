@@ -18,6 +18,8 @@ LABELS = {
     'erosion': "érosion d'un relief",
     'compression': 'compression',
     'distension': 'distension',
+    'faille-inverse': 'faille inverse',
+    'basculement': 'basculement',
     'pluton': 'pluton granitique',
     'replay-1000': 'rejeu de 1 000 entrées',
     'replay-plutons-1000': 'rejeu de 1 000 plutons et couches',

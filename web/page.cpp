@@ -99,6 +99,12 @@ std::optional<CommandId> IdOf(int command) {
   return static_cast<CommandId>(command);
 }
 
+// The items of menu `menu`, its number in the menu bar.
+std::vector<MenuItem> ItemsOfMenu(int menu) {
+  if (menu < 0 || static_cast<std::size_t>(menu) >= Menus().size()) return {};
+  return MenuItems(Menus()[static_cast<std::size_t>(menu)].place);
+}
+
 }  // namespace
 }  // namespace terravel
 
@@ -182,7 +188,7 @@ EMSCRIPTEN_KEEPALIVE const char* TerravelCommandText(int command, int part) {
   }
 }
 
-// 0 for a button, else the menu's place as `TerravelMenuPlace` gives it.
+// 0 for a button, else the place of its menu (`Place`).
 EMSCRIPTEN_KEEPALIVE int TerravelCommandPlace(int command) {
   const std::optional<terravel::CommandId> id = terravel::IdOf(command);
   return id ? static_cast<int>(terravel::Info(*id).place) : -1;
@@ -202,16 +208,30 @@ EMSCRIPTEN_KEEPALIVE int TerravelMenuCount() {
   return static_cast<int>(terravel::Menus().size());
 }
 
-EMSCRIPTEN_KEEPALIVE int TerravelMenuPlace(int menu) {
-  if (menu < 0 || static_cast<std::size_t>(menu) >= terravel::Menus().size()) return -1;
-  return static_cast<int>(terravel::Menus()[static_cast<std::size_t>(menu)].place);
-}
-
 // 0 the name, 1 the caption, 2 the name for screen readers.
 EMSCRIPTEN_KEEPALIVE const char* TerravelMenuText(int menu, int part) {
   if (menu < 0 || static_cast<std::size_t>(menu) >= terravel::Menus().size()) return "";
   const terravel::MenuInfo& info = terravel::Menus()[static_cast<std::size_t>(menu)];
   return part == 0 ? info.name : part == 1 ? info.caption : info.accessible_name;
+}
+
+// The items of menu `menu`: how many, the command of each, and 0 its element's name, 1 its
+// caption; UTF-8.
+EMSCRIPTEN_KEEPALIVE int TerravelMenuItemCount(int menu) {
+  return static_cast<int>(terravel::ItemsOfMenu(menu).size());
+}
+
+EMSCRIPTEN_KEEPALIVE int TerravelMenuItemCommand(int menu, int item) {
+  const std::vector<terravel::MenuItem> items = terravel::ItemsOfMenu(menu);
+  if (item < 0 || static_cast<std::size_t>(item) >= items.size()) return -1;
+  return static_cast<int>(items[static_cast<std::size_t>(item)].id);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* TerravelMenuItemText(int menu, int item, int part) {
+  const std::vector<terravel::MenuItem> items = terravel::ItemsOfMenu(menu);
+  if (item < 0 || static_cast<std::size_t>(item) >= items.size()) return "";
+  const terravel::MenuItem& chosen = items[static_cast<std::size_t>(item)];
+  return part == 0 ? chosen.name : chosen.caption;
 }
 
 EMSCRIPTEN_KEEPALIVE int TerravelTextCount() {

@@ -682,7 +682,7 @@ const Terravel = (() => {
 
   // --- Practice: the level of an exercise, the comparison with the model, the solution. ---
 
-  // 0 facile, 1 moyen, 2 difficile; -1 when cancelled.
+  // The level's index in the module's list (0 facile ... 3 expert); -1 when cancelled.
   function askLevel() {
     const box = $('NouvelExercice');
     return new Promise((resolve) => {
@@ -1209,12 +1209,20 @@ const Terravel = (() => {
     }
     menus = [];
     for (let i = 0; i < call('TerravelMenuCount'); ++i) {
-      const place = call('TerravelMenuPlace', i);
+      // A button may also be an item of a menu, under a name and a caption of its own.
+      const items = [];
+      for (let item = 0; item < call('TerravelMenuItemCount', i); ++item) {
+        items.push({
+          command: commands[call('TerravelMenuItemCommand', i, item)],
+          name: text('TerravelMenuItemText', i, item, 0),
+          caption: text('TerravelMenuItemText', i, item, 1),
+        });
+      }
       menus.push({
         name: text('TerravelMenuText', i, 0), caption: text('TerravelMenuText', i, 1),
         accessibleName: text('TerravelMenuText', i, 2),
-        items: commands.filter((command) => command.place === place).map((command) => ({
-          name: command.name, caption: command.caption,
+        items: items.map(({ command, name, caption }) => ({
+          name, caption,
           shortcut: command.shortcutShown ? command.shortcut : '',
           action: () => runCommand(command.id),
           enabled: () => call('TerravelCommandEnabled', command.id) !== 0,

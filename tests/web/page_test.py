@@ -25,6 +25,8 @@ HISTORIES = 40
 
 SOUNDS = {'Sedim': 'Sedime.Wav', 'Plissa': 'Plisse.Wav', 'Casse': 'Casse.Wav',
           'Nivele': 'Erode.Wav', 'Granite': 'Granite.Wav'}
+# The events of the menu Événements that have no button, by their items.
+MENU_EVENTS = ['FailleInverse1', 'Basculement1']
 
 
 def pdf_pages(pdf):
@@ -67,7 +69,7 @@ class PageTest(harness.PageCase):
     def exercise(self, level='difficile'):
         """An exercise drawn in the page, its number and the batch tool's list and model of it."""
         self.menu('Exercice1', 'Nouvelexercice1')
-        self.click('#NiveauGroup input', ['facile', 'moyen', 'difficile'].index(level))
+        self.click('#NiveauGroup input', ['facile', 'moyen', 'difficile', 'expert'].index(level))
         self.click('NiveauOK')
         text = self.text('MessageText')
         self.click('MessageOK')
@@ -310,6 +312,28 @@ class PageTest(harness.PageCase):
         self.assertEqual(open_menus(), [])
         self.assertEqual(self.active(), 'ListBox1')
 
+    def test_the_events_menu_runs_every_event_and_the_buttons_stay(self):
+        items = [('Sedimentation1', 'Sédimentation'), ('Compression1', 'Compression'),
+                 ('Distension1', 'Distension'), ('Erosion1', 'Erosion'),
+                 ('Plutongranitique1', 'Granite'), ('FailleInverse1', 'Faille inverse'),
+                 ('Basculement1', 'Basculement')]
+        self.click('Evenements1')
+        self.assertEqual(self.js("return [...document.querySelectorAll('#Evenements1 .menu-item')]"
+                                 ".map((item) => item.id)"), [name for name, _ in items])
+        self.keys(ESCAPE)
+        for name, label in items:
+            with self.subTest(item=name):
+                self.menu('Evenements1', name)
+                self.assertEqual(self.history()[-1], label)
+                self.assert_picture_of_history()
+        # The buttons are where they were, with their captions.
+        for button in SOUNDS:
+            self.assertTrue(self.visible(button))
+        # Alt+V opens the menu.
+        self.keys(alt='v')
+        self.assertTrue(self.visible('#Evenements1 .menu-items'))
+        self.keys(ESCAPE)
+
     # --- The boxes and their keyboard ---
 
     def test_dialogue_mode_asks_and_keeps_each_choice(self):
@@ -326,10 +350,18 @@ class PageTest(harness.PageCase):
             ('Casse', 'OptGroup', 0, 2, 'OKBtn', 'Distension forte'),
             ('Plissa', 'OptGroup', 2, 1, 'OKBtn', 'Compression'),
             ('Casse', 'OptGroup', 1, 1, 'close', 'Distension'),
+            # The menu's items ask as the buttons do, with the same choice.
+            ('FailleInverse1', 'OptGroup', 1, 2, 'OKBtn', 'Faille inverse forte'),
+            ('Basculement1', 'OptGroup', 2, 2, 'OKBtn', 'Basculement fort'),
+            ('Basculement1', 'OptGroup', 2, 0, 'close', 'Basculement faible'),
+            ('Compression1', 'OptGroup', 0, 1, 'OKBtn', 'Compression'),
         ]
         for button, group, preselected, chosen, closing, label in cases:
             with self.subTest(button=button, label=label):
-                self.click(button)
+                if button.endswith('1'):
+                    self.menu('Evenements1', button)
+                else:
+                    self.click(button)
                 if group is None:
                     self.assertFalse(self.visible('Geologie1'))
                 else:
@@ -740,7 +772,7 @@ class PageTest(harness.PageCase):
 
     def test_a_link_that_names_no_exercise_says_so_and_the_page_opens_as_usual(self):
         for fragment, reason in [
-                ('exercice=expert-3', 'le niveau «\u00a0expert\u00a0» n\'existe pas'),
+                ('exercice=Expert-3', 'le niveau «\u00a0Expert\u00a0» n\'existe pas'),
                 ('exercice=moyen-4294967296', 'le numéro «\u00a04294967296\u00a0» n\'est pas'),
                 ('niveau=difficile&graine=42', 'il ne commence pas par «\u00a0exercice=\u00a0»')]:
             with self.subTest(fragment=fragment):
@@ -1067,6 +1099,13 @@ class PageTest(harness.PageCase):
             self.assertEqual(self.open_box(), 'Question')
             self.click('QuestionNon')
 
+        def asked_then(size):
+            def check():
+                self.assertEqual(self.open_box(), 'Geologie1')
+                self.click('OKBtn')
+                self.assertEqual(len(self.history()), size)
+            return check
+
         # What each command shows it ran, in the table's order; Quitter last.
         ran = {
             'Sedim': history_is(2), 'Plissa': history_is(3), 'Casse': history_is(4),
@@ -1084,11 +1123,14 @@ class PageTest(harness.PageCase):
             'Voirlasolution1': question,
             'Aide1': lambda: (self.assertTrue(self.visible('Aide')), self.click('AideClose')),
             'Apropos1': opens('AboutBox', 'OKButton'),
+            # In Dialogue mode since Dialogue1, on the section of the exercise.
+            'FailleInverse1': asked_then(2), 'Basculement1': asked_then(3),
         }
         commands = self.js('return Terravel.commands()')
         self.assertEqual(sorted(c['name'] for c in commands), sorted(ran),
                          'a command of the table without its check here')
-        menus = {i + 1: m for i, m in enumerate(['Fichier1', 'Options1', 'Exercice1', 'N1'])}
+        menus = {i + 1: m for i, m in
+                 enumerate(['Fichier1', 'Evenements1', 'Options1', 'Exercice1', 'N1'])}
         for command in sorted(commands, key=lambda c: c['name'] == 'Quitter1'):
             with self.subTest(command=command['name']):
                 if command['place'] == 0:
@@ -1286,10 +1328,10 @@ class PageTest(harness.PageCase):
     # --- Random histories against the batch tool ---
 
     def test_random_histories_draw_the_batch_tools_pictures(self):
-        # Clicks of the five events, in either mode with any option, with undo and reset
+        # Clicks of every event, buttons and menu, in either mode with any option, with undo and reset
         # among them; after each history the canvas is what `rendre` draws of the page's own.
         chooser = random.Random(f'histories-{self.engine.name}')
-        events = list(SOUNDS)
+        events = list(SOUNDS) + MENU_EVENTS
         for history in range(HISTORIES):
             with self.subTest(history=history):
                 self.click('Efface')
@@ -1297,7 +1339,10 @@ class PageTest(harness.PageCase):
                     button = chooser.choice(events + ['Annuler'])
                     if button == 'Annuler' and not self.enabled('Annuler'):
                         continue
-                    self.click(button)
+                    if button in MENU_EVENTS:
+                        self.menu('Evenements1', button)
+                    else:
+                        self.click(button)
                     if self.visible('Geologie1'):
                         group = 'GranGroup' if button == 'Granite' else 'OptGroup'
                         self.click(f'#{group} input', chooser.randrange(self.count(f'#{group} input')))
