@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace terravel {
 namespace {
@@ -43,10 +45,12 @@ class BitWriter {
   }
 
   // A Huffman code, whose bits are read from the most significant.
-  void PutCode(std::uint32_t code, int length) {
+  void PutCode(std::uint32_t code, int length) { Put(Reversed(code, length), length); }
+
+  static constexpr std::uint32_t Reversed(std::uint32_t code, int length) {
     std::uint32_t reversed = 0;
     for (int i = 0; i < length; ++i) reversed |= ((code >> i) & 1u) << (length - 1 - i);
-    Put(reversed, length);
+    return reversed;
   }
 
   void Flush() {
@@ -61,17 +65,34 @@ class BitWriter {
   int filled_ = 0;
 };
 
-// A literal, the end of the block (256) or a length's code (257 to 285), in the fixed codes.
-void PutSymbol(BitWriter& bits, std::uint32_t symbol) {
-  if (symbol < 144) {
-    bits.PutCode(0x30 + symbol, 8);
-  } else if (symbol < 256) {
-    bits.PutCode(0x190 + symbol - 144, 9);
-  } else if (symbol < 280) {
-    bits.PutCode(symbol - 256, 7);
-  } else {
-    bits.PutCode(0xC0 + symbol - 280, 8);
+// The fixed codes of the literals, the end of the block (256) and the lengths' codes (257 to
+// 287), bit-reversed as they are written; one symbol is written for nearly every byte.
+struct FixedCode {
+  std::uint16_t bits;
+  std::uint8_t length;
+};
+constexpr std::array<FixedCode, 288> kFixedCodes = [] {
+  std::array<FixedCode, 288> codes{};
+  for (std::uint32_t symbol = 0; symbol < 288; ++symbol) {
+    std::uint32_t code = 0;
+    int length = 0;
+    if (symbol < 144) {
+      code = 0x30 + symbol, length = 8;
+    } else if (symbol < 256) {
+      code = 0x190 + symbol - 144, length = 9;
+    } else if (symbol < 280) {
+      code = symbol - 256, length = 7;
+    } else {
+      code = 0xC0 + symbol - 280, length = 8;
+    }
+    codes[symbol] = {static_cast<std::uint16_t>(BitWriter::Reversed(code, length)),
+                     static_cast<std::uint8_t>(length)};
   }
+  return codes;
+}();
+
+void PutSymbol(BitWriter& bits, std::uint32_t symbol) {
+  bits.Put(kFixedCodes[symbol].bits, kFixedCodes[symbol].length);
 }
 
 // The last code whose base is not above `value`.
@@ -92,12 +113,38 @@ void PutMatch(BitWriter& bits, std::size_t length, std::size_t distance) {
 }
 
 std::uint32_t Adler32(std::span<const std::uint8_t> data) {
+  // 5552 bytes is the most that cannot overflow 32 bits before the sums are reduced.
+  constexpr std::size_t kRun = 5552;
   std::uint32_t a = 1, b = 0;
-  for (const std::uint8_t byte : data) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
+  for (std::size_t start = 0; start < data.size(); start += kRun) {
+    const std::size_t end = std::min(data.size(), start + kRun);
+    for (std::size_t i = start; i < end; ++i) {
+      a += data[i];
+      b += a;
+    }
+    a %= 65521;
+    b %= 65521;
   }
   return (b << 16) | a;
+}
+
+// How many bytes from `a` and `b` on are the same, up to `longest`: eight at a time.
+std::size_t SameLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t longest) {
+  std::size_t length = 0;
+  while (length + 8 <= longest) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a + length, 8);
+    std::memcpy(&y, b + length, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return length + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+      }
+      break;
+    }
+    length += 8;
+  }
+  while (length < longest && a[length] == b[length]) ++length;
+  return length;
 }
 
 }  // namespace
@@ -134,8 +181,7 @@ std::vector<std::uint8_t> ZlibStream(std::span<const std::uint8_t> data) {
                           tries < kChainTries;
            ++tries) {
         const auto from = static_cast<std::size_t>(candidate);
-        std::size_t length = 0;
-        while (length < longest && data[from + length] == data[at + length]) ++length;
+        const std::size_t length = SameLength(&data[from], &data[at], longest);
         if (length > best) {
           best = length;
           distance = at - from;

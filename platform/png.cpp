@@ -47,15 +47,15 @@ std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
   const auto w = static_cast<std::uint32_t>(picture.Width());
   const auto h = static_cast<std::uint32_t>(picture.Height());
   // The filtered scanlines: filter type 0, then red, green, blue.
-  std::vector<std::uint8_t> raw;
-  raw.reserve((3 * std::size_t{w} + 1) * h);
+  std::vector<std::uint8_t> raw((3 * std::size_t{w} + 1) * h);
+  std::uint8_t* to = raw.data();
   for (std::uint32_t y = 0; y < h; ++y) {
-    raw.push_back(0);
+    *to++ = 0;
     const Colour* row = picture.Row(static_cast<int>(y));
     for (std::uint32_t x = 0; x < w; ++x) {
-      raw.push_back(Red(row[x]));
-      raw.push_back(Green(row[x]));
-      raw.push_back(Blue(row[x]));
+      *to++ = Red(row[x]);
+      *to++ = Green(row[x]);
+      *to++ = Blue(row[x]);
     }
   }
   const std::vector<std::uint8_t> zlib = ZlibStream(raw);
