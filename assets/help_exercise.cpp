@@ -59,7 +59,9 @@ std::string ExerciseHelpHtml() {
                 {"Compression", EventKind::kCompression},
                 {"Distension", EventKind::kDistension},
                 {"Erosion", EventKind::kErosion},
-                {"Pluton granitique", EventKind::kGranite}};
+                {"Pluton granitique", EventKind::kGranite},
+                {"Filon", EventKind::kFilon},
+                {"Pluton granitique avec auréole", EventKind::kGraniteAureole}};
   std::string html = kMenu;
   for (const auto& event : events) {
     const Principle& principle = PrincipleOf(event.kind);

@@ -12,9 +12,11 @@
 #include "platform/assert.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
+#include "section/aureole.h"
 #include "section/command.h"
 #include "section/compression.h"
 #include "section/distension.h"
+#include "section/dyke.h"
 #include "section/granite.h"
 #include "section/labels.h"
 #include "section/sedimentation.h"
@@ -22,13 +24,30 @@
 namespace terravel {
 namespace {
 
-enum class Event { kSedimentation, kErosion, kGranite, kGraniteCentre, kCompression, kDistension };
+enum class Event {
+  kSedimentation,
+  kErosion,
+  kGranite,
+  kGraniteCentre,
+  kCompression,
+  kDistension,
+  kFilon,
+};
 
 struct Word {
   std::string label;
   Event event;
   std::int16_t amplitude;  // AmplitudePlissage or AmplitudeCassure
+  // The pluton's aureole; the dyke's place and width.
+  bool aureole = false;
+  FilonPlace place = FilonPlace::kDroite;
+  int width = kFilonEtroit;
 };
+
+Word FilonWord(FilonPlace place, bool large) {
+  return {FilonLabel(place, large),          Event::kFilon, 0, false, place,
+          large ? kFilonLarge : kFilonEtroit};
+}
 
 // The labels the event commands record, byte for byte.
 const std::vector<Word>& Vocabulary() {
@@ -43,6 +62,15 @@ const std::vector<Word>& Vocabulary() {
       {kDistension, Event::kDistension, 30},
       {std::string(kDistension) + kSuffixFaible, Event::kDistension, 15},
       {std::string(kDistension) + kSuffixForte, Event::kDistension, 45},
+      // The pluton with its aureole, and the dyke.
+      {std::string(kGranite) + kSuffixAureole, Event::kGranite, 0, true},
+      {std::string(kGranite) + kSuffixCentre + kSuffixAureole, Event::kGraniteCentre, 0, true},
+      FilonWord(FilonPlace::kDroite, false),
+      FilonWord(FilonPlace::kCentre, false),
+      FilonWord(FilonPlace::kGauche, false),
+      FilonWord(FilonPlace::kDroite, true),
+      FilonWord(FilonPlace::kCentre, true),
+      FilonWord(FilonPlace::kGauche, true),
   };
   return kVocabulary;
 }
@@ -71,6 +99,10 @@ void Run(const Word& word, Section& section) {
                                     : static_cast<std::int16_t>(section.ImGranit.Width() / 2);
       PousseGranite(observe, sommet_granite, section.ImGranit, section.ImGranit0,
                     section.DecalageGranite);
+      if (word.aureole) {
+        Aureole(observe.Picture(), sommet_granite, section.ImGranit, section.ImGranit0,
+                section.DecalageGranite, section.ImCorneenne);
+      }
       return;
     }
     case Event::kCompression:
@@ -80,6 +112,10 @@ void Run(const Word& word, Section& section) {
     case Event::kDistension:
       section.AmplitudeCassure = word.amplitude;
       Cassure(observe, section.AmplitudeCassure);
+      return;
+    case Event::kFilon:
+      if (!FilonPossible(observe.Picture(), section.ImFilon, word.place, word.width)) return;
+      Filon(observe.Picture(), section.ImFilon, word.place, word.width);
       return;
   }
 }
@@ -122,9 +158,11 @@ std::optional<EventKind> KindOf(std::string_view entry) {
       return EventKind::kErosion;
     case Event::kGranite:
     case Event::kGraniteCentre:
-      return EventKind::kGranite;
+      return word->aureole ? EventKind::kGraniteAureole : EventKind::kGranite;
     case Event::kCompression:
       return EventKind::kCompression;
+    case Event::kFilon:
+      return EventKind::kFilon;
     case Event::kDistension:
       break;
   }

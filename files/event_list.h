@@ -31,8 +31,17 @@ bool IsEventLabel(std::string_view entry);
 // step: a recognised label runs its operation when its test passes; anything else does nothing.
 void ReplayEntry(Section& section, std::string_view entry);
 
-// The five kinds of event that the labels name, options aside.
-enum class EventKind { kSedimentation, kErosion, kCompression, kDistension, kGranite };
+// The kinds of event that the labels name, options aside; a pluton with its aureole is a kind of
+// its own, dated by what it bakes.
+enum class EventKind {
+  kSedimentation,
+  kErosion,
+  kCompression,
+  kDistension,
+  kGranite,
+  kFilon,
+  kGraniteAureole,
+};
 // The kind of event that a history entry names; nothing for an entry the replay passes over.
 std::optional<EventKind> KindOf(std::string_view entry);
 

@@ -25,6 +25,14 @@ constexpr Principle kUnconformity{
 constexpr Principle kPlutonCrossCutting{
     "Principe de recoupement",
     "Le pluton de granite est plus récent que les roches qu'il traverse."};
+// The dyke and the aureole.
+constexpr Principle kDykeCrossCutting{
+    "Principe de recoupement",
+    "Le filon est plus récent que toutes les couches et les failles qu'il recoupe."};
+constexpr Principle kContactAureole{
+    "Auréole de métamorphisme",
+    "L'auréole est plus récente que la roche qu'elle a cuite au contact du granite : le pluton "
+    "s'est mis en place dans une roche qui existait déjà."};
 
 }  // namespace
 
@@ -38,6 +46,10 @@ const Principle& PrincipleOf(EventKind kind) {
       return kFaultCrossCutting;
     case EventKind::kErosion:
       return kUnconformity;
+    case EventKind::kFilon:
+      return kDykeCrossCutting;
+    case EventKind::kGraniteAureole:
+      return kContactAureole;
     case EventKind::kGranite:
       break;
   }
@@ -57,8 +69,11 @@ std::vector<std::string> DatingBounds(const std::vector<std::string>& key) {
   for (std::size_t row = 0; row < key.size(); ++row) {
     const std::optional<EventKind> kind = KindOf(key[row]);
     if (row > 0 && !kind) continue;
-    // The base layers are "les couches", the granite "le granite", every other event feminine.
-    const std::string ending = row == 0 ? "es" : kind == EventKind::kGranite ? "" : "e";
+    // The base layers are "les couches", the granite "le granite" and the dyke "le filon", every
+    // other event feminine.
+    const bool masculine = kind == EventKind::kGranite || kind == EventKind::kGraniteAureole ||
+                           kind == EventKind::kFilon;
+    const std::string ending = row == 0 ? "es" : masculine ? "" : "e";
 
     std::string& text = bounds[row];
     if (row == 0) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "section/labels.h"
+
 namespace terravel {
 namespace {
 
@@ -29,6 +31,14 @@ Span BandOnRow(int w, int h, FilonPlace place, int width, int y) {
 }
 
 }  // namespace
+
+std::string FilonLabel(FilonPlace place, bool large) {
+  std::string label = kFilon;
+  if (large) label += kSuffixLarge;
+  if (place == FilonPlace::kCentre) label += kSuffixCentre;
+  if (place == FilonPlace::kGauche) label += kSuffixAGauche;
+  return label;
+}
 
 int FilonLeft(int w, int h, FilonPlace place, int width, int y) {
   // Rows counted up from the bottom row; the middle row, (h - 1) / 2 up, gets a shift of about

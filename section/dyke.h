@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
+
 #include "platform/bitmap.h"
 
 namespace terravel {
@@ -11,6 +13,10 @@ enum class FilonPlace { kGauche, kCentre, kDroite };
 // The two widths of a dyke, in columns.
 constexpr int kFilonEtroit = 8;
 constexpr int kFilonLarge = 16;
+
+// The history's label of a dyke: "Filon", " large" for the wide one, then " centré" or
+// " à gauche", nothing on the right; code page 1252.
+std::string FilonLabel(FilonPlace place, bool large);
 
 // The first column of the band a dyke of `width` columns covers on row y of a picture w x h.
 // The band climbs one column to the right every eight rows, and its middle row sits on the

@@ -33,11 +33,9 @@ struct NamedTexture {
 };
 
 std::vector<NamedTexture> Textures() {
-  return {{"Couche1", MakeCouche1()},
-          {"Couche2", MakeCouche2()},
-          {"Couche3", MakeCouche3()},
-          {"Granit", MakeGranit()},
-          {"Granit0", MakeGranit0()}};
+  return {{"Couche1", MakeCouche1()},    {"Couche2", MakeCouche2()}, {"Couche3", MakeCouche3()},
+          {"Granit", MakeGranit()},      {"Granit0", MakeGranit0()}, {"Filon", MakeFilon()},
+          {"Corneenne", MakeCorneenne()}};
 }
 
 TEST(Textures, HaveTheSizesTheSectionExpects) {
@@ -63,6 +61,31 @@ TEST(Textures, HoldNoPureBluePixel) {
   for (const NamedTexture& t : Textures()) {
     EXPECT_EQ(std::count(t.picture.Pixels().begin(), t.picture.Pixels().end(), kBackground), 0)
         << t.name;
+  }
+}
+
+// The mean of red, green and blue over the rock pixels of `picture` (white ones are outside it).
+double MeanLevel(const Bitmap& picture) {
+  double sum = 0;
+  int count = 0;
+  for (const Colour c : picture.Pixels()) {
+    if (c == kWhite) continue;
+    sum += (Red(c) + Green(c) + Blue(c)) / 3.0;
+    ++count;
+  }
+  return sum / count;
+}
+
+TEST(Textures, DykeIsDarkerThanEveryRockItCutsAndHornfelsUnlikeTheRockItBakes) {
+  const double dyke = MeanLevel(MakeFilon());
+  for (const NamedTexture& t : Textures()) {
+    if (t.name == std::string("Filon") || t.name == std::string("Granit0")) continue;
+    SCOPED_TRACE(t.name);
+    EXPECT_LT(dyke + 20, MeanLevel(t.picture));
+    // No pixel of the hornfels is one of the beds' or the granite's.
+    if (t.name == std::string("Corneenne")) continue;
+    const std::set<Colour> rock(t.picture.Pixels().begin(), t.picture.Pixels().end());
+    for (const Colour c : MakeCorneenne().Pixels()) ASSERT_EQ(rock.count(c), 0u);
   }
 }
 
@@ -359,9 +382,9 @@ TEST(Help, HasASectionOnTheExerciseMenuAndTheStepViewWithThePrinciplesTheWindowS
         "Double-cliquez", "Entrée", "Étape 3 sur 7 : Compression", "Échap"}) {
     EXPECT_NE(text.find(needed), std::string::npos) << needed;
   }
-  for (const EventKind kind :
-       {EventKind::kSedimentation, EventKind::kErosion, EventKind::kCompression,
-        EventKind::kDistension, EventKind::kGranite}) {
+  for (const EventKind kind : {EventKind::kSedimentation, EventKind::kErosion,
+                               EventKind::kCompression, EventKind::kDistension, EventKind::kGranite,
+                               EventKind::kFilon, EventKind::kGraniteAureole}) {
     EXPECT_NE(text.find(PrincipleOf(kind).statement), std::string::npos)
         << PrincipleOf(kind).statement;
   }
@@ -430,7 +453,8 @@ TEST(DataFiles, AreWrittenUnderTheirNamesAndReadBackWhole) {
   const char* const names[] = {
       "Couche1.bmp",  "Couche2.bmp",     "Couche3.bmp",     "Granit.bmp",       "Granit0.bmp",
       "Sedime.Wav",   "Plisse.Wav",      "Casse.Wav",       "Erode.Wav",        "Granite.Wav",
-      "GEOLOGIE.HLP", "terravel-16.png", "terravel-32.png", "terravel-256.png", "terravel.svg"};
+      "GEOLOGIE.HLP", "terravel-16.png", "terravel-32.png", "terravel-256.png", "terravel.svg",
+      "Filon.bmp",    "Corneenne.bmp"};
   for (const char* name : names) {
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() / name)) << name;
   }
@@ -438,6 +462,8 @@ TEST(DataFiles, AreWrittenUnderTheirNamesAndReadBackWhole) {
   EXPECT_EQ(ReadBmpFile(folder.Path() / "Couche3.bmp"), MakeCouche3());
   EXPECT_EQ(ReadBmpFile(folder.Path() / "Granit.bmp"), MakeGranit());
   EXPECT_EQ(ReadBmpFile(folder.Path() / "Granit0.bmp"), MakeGranit0());
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "Filon.bmp"), MakeFilon());
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "Corneenne.bmp"), MakeCorneenne());
   const std::vector<std::uint8_t> help = ReadFile(folder.Path() / "GEOLOGIE.HLP", 1 << 20);
   EXPECT_EQ(std::string(help.begin(), help.end()), MakeHelpHtml());
 }

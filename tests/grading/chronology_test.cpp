@@ -49,6 +49,8 @@ class ChronologyTest : public ::testing::Test {
     WriteBmpFile(folder_.Path() / "Couche3.bmp", MakeCouche3());
     WriteBmpFile(folder_.Path() / "Granit.bmp", MakeGranit());
     WriteBmpFile(folder_.Path() / "Granit0.bmp", MakeGranit0());
+    WriteBmpFile(folder_.Path() / "Filon.bmp", MakeFilon());
+    WriteBmpFile(folder_.Path() / "Corneenne.bmp", MakeCorneenne());
     testing::RecordingOutside outside;
     reset_.Debut(outside);
   }

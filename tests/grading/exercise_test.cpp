@@ -49,6 +49,8 @@ class DrawExerciseTest : public ::testing::Test {
     WriteBmpFile(Folder() / "Couche3.bmp", MakeCouche3());
     WriteBmpFile(Folder() / "Granit.bmp", MakeGranit());
     WriteBmpFile(Folder() / "Granit0.bmp", MakeGranit0());
+    WriteBmpFile(Folder() / "Filon.bmp", MakeFilon());
+    WriteBmpFile(Folder() / "Corneenne.bmp", MakeCorneenne());
     reset_ = Reset();
   }
 

@@ -227,6 +227,31 @@ void LiteralAureole(Bitmap& picture, int sommet_granite, const Bitmap& granit,
   }
 }
 
+namespace {
+
+struct LiteralDyke {
+  const char* label;
+  FilonPlace place;
+  int width;
+};
+
+const LiteralDyke* FindDyke(const std::string& label) {
+  static constexpr LiteralDyke kDykes[] = {
+      {"Filon", FilonPlace::kDroite, 8},
+      {"Filon centr\351", FilonPlace::kCentre, 8},
+      {"Filon \340 gauche", FilonPlace::kGauche, 8},
+      {"Filon large", FilonPlace::kDroite, 16},
+      {"Filon large centr\351", FilonPlace::kCentre, 16},
+      {"Filon large \340 gauche", FilonPlace::kGauche, 16},
+  };
+  for (const LiteralDyke& dyke : kDykes) {
+    if (label == dyke.label) return &dyke;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void LiteralRejouer(Section& section) {
   Canvas& observe = section.Observe;
   const std::string compression = kCompression;
@@ -249,6 +274,21 @@ void LiteralRejouer(Section& section) {
             static_cast<std::int16_t>(label == granite ? 0 : section.ImGranit.Width() / 2);
         LiteralPousseGranite(observe, sommet, section.ImGranit, section.ImGranit0,
                              section.DecalageGranite);
+      }
+    } else if (label == granite + kSuffixAureole ||
+               label == granite + kSuffixCentre + kSuffixAureole) {
+      int sommet = 0;
+      if (GranitPossible(observe.Picture(), sommet)) {
+        section.DecalageGranite = static_cast<std::int16_t>(
+            label == granite + kSuffixAureole ? 0 : section.ImGranit.Width() / 2);
+        LiteralPousseGranite(observe, sommet, section.ImGranit, section.ImGranit0,
+                             section.DecalageGranite);
+        LiteralAureole(observe.Picture(), sommet, section.ImGranit, section.ImGranit0,
+                       section.DecalageGranite, section.ImCorneenne);
+      }
+    } else if (const LiteralDyke* dyke = FindDyke(label)) {
+      if (LiteralFilonPossible(observe.Picture(), section.ImFilon, dyke->place, dyke->width)) {
+        LiteralFilon(observe.Picture(), section.ImFilon, dyke->place, dyke->width);
       }
     } else {
       for (const auto& [suffix, amplitude] : {std::pair<std::string, std::int16_t>{"", 30},
