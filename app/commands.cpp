@@ -16,6 +16,8 @@ constexpr std::array kCommands = {
     CommandInfo{kCasse, "Casse", "Distension", kButton, "", false, false},
     CommandInfo{kNivele, "Nivele", "Erosion", kButton, "", false, false},
     CommandInfo{kGranite, "Granite", "Pluton granitique", kButton, "", false, false},
+    // The dyke.
+    CommandInfo{kFilon, "Filon1", "&Filon", kEvenements1, "", false, false},
     CommandInfo{kAnnuler, "Annuler", "Annuler", kButton, "", false, false},
     CommandInfo{kEfface, "Efface", "Retour début", kButton, "", false, false},
     CommandInfo{kCharger1, "Charger1", "&Charger", kFichier1, "", false, false},
@@ -48,6 +50,7 @@ static_assert(InIdOrder() && kCommands.size() == kCommandCount,
 // The help menu's title is "?" as on the desktop; the page and the keyboard open it with "&?".
 constexpr std::array kMenus = {
     MenuInfo{kFichier1, "Fichier1", "&Fichier", ""},
+    MenuInfo{kEvenements1, "Evenements1", "É&vénements", ""},
     MenuInfo{kOptions1, "Options1", "&Options", ""},
     MenuInfo{kExercice1, "Exercice1", "&Exercice", ""},
     MenuInfo{kN1, "N1", "&?", "Aide"},

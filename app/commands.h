@@ -16,6 +16,7 @@ enum class CommandId : std::uint8_t {
   kCasse,
   kNivele,
   kGranite,
+  kFilon,
   kAnnuler,
   kEfface,
   kCharger1,
@@ -35,7 +36,7 @@ enum class CommandId : std::uint8_t {
 inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(CommandId::kApropos1) + 1;
 
 // Where a command sits: a push button of the window, or an item of one of its menus.
-enum class Place : std::uint8_t { kButton, kFichier1, kOptions1, kExercice1, kN1 };
+enum class Place : std::uint8_t { kButton, kFichier1, kEvenements1, kOptions1, kExercice1, kN1 };
 
 struct CommandInfo {
   CommandId id;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "section/command.h"
 #include "section/labels.h"
 
 namespace terravel {
@@ -78,6 +79,39 @@ void Filon(Bitmap& picture, const Bitmap& filon, FilonPlace place, int width) {
       if (row[x] != kBackground) row[x] = texture[x % wf];
     }
   }
+}
+
+void FilonClick(Section& section, Outside& outside) {
+  // 1. Default place and width: on the right, narrow.
+  FilonPlace place = FilonPlace::kDroite;
+  bool large = false;
+  // 2. Ask: the place, and the width ticked in the same dialog; a place out of range keeps the
+  //    default.
+  if (outside.DialogueMode()) {
+    const int place_choice = outside.DemandePlaceFilon();
+    if (place_choice == 0) place = FilonPlace::kGauche;
+    if (place_choice == 1) place = FilonPlace::kCentre;
+    large = outside.FilonLarge();
+  }
+  const int width = large ? kFilonLarge : kFilonEtroit;
+  // 3. Busy cursor.
+  outside.BusyCursor();
+  const NormalCursorOnFailure cursor_on_failure(outside);
+  // 4. Stop sound.
+  outside.StopSound();
+  // 5. Feasibility test: rock under the dyke's path.
+  if (FilonPossible(section.Observe.Picture(), section.ImFilon, place, width)) {
+    // 6. Sound cue: the magma's, as the pluton's.
+    outside.PlayWave("Granite.Wav");
+    // 7. Snapshot.
+    section.SauveTempo();
+    // 8. Apply.
+    Filon(section.Observe.Picture(), section.ImFilon, place, width);
+    // 9. Record event.
+    section.history.push_back(FilonLabel(place, large));
+  }
+  // 10. Normal cursor, in every case.
+  outside.NormalCursor();
 }
 
 }  // namespace terravel

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/bitmap.h"
+#include "section/outside.h"
+#include "section/section.h"
 
 namespace terravel {
 
@@ -29,5 +31,8 @@ bool FilonPossible(const Bitmap& picture, const Bitmap& filon, FilonPlace place,
 // The dyke: every rock pixel of the band takes the pixel of `filon` tiled from the picture's
 // top-left corner; background, the water, stays as it is.
 void Filon(Bitmap& picture, const Bitmap& filon, FilonPlace place, int width);
+
+// The "Filon" command.
+void FilonClick(Section& section, Outside& outside);
 
 }  // namespace terravel

@@ -164,7 +164,7 @@ void TGEOLOGIE::BuildForm() {
 
 // The menus of the table, each item wired to the session.
 void TGEOLOGIE::BuildMenu() {
-  QMenu* menus[5] = {};
+  QMenu* menus[static_cast<std::size_t>(Place::kN1) + 1] = {};
   for (const MenuInfo& entry : Menus()) {
     QMenu* menu = menuBar()->addMenu(QString::fromUtf8(entry.caption));
     if (*entry.accessible_name != '\0') {

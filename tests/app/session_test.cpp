@@ -44,6 +44,9 @@ class RecordingWindow : public WindowOutside {
   bool DialogueMode() override { return session_.DialogueMode(); }
   int DemandeAmplitude() override { return commands.DemandeAmplitude(); }
   int DemandePosition() override { return commands.DemandePosition(); }
+  bool AvecAureole() override { return commands.AvecAureole(); }
+  int DemandePlaceFilon() override { return commands.DemandePlaceFilon(); }
+  bool FilonLarge() override { return commands.FilonLarge(); }
   void ErrorBox(const std::string& text) override { commands.ErrorBox(text); }
   void InformationBox(const std::string& text) override { commands.InformationBox(text); }
   void PlainBox(const std::string& text) override { commands.PlainBox(text); }

@@ -606,6 +606,34 @@ TEST_F(EventListTest, TheDykeAndTheAureoleLabelsReplayTheirOperations) {
   EXPECT_EQ(section_.Observe.Picture(), Bitmap(401, 369, kBackground));
 }
 
+// The dyke's command and the pluton's with its aureole record labels whose replay draws their
+// pictures again.
+TEST_F(EventListTest, AListSavedAfterTheDykeAndAureoleCommandsRebuildsTheirPicture) {
+  outside_.dialogue_mode = true;
+  outside_.amplitude_choice = 2;
+  PlissaClick(section_, outside_);
+  outside_.position_choice = 0;
+  outside_.avec_aureole = true;
+  GraniteClick(section_, outside_);
+  for (const int place : {0, 1, 2}) {
+    for (const bool large : {false, true}) {
+      outside_.filon_place_choice = place;
+      outside_.filon_large = large;
+      FilonClick(section_, outside_);
+    }
+  }
+  SedimClick(section_, outside_);
+  ASSERT_EQ(section_.history.size(), 10u);
+  const Lines history = section_.history;
+  const Bitmap picture = section_.Observe.Picture();
+  Answer(Path("serie.lst"));
+  Sauver1Click(section_, outside_);
+  EffaceClick(section_, outside_);
+  Load(Path("serie.lst"));
+  EXPECT_EQ(section_.history, history);
+  EXPECT_EQ(section_.Observe.Picture(), picture);
+}
+
 // A base layer so thin that no pluton fits under it.
 class ThinBaseTest : public EventListTest {
  protected:

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/bmp.h"
+#include "platform/error.h"
+#include "section/labels.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
+#include "tests/support/recording_outside.h"
 
 namespace terravel {
 namespace {
@@ -139,6 +145,93 @@ TEST(FilonPossible, NeedsRockUnderItsPathAndATexture) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FilonPossible(c.picture, c.texture, FilonPlace::kCentre, kFilonEtroit), c.possible);
   }
+}
+
+class FilonClickTest : public ::testing::Test {
+ protected:
+  void Reset() {
+    testing::WriteTextures(folder_.Path(), kW);
+    section_.Debut(outside_);
+    outside_.calls.clear();
+  }
+
+  testing::TempFolder folder_;
+  Section section_{folder_.Path()};
+  testing::RecordingOutside outside_;
+};
+
+TEST_F(FilonClickTest, PlacesTheDykeFromTheModeAndTheDialogAndLabelsIt) {
+  struct Case {
+    const char* name;
+    bool dialogue;
+    int place_choice;
+    bool large;
+    FilonPlace place;
+    int width;
+    std::string label;
+  };
+  const std::string filon = kFilon;
+  const Case kCases[] = {
+      {"standard, the dialog's choices aside", false, 0, true, FilonPlace::kDroite, kFilonEtroit,
+       filon},
+      {"à gauche, large", true, 0, true, FilonPlace::kGauche, kFilonLarge,
+       filon + kSuffixLarge + kSuffixAGauche},
+      {"centré", true, 1, false, FilonPlace::kCentre, kFilonEtroit, filon + kSuffixCentre},
+      {"à droite, large", true, 2, true, FilonPlace::kDroite, kFilonLarge, filon + kSuffixLarge},
+      {"an unknown place: on the right", true, 5, false, FilonPlace::kDroite, kFilonEtroit, filon},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    outside_.dialogue_mode = c.dialogue;
+    outside_.filon_place_choice = c.place_choice;
+    outside_.filon_large = c.large;
+    const Bitmap before = section_.Observe.Picture();
+
+    FilonClick(section_, outside_);
+
+    std::vector<std::string> expected_calls = {"BusyCursor", "StopSound", "PlayWave Granite.Wav",
+                                               "NormalCursor"};
+    if (c.dialogue) expected_calls.insert(expected_calls.begin(), "DemandePlaceFilon");
+    EXPECT_EQ(outside_.calls, expected_calls);
+    EXPECT_EQ(section_.history, (std::vector<std::string>{kSedimentation, c.label}));
+    EXPECT_TRUE(section_.annuler_enabled);
+    EXPECT_EQ(ReadBmpFile(folder_.Path() / kSnapshotName), before);
+    Bitmap expected = before;
+    Filon(expected, section_.ImFilon, c.place, c.width);
+    EXPECT_NE(expected, before);
+    EXPECT_EQ(section_.Observe.Picture(), expected);
+  }
+}
+
+TEST_F(FilonClickTest, RefusedDykeChangesNothingButTheCursorAndTheSound) {
+  for (const bool dialogue : {false, true}) {
+    SCOPED_TRACE(dialogue ? "dialogue" : "standard");
+    Reset();
+    section_.Observe.FillRect(section_.Observe.Picture().Bounds());  // water everywhere
+    outside_.dialogue_mode = dialogue;
+    const Bitmap before = section_.Observe.Picture();
+
+    FilonClick(section_, outside_);
+
+    std::vector<std::string> expected_calls = {"BusyCursor", "StopSound", "NormalCursor"};
+    if (dialogue) expected_calls.insert(expected_calls.begin(), "DemandePlaceFilon");
+    EXPECT_EQ(outside_.calls, expected_calls);
+    EXPECT_EQ(section_.Observe.Picture(), before);
+    EXPECT_EQ(section_.history, std::vector<std::string>{kSedimentation});
+    EXPECT_FALSE(section_.annuler_enabled);
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path() / kSnapshotName));
+  }
+}
+
+TEST_F(FilonClickTest, FailedSnapshotStopsBeforeTheDykeAndGivesTheCursorBack) {
+  Reset();
+  std::filesystem::create_directory(folder_.Path() / kSnapshotName);
+  const Bitmap before = section_.Observe.Picture();
+  EXPECT_THROW(FilonClick(section_, outside_), Error);
+  EXPECT_EQ(outside_.calls.back(), "NormalCursor");
+  EXPECT_EQ(section_.Observe.Picture(), before);
+  EXPECT_EQ(section_.history, std::vector<std::string>{kSedimentation});
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ TEST(MainWindow, MenuTreeHasItsCaptionsMnemonicsAndShortCut) {
   const std::vector<std::pair<QString, QStringList>> expected = {
       {"&Fichier",
        {"&Charger", "&Sauver sous ...", "&Exporter image", "&Importer modèle", "&Quitter"}},
+      {"É&vénements", {"&Filon"}},
       {"&Options", {"&Standard", "&Dialogue"}},
       {"&Exercice", {"&Nouvel exercice...", "&Comparer au modèle", "&Voir la solution"}},
       {"&?", {"&Aide", "A &propos..."}},

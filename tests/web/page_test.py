@@ -342,6 +342,46 @@ class PageTest(harness.PageCase):
         self.assertEqual(self.history()[-1], 'Compression')
         self.assert_picture_of_history()
 
+    def test_dyke_and_aureole_ask_in_the_options_box_and_keep_their_boxes(self):
+        self.menu('Options1', 'Dialogue1')
+        # (how the command is given, group shown, item preselected, item chosen, box ticked
+        #  after it, how the box is closed, label)
+        by_menu = lambda: self.menu('Evenements1', 'Filon1')
+        by_keys = lambda: self.keys('f', alt='v')
+        pluton = lambda: self.click('Granite')
+        cases = [
+            (pluton, 'GranGroup', 1, 0, True, 'OKBtn', 'Granite centré avec auréole'),
+            (by_menu, 'FilonGroup', 2, 1, True, 'close', 'Filon large centré'),
+            (by_keys, 'FilonGroup', 1, 0, False, 'OKBtn', 'Filon à gauche'),
+            (by_menu, 'FilonGroup', 0, 2, True, 'OKBtn', 'Filon large'),
+            (pluton, 'GranGroup', 0, 1, True, 'close', 'Granite avec auréole'),
+        ]
+        boxes = {'GranGroup': 'AureoleBox', 'FilonGroup': 'LargeBox'}
+        for command, group, preselected, chosen, ticked, closing, label in cases:
+            with self.subTest(label=label):
+                command()
+                self.assertTrue(self.visible('Geologie1'))
+                for other in ['OptGroup', 'GranGroup', 'FilonGroup']:
+                    self.assertEqual(self.visible(other), other == group)
+                radios = f'#{group} input[type=radio]'
+                self.assertEqual([self.checked(radios, i) for i in range(self.count(radios))]
+                                 .index(True), preselected)
+                self.click(radios, chosen)
+                if self.checked(boxes[group]) != ticked:
+                    self.click(boxes[group])
+                self.click('#Geologie1 .caption .close' if closing == 'close' else closing)
+                self.assertFalse(self.visible('Geologie1'))
+                self.assertEqual(self.history()[-1], label)
+                self.assert_picture_of_history()
+        # In Standard mode the dyke is narrow on the right and the pluton has no aureole, whatever
+        # the boxes hold.
+        self.menu('Options1', 'Standard1')
+        for command, label in [(by_menu, 'Filon'), (pluton, 'Granite')]:
+            command()
+            self.assertFalse(self.visible('Geologie1'))
+            self.assertEqual(self.history()[-1], label)
+        self.assert_picture_of_history()
+
     def test_boxes_by_their_keys(self):
         def options(button):
             self.menu('Options1', 'Dialogue1')
@@ -899,7 +939,8 @@ class PageTest(harness.PageCase):
         # What each command shows it ran, in the table's order; Quitter last.
         ran = {
             'Sedim': history_is(2), 'Plissa': history_is(3), 'Casse': history_is(4),
-            'Nivele': history_is(5), 'Granite': history_is(6), 'Annuler': history_is(5),
+            'Nivele': history_is(5), 'Granite': history_is(6), 'Filon1': history_is(7),
+            'Annuler': history_is(6),
             'Efface': history_is(1),
             'Charger1': opens('FileDialog', 'FileCancel'), 'Sauver1': opens('FileDialog', 'FileCancel'),
             'ExporterImage1': opens('FileDialog', 'FileCancel'),
@@ -917,7 +958,8 @@ class PageTest(harness.PageCase):
         commands = self.js('return Terravel.commands()')
         self.assertEqual(sorted(c['name'] for c in commands), sorted(ran),
                          'a command of the table without its check here')
-        menus = {i + 1: m for i, m in enumerate(['Fichier1', 'Options1', 'Exercice1', 'N1'])}
+        menus = {i + 1: m for i, m in
+                 enumerate(['Fichier1', 'Evenements1', 'Options1', 'Exercice1', 'N1'])}
         for command in sorted(commands, key=lambda c: c['name'] == 'Quitter1'):
             with self.subTest(command=command['name']):
                 if command['place'] == 0:
@@ -1115,10 +1157,12 @@ class PageTest(harness.PageCase):
     # --- Random histories against the batch tool ---
 
     def test_random_histories_draw_the_batch_tools_pictures(self):
-        # Clicks of the five events, in either mode with any option, with undo and reset
+        # Clicks of the six events, in either mode with any option, with undo and reset
         # among them; after each history the canvas is what `rendre` draws of the page's own.
         chooser = random.Random(f'histories-{self.engine.name}')
-        events = list(SOUNDS)
+        # The buttons, and the dyke of the menu.
+        events = list(SOUNDS) + ['Filon1']
+        groups = {'Granite': 'GranGroup', 'Filon1': 'FilonGroup'}
         for history in range(HISTORIES):
             with self.subTest(history=history):
                 self.click('Efface')
@@ -1126,10 +1170,18 @@ class PageTest(harness.PageCase):
                     button = chooser.choice(events + ['Annuler'])
                     if button == 'Annuler' and not self.enabled('Annuler'):
                         continue
-                    self.click(button)
+                    if button == 'Filon1':
+                        self.menu('Evenements1', button)
+                    else:
+                        self.click(button)
                     if self.visible('Geologie1'):
-                        group = 'GranGroup' if button == 'Granite' else 'OptGroup'
-                        self.click(f'#{group} input', chooser.randrange(self.count(f'#{group} input')))
+                        group = groups.get(button, 'OptGroup')
+                        radios = f'#{group} input[type=radio]'
+                        self.click(radios, chooser.randrange(self.count(radios)))
+                        # The aureole and the wide dyke, ticked or not.
+                        box = f'#{group} input[type=checkbox]'
+                        if self.count(box) and chooser.random() < 0.5:
+                            self.click(box)
                         self.click('OKBtn')
                     if chooser.random() < 0.15:
                         self.menu('Options1', chooser.choice(['Standard1', 'Dialogue1']))
