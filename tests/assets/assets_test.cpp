@@ -20,6 +20,7 @@
 #include "platform/bmp.h"
 #include "platform/canvas.h"
 #include "platform/colour.h"
+#include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "section/granite.h"
 #include "tests/support/fixtures.h"
@@ -347,6 +348,27 @@ TEST(Help, ExplainsEveryButtonMenuAndEvent) {
       "superposition", "anticlinal", "synclinal", "faille normale", "discordance",
       "surface d'érosion", "granite", "magma", "recoupement", "datation relative"};
   for (const char* text : needed) EXPECT_NE(html.find(text), std::string::npos) << text;
+}
+
+// The dyke and the aureole: where they are asked, each label the history shows, and how a class
+// dates them.
+TEST(Help, ExplainsTheDykeAndTheAureoleWithTheirLabelsAndTheirDating) {
+  const std::string html = MakeHelpHtml();
+  const std::size_t section = html.find("<a name=\"filon\"></a>");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_NE(html.find("href=\"#filon\""), std::string::npos);
+  const std::string text = html.substr(section, html.find("<h2>", section + 1) - section);
+  for (const std::string label :
+       {"Filon", "Filon centr\351", "Filon \340 gauche", "Filon large", "Filon large centr\351",
+        "Granite avec aur\351ole", "Granite centr\351 avec aur\351ole"}) {
+    const std::string shown = "\u00ab\u00a0" + Cp1252ToUtf8(label) + "\u00a0\u00bb";
+    EXPECT_NE(text.find(shown), std::string::npos) << shown;
+  }
+  for (const char* needed : {"Événements", "Dialogue", "Filon large", "Avec auréole", "dolérite",
+                             "cornéenne", "recoupement", "plus récent que toutes les couches",
+                             "plus récente que la roche qu'elle a cuite"}) {
+    EXPECT_NE(text.find(needed), std::string::npos) << needed;
+  }
 }
 
 TEST(Help, SaysWhatASchoolTeachesAndNotWhatItCorrects) {
