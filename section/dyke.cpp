@@ -74,9 +74,11 @@ void Filon(Bitmap& picture, const Bitmap& filon, FilonPlace place, int width) {
     const Span span = BandOnRow(w, h, place, width, y);
     Colour* row = picture.Row(y);
     const Colour* texture = filon.Row(y % hf);
-    // 2. Rock takes the texture, tiled from the top-left corner; the water keeps its colour.
-    for (int x = span.from; x < span.to; ++x) {
-      if (row[x] != kBackground) row[x] = texture[x % wf];
+    // 2. Rock takes the texture, tiled from the top-left corner; the water keeps its colour. The
+    //    texture's column is followed without a division a pixel.
+    for (int x = span.from, tx = span.from % wf; x < span.to; ++x) {
+      if (row[x] != kBackground) row[x] = texture[tx];
+      if (++tx == wf) tx = 0;
     }
   }
 }
