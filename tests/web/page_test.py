@@ -354,6 +354,8 @@ class PageTest(harness.PageCase):
             (by_menu, 'FilonGroup', 2, 1, True, 'close', 'Filon large centré'),
             (by_keys, 'FilonGroup', 1, 0, False, 'OKBtn', 'Filon à gauche'),
             (by_menu, 'FilonGroup', 0, 2, True, 'OKBtn', 'Filon large'),
+            (by_keys, 'FilonGroup', 2, 1, False, 'OKBtn', 'Filon centré'),
+            (by_menu, 'FilonGroup', 1, 0, True, 'OKBtn', 'Filon large à gauche'),
             (pluton, 'GranGroup', 0, 1, True, 'close', 'Granite avec auréole'),
         ]
         boxes = {'GranGroup': 'AureoleBox', 'FilonGroup': 'LargeBox'}
@@ -381,6 +383,14 @@ class PageTest(harness.PageCase):
             self.assertFalse(self.visible('Geologie1'))
             self.assertEqual(self.history()[-1], label)
         self.assert_picture_of_history()
+        # Every new label in the history: the page's export is the batch tool's picture, byte for
+        # byte.
+        self.assertTrue({'Granite centré avec auréole', 'Granite avec auréole', 'Filon',
+                         'Filon centré', 'Filon à gauche', 'Filon large', 'Filon large centré',
+                         'Filon large à gauche'} <= set(self.history()))
+        self.menu('Fichier1', 'ExporterImage1')
+        self.click('FileOK')
+        self.assertEqual(self.downloaded('defaut.bmp'), self.rendered(self.history()))
 
     def test_boxes_by_their_keys(self):
         def options(button):
