@@ -419,5 +419,18 @@ TEST(SessionExerciseTest, TheFrontEndGetsTheExerciseDrawnWithItsMessageOverTheSt
   }
 }
 
+// The step view dates the dyke by cross-cutting and the pluton with its aureole by what it baked.
+TEST(StepCaption, GivesTheDykeAndTheAureoleTheirPrinciples) {
+  const std::vector<std::string> history = {"S\351dimentation", "Filon large centr\351",
+                                            "Granite avec aur\351ole"};
+  const std::string dyke = StepCaptionHtml(history, 1);
+  EXPECT_NE(dyke.find("Étape 2 sur 3\u00a0: Filon large centré"), std::string::npos) << dyke;
+  EXPECT_NE(dyke.find("Principe de recoupement"), std::string::npos) << dyke;
+  EXPECT_NE(dyke.find("Le filon est plus récent"), std::string::npos) << dyke;
+  const std::string aureole = StepCaptionHtml(history, 2);
+  EXPECT_NE(aureole.find("Auréole de métamorphisme"), std::string::npos) << aureole;
+  EXPECT_NE(aureole.find("cuite"), std::string::npos) << aureole;
+}
+
 }  // namespace
 }  // namespace terravel
