@@ -20,7 +20,7 @@ struct Run {
 
 // For each row distance dy from 0 to the radius, the largest column distance k with
 // k * k + dy * dy <= radius * radius.
-std::array<int, kAureoleRadius + 1> DiscHalfWidths() {
+constexpr std::array<int, kAureoleRadius + 1> DiscHalfWidths() {
   std::array<int, kAureoleRadius + 1> half{};
   for (int dy = 0; dy <= kAureoleRadius; ++dy) {
     int k = 0;
@@ -112,7 +112,7 @@ void Aureole(Bitmap& picture, int SommetGranite, const Bitmap& granit, const Bit
   // 3. Each row near the shape: the union of the shape's runs of the rows within the radius,
   //    each widened by the disc's half width at that row distance; of it, the columns outside
   //    the row's own runs whose pixel is rock take the texture.
-  static const std::array<int, kAureoleRadius + 1> kHalf = DiscHalfWidths();
+  static constexpr std::array<int, kAureoleRadius + 1> kHalf = DiscHalfWidths();
   std::vector<Run> near;
   for (int y = std::max(top - kAureoleRadius, 0); y < h; ++y) {
     near.clear();

@@ -43,9 +43,9 @@ QRadioButton* RadioGroup::Item(int index) const {
 
 QCheckBox* RadioGroup::AddCheckBox(const QString& text) {
   auto* box = new QCheckBox(text, this);
-  // Ticked by its letter or a click; Tab keeps going between the choice and OK, as it does
-  // where there is no box.
-  box->setFocusPolicy(Qt::ClickFocus);
+  // Ticked by its letter or a click, without taking the focus: Tab keeps going between the
+  // choice and OK, and the arrows keep moving the choice, as where there is no box.
+  box->setFocusPolicy(Qt::NoFocus);
   layout()->addWidget(box);
   return box;
 }

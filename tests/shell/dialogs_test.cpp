@@ -184,8 +184,8 @@ TEST_F(OptionsDialog, SelectionCountsWhicheverWayTheDialogIsClosedAndLastsTheRun
 }
 
 // The dyke's place is asked alone, its width ticked under it; the pluton's aureole is ticked under
-// its position. Each box is ticked by its letter, stays out of the Tab cycle between the choice
-// and OK, and keeps what it holds for the run.
+// its position. Each box is ticked by its letter and takes no focus, out of the Tab cycle between
+// the choice and OK, and keeps what it holds for the run.
 TEST_F(OptionsDialog, DykeAndAureoleTickTheirBoxByTheirLetterAndKeepThem) {
   Outside& outside = program.GEOLOGIE->OutsideWorld();
   bool seen_filon = false;
@@ -200,6 +200,8 @@ TEST_F(OptionsDialog, DykeAndAureoleTickTheirBoxByTheirLetterAndKeepThem) {
       QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
       // A letter clicks the box as a mouse would, the release a moment later.
       EXPECT_TRUE(QTest::qWaitFor([&] { return box->isChecked() != before; }));
+      // The arrows still move the choice.
+      EXPECT_NE(qobject_cast<QRadioButton*>(QApplication::focusWidget()), nullptr);
       Ok(d);
     };
   };
@@ -223,7 +225,7 @@ TEST_F(OptionsDialog, DykeAndAureoleTickTheirBoxByTheirLetterAndKeepThem) {
 
   TGeologie1& dialog = *program.Geologie1;
   for (QCheckBox* box : {dialog.AureoleBox, dialog.LargeBox}) {
-    EXPECT_FALSE(box->focusPolicy() & Qt::TabFocus) << box->text().toStdString();
+    EXPECT_EQ(box->focusPolicy(), Qt::NoFocus) << box->text().toStdString();
   }
 }
 
