@@ -358,7 +358,7 @@ class PageTest(harness.PageCase):
             (by_menu, 'FilonGroup', 1, 0, True, 'OKBtn', 'Filon large à gauche'),
             (pluton, 'GranGroup', 0, 1, True, 'close', 'Granite avec auréole'),
         ]
-        boxes = {'GranGroup': 'AureoleBox', 'FilonGroup': 'LargeBox'}
+        boxes = {'GranGroup': ('AureoleBox', 'a'), 'FilonGroup': ('LargeBox', 'l')}
         for command, group, preselected, chosen, ticked, closing, label in cases:
             with self.subTest(label=label):
                 command()
@@ -369,8 +369,14 @@ class PageTest(harness.PageCase):
                 self.assertEqual([self.checked(radios, i) for i in range(self.count(radios))]
                                  .index(True), preselected)
                 self.click(radios, chosen)
-                if self.checked(boxes[group]) != ticked:
-                    self.click(boxes[group])
+                box, letter = boxes[group]
+                if self.checked(box) != ticked:
+                    # By its letter when the command came from the keyboard.
+                    if command is by_keys:
+                        self.keys(letter)
+                    else:
+                        self.click(box)
+                self.assertEqual(self.checked(box), ticked)
                 self.click('#Geologie1 .caption .close' if closing == 'close' else closing)
                 self.assertFalse(self.visible('Geologie1'))
                 self.assertEqual(self.history()[-1], label)
