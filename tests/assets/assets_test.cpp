@@ -79,6 +79,7 @@ double MeanLevel(const Bitmap& picture) {
 
 TEST(Textures, DykeIsDarkerThanEveryRockItCutsAndHornfelsUnlikeTheRockItBakes) {
   const double dyke = MeanLevel(MakeFilon());
+  const Bitmap hornfels = MakeCorneenne();
   for (const NamedTexture& t : Textures()) {
     if (t.name == std::string("Filon") || t.name == std::string("Granit0")) continue;
     SCOPED_TRACE(t.name);
@@ -86,7 +87,7 @@ TEST(Textures, DykeIsDarkerThanEveryRockItCutsAndHornfelsUnlikeTheRockItBakes) {
     // No pixel of the hornfels is one of the beds' or the granite's.
     if (t.name == std::string("Corneenne")) continue;
     const std::set<Colour> rock(t.picture.Pixels().begin(), t.picture.Pixels().end());
-    for (const Colour c : MakeCorneenne().Pixels()) ASSERT_EQ(rock.count(c), 0u);
+    for (const Colour c : hornfels.Pixels()) ASSERT_EQ(rock.count(c), 0u);
   }
 }
 
