@@ -74,6 +74,7 @@ constexpr std::array kCommands = {
     CommandInfo{kFailleInverse1, "FailleInverse1", "Faille &inverse", kEvenements1, "", false,
                 false},
     CommandInfo{kBasculement1, "Basculement1", "&Basculement", kEvenements1, "", false, false},
+    CommandInfo{kFilon, "Filon1", "&Filon", kEvenements1, "", false, false},
 };
 
 constexpr bool InIdOrder() {

@@ -56,11 +56,15 @@ std::string ExerciseHelpHtml() {
   const struct {
     const char* name;
     EventKind kind;
-  } events[] = {
-      {"Sédimentation", EventKind::kSedimentation}, {"Compression", EventKind::kCompression},
-      {"Distension", EventKind::kDistension},       {"Erosion", EventKind::kErosion},
-      {"Pluton granitique", EventKind::kGranite},   {"Faille inverse", EventKind::kFailleInverse},
-      {"Basculement", EventKind::kBasculement}};
+  } events[] = {{"Sédimentation", EventKind::kSedimentation},
+                {"Compression", EventKind::kCompression},
+                {"Distension", EventKind::kDistension},
+                {"Erosion", EventKind::kErosion},
+                {"Pluton granitique", EventKind::kGranite},
+                {"Faille inverse", EventKind::kFailleInverse},
+                {"Basculement", EventKind::kBasculement},
+                {"Filon", EventKind::kFilon},
+                {"Pluton granitique avec auréole", EventKind::kGraniteAureole}};
   std::string html = kMenu;
   for (const auto& event : events) {
     const Principle& principle = PrincipleOf(event.kind);

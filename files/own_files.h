@@ -11,11 +11,12 @@
 
 namespace terravel {
 
-// The files the program reads from its folder by name: the five textures, the five sounds and
-// the help.
+// The files the program reads from its folder by name: the seven textures first, the five
+// sounds and the help.
 constexpr const char* kDataFileNames[] = {
-    "Couche1.bmp", "Couche2.bmp", "Couche3.bmp", "Granit.bmp",  "Granit0.bmp",  "Sedime.Wav",
-    "Plisse.Wav",  "Casse.Wav",   "Erode.Wav",   "Granite.Wav", "GEOLOGIE.HLP",
+    "Couche1.bmp", "Couche2.bmp",   "Couche3.bmp",  "Granit.bmp", "Granit0.bmp",
+    "Filon.bmp",   "Corneenne.bmp", "Sedime.Wav",   "Plisse.Wav", "Casse.Wav",
+    "Erode.Wav",   "Granite.Wav",   "GEOLOGIE.HLP",
 };
 
 // The name, among `names`, of the file of `folder` that writing `path` would write over or stand

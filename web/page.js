@@ -145,11 +145,10 @@ const Terravel = (() => {
   }
 
   // The options dialog: made once, so that both selections last for the run.
-  function askOptions(position) {
+  // `group`: the id of the one group of choices shown.
+  function askOptions(group) {
     const box = $('Geologie1');
-    const group = position ? 'GranGroup' : 'OptGroup';
-    $('OptGroup').hidden = position;
-    $('GranGroup').hidden = !position;
+    for (const each of box.querySelectorAll('fieldset.radiogroup')) each.hidden = each.id !== group;
     return new Promise((resolve) => {
       // However the dialog is closed, the selection counts.
       const done = () => {

@@ -138,7 +138,7 @@ TEST(MainWindow, MenuTreeHasItsCaptionsMnemonicsAndShortCut) {
        {"&Charger", "&Sauver sous ...", "&Exporter image", "&Importer modèle", "&Quitter"}},
       {"É&vénements",
        {"&Sédimentation", "&Compression", "&Distension", "&Erosion", "&Pluton granitique",
-        "Faille &inverse", "&Basculement"}},
+        "Faille &inverse", "&Basculement", "&Filon"}},
       {"&Options", {"&Standard", "&Dialogue"}},
       {"&Exercice", {"&Nouvel exercice...", "&Comparer au modèle", "&Voir la solution"}},
       {"&?", {"&Aide", "A &propos..."}},
