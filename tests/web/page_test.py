@@ -316,7 +316,7 @@ class PageTest(harness.PageCase):
         items = [('Sedimentation1', 'Sédimentation'), ('Compression1', 'Compression'),
                  ('Distension1', 'Distension'), ('Erosion1', 'Erosion'),
                  ('Plutongranitique1', 'Granite'), ('FailleInverse1', 'Faille inverse'),
-                 ('Basculement1', 'Basculement')]
+                 ('Basculement1', 'Basculement'), ('Filon1', 'Filon')]
         self.click('Evenements1')
         self.assertEqual(self.js("return [...document.querySelectorAll('#Evenements1 .menu-item')]"
                                  ".map((item) => item.id)"), [name for name, _ in items])
@@ -1165,8 +1165,8 @@ class PageTest(harness.PageCase):
         # What each command shows it ran, in the table's order; Quitter last.
         ran = {
             'Sedim': history_is(2), 'Plissa': history_is(3), 'Casse': history_is(4),
-            'Nivele': history_is(5), 'Granite': history_is(6), 'Filon1': history_is(7),
-            'Annuler': history_is(6),
+            'Nivele': history_is(5), 'Granite': history_is(6),
+            'Annuler': history_is(5),
             'Efface': history_is(1),
             'Charger1': opens('FileDialog', 'FileCancel'), 'Sauver1': opens('FileDialog', 'FileCancel'),
             'ExporterImage1': opens('FileDialog', 'FileCancel'),
@@ -1182,6 +1182,7 @@ class PageTest(harness.PageCase):
             'Apropos1': opens('AboutBox', 'OKButton'),
             # In Dialogue mode since Dialogue1, on the section of the exercise.
             'FailleInverse1': asked_then(2), 'Basculement1': asked_then(3),
+            'Filon1': asked_then(4),
         }
         commands = self.js('return Terravel.commands()')
         self.assertEqual(sorted(c['name'] for c in commands), sorted(ran),
