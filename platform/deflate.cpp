@@ -161,7 +161,8 @@ std::vector<std::uint8_t> ZlibStream(std::span<const std::uint8_t> data) {
   std::vector<std::ptrdiff_t> head(std::size_t{1} << kHashBits, -1);
   std::vector<std::ptrdiff_t> previous(kWindow, -1);
   const auto hash = [&](std::size_t at) {
-    const std::uint32_t three = data[at] | (data[at + 1] << 8) | (data[at + 2] << 16);
+    const std::uint32_t three = std::uint32_t{data[at]} | (std::uint32_t{data[at + 1]} << 8) |
+                                (std::uint32_t{data[at + 2]} << 16);
     return (three * 2654435761u) >> (32 - kHashBits);
   };
   const auto insert = [&](std::size_t at) {
