@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/translation.h"
+
 namespace terravel {
 namespace {
 
@@ -11,29 +13,31 @@ using enum CommandId;
 using enum Place;
 
 constexpr std::array kCommands = {
-    CommandInfo{kSedim, "Sedim", "Sédimentation", kButton, "", false, false},
-    CommandInfo{kPlissa, "Plissa", "Compression", kButton, "", false, false},
-    CommandInfo{kCasse, "Casse", "Distension", kButton, "", false, false},
-    CommandInfo{kNivele, "Nivele", "Erosion", kButton, "", false, false},
-    CommandInfo{kGranite, "Granite", "Pluton granitique", kButton, "", false, false},
-    CommandInfo{kAnnuler, "Annuler", "Annuler", kButton, "", false, false},
-    CommandInfo{kEfface, "Efface", "Retour début", kButton, "", false, false},
-    CommandInfo{kCharger1, "Charger1", "&Charger", kFichier1, "", false, false},
-    CommandInfo{kSauver1, "Sauver1", "&Sauver sous ...", kFichier1, "", false, false},
-    CommandInfo{kExporterImage1, "ExporterImage1", "&Exporter image", kFichier1, "", false, false},
-    CommandInfo{kImportermodle1, "Importermodle1", "&Importer modèle", kFichier1, "", false, false},
-    CommandInfo{kQuitter1, "Quitter1", "&Quitter", kFichier1, "Alt+F4", true, false},
-    CommandInfo{kStandard1, "Standard1", "&Standard", kOptions1, "", false, true},
-    CommandInfo{kDialogue1, "Dialogue1", "&Dialogue", kOptions1, "", false, true},
-    CommandInfo{kNouvelexercice1, "Nouvelexercice1", "&Nouvel exercice...", kExercice1, "", false,
-                false},
-    CommandInfo{kCompareraumodle1, "Compareraumodle1", "&Comparer au modèle", kExercice1, "", false,
-                false},
-    CommandInfo{kVoirlasolution1, "Voirlasolution1", "&Voir la solution", kExercice1, "", false,
-                false},
+    CommandInfo{kSedim, "Sedim", Translatable("Sédimentation"), kButton, "", false, false},
+    CommandInfo{kPlissa, "Plissa", Translatable("Compression"), kButton, "", false, false},
+    CommandInfo{kCasse, "Casse", Translatable("Distension"), kButton, "", false, false},
+    CommandInfo{kNivele, "Nivele", Translatable("Erosion"), kButton, "", false, false},
+    CommandInfo{kGranite, "Granite", Translatable("Pluton granitique"), kButton, "", false, false},
+    CommandInfo{kAnnuler, "Annuler", Translatable("Annuler"), kButton, "", false, false},
+    CommandInfo{kEfface, "Efface", Translatable("Retour début"), kButton, "", false, false},
+    CommandInfo{kCharger1, "Charger1", Translatable("&Charger"), kFichier1, "", false, false},
+    CommandInfo{kSauver1, "Sauver1", Translatable("&Sauver sous ..."), kFichier1, "", false, false},
+    CommandInfo{kExporterImage1, "ExporterImage1", Translatable("&Exporter image"), kFichier1, "",
+                false, false},
+    CommandInfo{kImportermodle1, "Importermodle1", Translatable("&Importer modèle"), kFichier1, "",
+                false, false},
+    CommandInfo{kQuitter1, "Quitter1", Translatable("&Quitter"), kFichier1, "Alt+F4", true, false},
+    CommandInfo{kStandard1, "Standard1", Translatable("&Standard"), kOptions1, "", false, true},
+    CommandInfo{kDialogue1, "Dialogue1", Translatable("&Dialogue"), kOptions1, "", false, true},
+    CommandInfo{kNouvelexercice1, "Nouvelexercice1", Translatable("&Nouvel exercice..."),
+                kExercice1, "", false, false},
+    CommandInfo{kCompareraumodle1, "Compareraumodle1", Translatable("&Comparer au modèle"),
+                kExercice1, "", false, false},
+    CommandInfo{kVoirlasolution1, "Voirlasolution1", Translatable("&Voir la solution"), kExercice1,
+                "", false, false},
     // F1 as in every desktop program; the item shows no short-cut of its own.
-    CommandInfo{kAide1, "Aide1", "&Aide", kN1, "F1", false, false},
-    CommandInfo{kApropos1, "Apropos1", "A &propos...", kN1, "", false, false},
+    CommandInfo{kAide1, "Aide1", Translatable("&Aide"), kN1, "F1", false, false},
+    CommandInfo{kApropos1, "Apropos1", Translatable("A &propos..."), kN1, "", false, false},
 };
 
 constexpr bool InIdOrder() {
@@ -47,10 +51,10 @@ static_assert(InIdOrder() && kCommands.size() == kCommandCount,
 
 // The help menu's title is "?" as on the desktop; the page and the keyboard open it with "&?".
 constexpr std::array kMenus = {
-    MenuInfo{kFichier1, "Fichier1", "&Fichier", ""},
-    MenuInfo{kOptions1, "Options1", "&Options", ""},
-    MenuInfo{kExercice1, "Exercice1", "&Exercice", ""},
-    MenuInfo{kN1, "N1", "&?", "Aide"},
+    MenuInfo{kFichier1, "Fichier1", Translatable("&Fichier"), ""},
+    MenuInfo{kOptions1, "Options1", Translatable("&Options"), ""},
+    MenuInfo{kExercice1, "Exercice1", Translatable("&Exercice"), ""},
+    MenuInfo{kN1, "N1", "&?", Translatable("Aide")},
 };
 
 }  // namespace

@@ -10,8 +10,10 @@
 
 #include "files/own_files.h"
 #include "platform/assert.h"
+#include "platform/cp1252.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
+#include "platform/translation.h"
 #include "section/command.h"
 #include "section/compression.h"
 #include "section/distension.h"
@@ -91,7 +93,38 @@ const Word* Find(std::string_view entry) {
   return nullptr;
 }
 
+// The vocabulary's labels in UTF-8, as the catalogue translates them.
+constexpr const char* kLabelTexts[] = {
+    Translatable("Sédimentation"),     Translatable("Erosion"),
+    Translatable("Granite"),           Translatable("Granite centré"),
+    Translatable("Compression"),       Translatable("Compression faible"),
+    Translatable("Compression forte"), Translatable("Distension"),
+    Translatable("Distension faible"), Translatable("Distension forte"),
+};
+
+// The label's text in `language`, code page 1252.
+std::string Translated(const char* text, Language language) {
+  return Utf8ToCp1252(TrTo(language, text));
+}
+
 }  // namespace
+
+std::string LabelShown(std::string_view entry) {
+  if (Find(entry) == nullptr) return std::string(entry);
+  for (const char* text : kLabelTexts) {
+    if (Utf8ToCp1252(text) == entry) return Translated(text, CurrentLanguage());
+  }
+  return std::string(entry);
+}
+
+std::string FrenchLabel(std::string_view line) {
+  for (const Language language : {Language::kEnglish}) {
+    for (const char* text : kLabelTexts) {
+      if (Translated(text, language) == line) return Utf8ToCp1252(text);
+    }
+  }
+  return std::string(line);
+}
 
 void Rejouer(Section& section) {
   const std::size_t n = section.history.size();
@@ -167,7 +200,7 @@ bool Charger1Click(Section& section, Outside& outside) {
 bool HoldsEventList(const std::filesystem::path& name) {
   try {
     const std::vector<std::string> lines = ReadLineListFile(name);
-    return !lines.empty() && lines.front() == kSedimentation;
+    return !lines.empty() && FrenchLabel(lines.front()) == kSedimentation;
   } catch (const Error&) {
     return false;
   }
@@ -186,10 +219,12 @@ bool LoadAndReplay(Section& section, Outside& outside,
   bool loaded = true;
   try {
     std::vector<std::string> lines = read_list();
+    // Lists typed in another language are kept, and saved again, in the French labels.
+    for (std::string& line : lines) line = FrenchLabel(line);
     if (!lines.empty()) section.history = std::move(lines);
   } catch (const Error&) {
     loaded = false;
-    outside.InformationBox(kLoadImpossible);
+    outside.InformationBox(Tr(kLoadImpossible));
   }
   // 5. Busy cursor.
   outside.BusyCursor();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
@@ -75,12 +76,12 @@ bool Write(const std::vector<std::uint8_t>& rgb, int width, int height,
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
-  if (picture.Empty()) throw Error("Une image vide ne peut être écrite en PNG.");
+  if (picture.Empty()) throw Error(Tr("Une image vide ne peut être écrite en PNG."));
   const std::vector<std::uint8_t> rgb = RgbRows(picture);
   std::vector<std::uint8_t> png;
-  std::string message = "mémoire insuffisante";
+  std::string message = Tr("mémoire insuffisante");
   if (!Write(rgb, picture.Width(), picture.Height(), png, message)) {
-    throw Error("Impossible de coder l'image en PNG : " + message);
+    throw Error(Filled(Tr("Impossible de coder l'image en PNG\u00a0: %1"), {message}));
   }
   return png;
 }

@@ -5,6 +5,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/texts.h"
+#include "platform/translation.h"
 #include "shell/ok_glyph.h"
 #include "shell/placement.h"
 
@@ -41,20 +43,20 @@ QRadioButton* RadioGroup::Item(int index) const {
 }
 
 TGeologie1::TGeologie1(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
-  setWindowTitle("Options");
+  setWindowTitle(Tr("Options"));
   setFixedSize(222, 160);
 
-  OKBtn = new QPushButton(OkGlyph(), "OK", this);
+  OKBtn = new QPushButton(OkGlyph(), Text(TextId::kOk), this);
   OKBtn->setGeometry(8, 120, 209, 34);
   OKBtn->setDefault(true);
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
   // Both groups fill the top of the dialog across its whole width; one at a time is shown.
-  OptGroup =
-      new RadioGroup({"  Amplitude faible", "  Amplitude moyenne", "  Amplitude forte"}, this);
+  OptGroup = new RadioGroup(
+      {Tr("  Amplitude faible"), Tr("  Amplitude moyenne"), Tr("  Amplitude forte")}, this);
   OptGroup->setGeometry(0, 0, 222, 113);
   OptGroup->SetItemIndex(1);
-  GranGroup = new RadioGroup({"  Position centrée", "  Position décalée"}, this);
+  GranGroup = new RadioGroup({Tr("  Position centrée"), Tr("  Position décalée")}, this);
   GranGroup->setGeometry(0, 0, 222, 113);
   GranGroup->SetItemIndex(1);
   GranGroup->hide();

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "app/texts.h"
+#include "platform/translation.h"
 #include "shell/ok_glyph.h"
 #include "shell/placement.h"
 
@@ -20,7 +22,7 @@ void ClickableImage::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
-  setWindowTitle("A propos");
+  setWindowTitle(Tr("A propos"));
   setFixedSize(373, 207);
 
   QFont label_font = font();
@@ -43,7 +45,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
   ProductName->setGeometry(109, 20, 186, 16);
   Version = new QLabel("Version 2.3", Panel1);
   Version->setGeometry(110, 50, 78, 16);
-  Publisher = new QLabel("Éditions Terravel", Panel1);
+  Publisher = new QLabel(Tr("Éditions Terravel"), Panel1);
   Publisher->setGeometry(82, 100, 184, 16);
   for (QLabel* label : {ProductName, Version, Publisher}) {
     label->setFont(label_font);
@@ -59,7 +61,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
     label->setPalette(black_text);
   }
 
-  OKButton = new QPushButton(OkGlyph(), "OK", this);
+  OKButton = new QPushButton(OkGlyph(), Text(TextId::kOk), this);
   OKButton->setGeometry(131, 167, 96, 33);
   OKButton->setFont(label_font);
   OKButton->setDefault(true);

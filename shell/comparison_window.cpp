@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "app/texts.h"
+#include "platform/translation.h"
 #include "shell/picture_view.h"
 
 namespace terravel {
@@ -60,7 +61,7 @@ ComparisonWindow::ComparisonWindow(QWidget* parent) : QDialog(parent) {
 
   Zone = new QScrollArea(content);
   Ecarts = new PictureView(Zone);
-  Ecarts->setAccessibleName("Image des écarts avec le modèle");
+  Ecarts->setAccessibleName(Tr("Image des écarts avec le modèle"));
   Zone->setWidget(Ecarts);
   Zone->setWidgetResizable(false);
   Legende = WrappedLabel(content);

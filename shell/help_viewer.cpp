@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/file_io.h"
+#include "platform/translation.h"
 
 namespace terravel {
 
@@ -45,7 +46,7 @@ QRect HelpFrame(const QRect& main, const QRect& screen, const QMargins& frame) {
 void HelpViewer::OpenAtStart(const QWidget& beside) {
   if (!window_) {
     window_ = std::make_unique<QWidget>();
-    window_->setWindowTitle("Aide de Terravel");
+    window_->setWindowTitle(Tr("Aide de Terravel"));
     // The help stays open beside the program but does not keep it running.
     window_->setAttribute(Qt::WA_QuitOnClose, false);
     window_->resize(kHelpSize);
@@ -73,8 +74,11 @@ void HelpViewer::OpenAtStart(const QWidget& beside) {
     browser_->verticalScrollBar()->setValue(0);
   } else {
     browser_->setSource(QUrl());
-    browser_->setHtml("<p>Le fichier d'aide «\u00a0" + help_file_.toHtmlEscaped() +
-                      "\u00a0» est introuvable.</p>");
+    browser_->setHtml("<p>" +
+                      QString::fromStdString(Filled(Tr("Le fichier d'aide «\u00a0%1\u00a0» est "
+                                                       "introuvable."),
+                                                    {help_file_.toHtmlEscaped().toStdString()})) +
+                      "</p>");
   }
   window_->show();
   window_->raise();

@@ -41,8 +41,9 @@ void WithNextFileDialog(QAction* item, std::function<void(QFileDialog&)> act) {
 
 TEST(QtTexts, AreFrenchOnceTheCatalogueIsLoadedAndTheProgramGoesOnWithoutIt) {
   TempFolder no_catalogue;
-  EXPECT_FALSE(UseQtInFrench(PathText(no_catalogue.Path())));
-  ASSERT_TRUE(UseQtInFrench()) << "Qt's French catalogue (qt6-translations-l10n) is missing";
+  EXPECT_FALSE(UseQtIn(Language::kFrench, PathText(no_catalogue.Path())));
+  ASSERT_TRUE(UseQtIn(Language::kFrench))
+      << "Qt's French catalogue (qt6-translations-l10n) is missing";
 
   Program program;
   const std::filesystem::path existing = program.Folder() / "coupe.bmp";
@@ -72,7 +73,7 @@ TEST(QtTexts, AreFrenchOnceTheCatalogueIsLoadedAndTheProgramGoesOnWithoutIt) {
 }
 
 TEST(FileDialogs, ShowTheSizeTypeAndDateOfEachFileWhole) {
-  UseQtInFrench();
+  UseQtIn(Language::kFrench);
   Program program;
   TempFolder files;
   for (const char* name : {"une-coupe-au-nom-assez-long.bmp", "b.bmp"}) {
