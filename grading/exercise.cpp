@@ -10,6 +10,7 @@
 
 #include "files/event_list.h"
 #include "platform/error.h"
+#include "platform/translation.h"
 #include "section/labels.h"
 
 namespace terravel {
@@ -67,18 +68,21 @@ std::uint32_t Below(std::mt19937& random, std::uint32_t n) {
 const char* LevelName(Level level) {
   switch (level) {
     case Level::kEasy:
-      return "facile";
+      return Translatable("facile");
     case Level::kMedium:
-      return "moyen";
+      return Translatable("moyen");
     case Level::kHard:
       break;
   }
-  return "difficile";
+  return Translatable("difficile");
 }
 
 std::optional<Level> ParseLevel(std::string_view word) {
   for (const Level level : {Level::kEasy, Level::kMedium, Level::kHard}) {
-    if (word == LevelName(level)) return level;
+    // The French name, which links and lists keep, or the English one a teacher may type.
+    if (word == LevelName(level) || word == TrTo(Language::kEnglish, LevelName(level))) {
+      return level;
+    }
   }
   return std::nullopt;
 }
@@ -108,9 +112,9 @@ int MaxEventCount(Level level) {
 }
 
 std::string EventCountRange(Level level) {
-  return std::string("Au niveau ") + LevelName(level) + ", un exercice compte de " +
-         std::to_string(kMinEventCount) + " à " + std::to_string(MaxEventCount(level)) +
-         " événements.";
+  return Filled(
+      Tr("Au niveau %1, un exercice compte de %2 à %3 événements."),
+      {Tr(LevelName(level)), std::to_string(kMinEventCount), std::to_string(MaxEventCount(level))});
 }
 
 namespace {
@@ -268,9 +272,10 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
     return drawing.answer;
   }
   section.Observe = reset;
-  throw Error("Aucun exercice utile n'a pu être tiré en " + std::to_string(kMaxDraws) +
-              " essais avec " + std::to_string(count) +
-              " événements : essayez un autre nombre d'événements ou une autre graine.");
+  throw Error(Filled(Tr("Aucun exercice utile n'a pu être tiré en %1 essais avec %2 "
+                        "événements\u00a0: essayez un autre nombre d'événements ou une autre "
+                        "graine."),
+                     {std::to_string(kMaxDraws), std::to_string(count)}));
 }
 
 }  // namespace terravel

@@ -51,6 +51,11 @@ const char* TrTo(Language language, const char* french) {
   return french;
 }
 
+const char* TrPlural(const char* one, const char* many, std::size_t n) {
+  const bool single = current_language == Language::kEnglish ? n == 1 : n <= 1;
+  return Tr(single ? one : many);
+}
+
 std::string Filled(std::string_view pattern, std::initializer_list<std::string_view> values) {
   std::string text;
   text.reserve(pattern.size());
@@ -72,6 +77,10 @@ std::string Filled(std::string_view pattern, std::initializer_list<std::string_v
     text += pattern[i];
   }
   return text;
+}
+
+char DecimalSeparator() {
+  return current_language == Language::kEnglish ? '.' : ',';
 }
 
 std::optional<Language> LanguageNamed(std::string_view name) {
@@ -112,6 +121,10 @@ Language LanguageOfProcess() {
   };
   return LanguageOfEnvironment(variable("LANGUAGE"), variable("LC_ALL"), variable("LC_MESSAGES"),
                                variable("LANG"));
+}
+
+const char* LanguageCode() {
+  return current_language == Language::kEnglish ? "en" : "fr";
 }
 
 const char* LanguageName(Language language) {

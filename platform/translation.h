@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -24,6 +25,10 @@ const char* Tr(const char* french);
 // The same in `language`, whatever the language of the run.
 const char* TrTo(Language language, const char* french);
 
+// `one` or `many` as the number `n` asks in the language of the run, translated: French says
+// "0 événement", English "0 events".
+const char* TrPlural(const char* one, const char* many, std::size_t n);
+
 // Marks a text of a table for the catalogue; the table's reader translates it with Tr.
 constexpr const char* Translatable(const char* french) {
   return french;
@@ -32,6 +37,9 @@ constexpr const char* Translatable(const char* french) {
 // `pattern` with "%1" … "%9" replaced by `values`, so that a translation may put them in another
 // order. "%%" is a "%".
 std::string Filled(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+// What separates the units from the decimals of a number: ',' in French, '.' in English.
+char DecimalSeparator();
 
 // The language named by a locale or a language tag ("en_GB.UTF-8", "en-US", "fr"), when it has a
 // catalogue (French, the source, always has one).
@@ -48,6 +56,9 @@ Language LanguageOfProcess();
 // The first language of `names`, most preferred first, separated by ':' (LANGUAGE) or ','
 // (a browser's list), that has a catalogue.
 std::optional<Language> FirstLanguageIn(std::string_view names);
+
+// The language's code in HTML's lang attribute: "fr", "en".
+const char* LanguageCode();
 
 // The language's own name, as the choice of languages writes it: "Français", "English".
 const char* LanguageName(Language language);

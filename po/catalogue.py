@@ -17,7 +17,7 @@ import tempfile
 FOLDERS = ["platform", "section", "files", "grading", "app", "shell", "tools", "assets", "web"]
 # The folders whose texts have all been moved into the catalogue, which the check of literals
 # reads; the others still hold French literals of their own.
-CHECKED = ["platform", "section", "files", "app", "shell"]
+CHECKED = ["platform", "section", "files", "grading", "app", "shell"]
 KEYWORDS = ["--keyword=Tr", "--keyword=Translatable", "--keyword=tr"]
 
 
@@ -99,8 +99,14 @@ def update(root):
         subprocess.run(["msgattrib", "--no-obsolete", "--no-wrap", "-o", po, po], check=True)
 
 
-# A text the user may see: two words, or a letter that English lacks.
+# A text the user may see: two words, or a letter that English lacks, once markup is taken out
+# (style sheets, tags and the pieces of tags a text is built of).
 USER_TEXT = re.compile(r"[A-Za-zÀ-ÿ]{2,}[ \u00a0'’][A-Za-zÀ-ÿ]{2,}|[À-ÿ«»]")
+MARKUP = re.compile(r"<style>.*?</style>|<svg.*?</svg>|<[^<>]*>|^[^<>]*\"?>|<[a-z][^<>]*$", re.S)
+
+
+def user_text(text):
+    return USER_TEXT.search(MARKUP.sub(" ", text)) is not None
 
 
 def allowed(root):
@@ -121,7 +127,7 @@ def unescaped(body):
         if e[0] in "uU":
             return chr(int(e[1:], 16))
         if e[0] == "x":
-            return chr(int(e[1:], 16))
+            return "\\x" + e[1:]
         if e[0] in "01234567":
             return bytes([int(e, 8)]).decode("cp1252", "replace")
         return {"n": "\n", "t": "\t", "r": "\r", "0": "\0"}.get(e, e)
@@ -182,7 +188,7 @@ def check(root):
         patterns = allowed(root)
         marked = {msgid for _, msgid in wanted}
         for path, line, text in literals(root):
-            if text in marked or not USER_TEXT.search(text):
+            if text in marked or not user_text(text):
                 continue
             if any(p.fullmatch(text) for p in patterns):
                 continue

@@ -68,6 +68,18 @@ TEST(Translation, GivesTheFrenchTextItselfUnlessTheLanguageHasATranslation) {
   EXPECT_EQ(Tr(last), last);
 }
 
+TEST(Translation, ChoosesTheSingularAsEachLanguageCounts) {
+  const char* one = "%1 événement";
+  const char* many = "%1 événements";
+  EXPECT_STREQ(TrPlural(one, many, 0), one);
+  EXPECT_STREQ(TrPlural(one, many, 1), one);
+  EXPECT_STREQ(TrPlural(one, many, 2), many);
+  testing::InLanguage english(Language::kEnglish);
+  EXPECT_STREQ(TrPlural(one, many, 0), "%1 events");
+  EXPECT_STREQ(TrPlural(one, many, 1), "%1 event");
+  EXPECT_STREQ(TrPlural(one, many, 2), "%1 events");
+}
+
 TEST(Translation, FillsNumberedPlacesInAnyOrder) {
   EXPECT_EQ(Filled("Étape %1 sur %2\u00a0: %3", {"3", "7", "Erosion"}),
             "Étape 3 sur 7\u00a0: Erosion");
