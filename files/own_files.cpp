@@ -60,6 +60,10 @@ std::optional<std::string> ProgramFileAt(const std::filesystem::path& path,
   return own;
 }
 
+const char* HelpFileName() {
+  return CurrentLanguage() == Language::kEnglish ? kEnglishHelpName : "GEOLOGIE.HLP";
+}
+
 bool RefusesOwnFile(const Section& section, Outside& outside, const std::filesystem::path& path) {
   const std::optional<std::string> own = ProgramFileAt(path, section.Folder());
   if (!own) return false;

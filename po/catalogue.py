@@ -17,7 +17,7 @@ import tempfile
 FOLDERS = ["platform", "section", "files", "grading", "app", "shell", "tools", "assets", "web"]
 # The folders whose texts have all been moved into the catalogue, which the check of literals
 # reads; the others still hold French literals of their own.
-CHECKED = ["platform", "section", "files", "grading", "app", "shell", "tools"]
+CHECKED = ["platform", "section", "files", "grading", "app", "shell", "tools", "assets"]
 # The places "%1" are the program's own, not printf's: no text is checked as a C format.
 KEYWORDS = ["--keyword=Tr", "--keyword=Translatable", "--keyword=tr", "--flag=Tr:1:no-c-format",
             "--flag=Translatable:1:no-c-format", "--flag=tr:1:no-c-format"]

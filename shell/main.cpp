@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/own_files.h"
 #include "platform/file_io.h"
 #include "platform/translation.h"
 #include "platform/version.h"
@@ -92,7 +93,7 @@ int main(int argc, char* argv[]) {
   terravel::RemoveStaleTemporaries(".");
   // 2. The help viewer.
   terravel::HelpViewer help;
-  help.SetHelpFile("GEOLOGIE.HLP");
+  help.SetHelpFile(terravel::HelpFileName());
   // 3. The main window; closing it ends the application.
   terravel::TGEOLOGIE GEOLOGIE(help);
   // 4. The options dialog.
