@@ -6,8 +6,11 @@ Usage: catalogue.py update SOURCE_FOLDER   remakes po/terravel.pot and merges it
        catalogue.py check SOURCE_FOLDER    fails, saying why, when a catalogue is not well
                                            formed, is behind the sources or lacks a
                                            translation, or a text the user sees is not in it
-The texts are those the sources give to Tr and Translatable, and the page's script to tr.
+The texts are those the sources give to Tr and Translatable, and the page's script to tr, and
+the texts of the page's markup.
 """
+import html.parser
+import json
 import os
 import re
 import subprocess
@@ -17,7 +20,7 @@ import tempfile
 FOLDERS = ["platform", "section", "files", "grading", "app", "shell", "tools", "assets", "web"]
 # The folders whose texts have all been moved into the catalogue, which the check of literals
 # reads; the others still hold French literals of their own.
-CHECKED = ["platform", "section", "files", "grading", "app", "shell", "tools", "assets"]
+CHECKED = ["platform", "section", "files", "grading", "app", "shell", "tools", "assets", "web"]
 # The places "%1" are the program's own, not printf's: no text is checked as a C format.
 KEYWORDS = ["--keyword=Tr", "--keyword=Translatable", "--keyword=tr", "--flag=Tr:1:no-c-format",
             "--flag=Translatable:1:no-c-format", "--flag=tr:1:no-c-format"]
@@ -35,17 +38,65 @@ def sources(root):
     return cpp, js
 
 
+class PageTexts(html.parser.HTMLParser):
+    """The texts of the page's markup that the page translates at its start: its text, titles
+    and names for screen readers, scripts, styles and the text for browsers without scripts
+    aside."""
+
+    SKIPPED = ("script", "style", "noscript")
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.texts, self.skipping = [], 0
+
+    def handle_starttag(self, tag, attrs):
+        if tag in self.SKIPPED:
+            self.skipping += 1
+        for name, value in attrs:
+            if name in ("title", "aria-label") and value:
+                self.keep(value)
+
+    def handle_endtag(self, tag):
+        if tag in self.SKIPPED:
+            self.skipping -= 1
+
+    def handle_data(self, data):
+        if not self.skipping:
+            self.keep(data.strip())
+
+    def keep(self, text):
+        if re.search(r"[A-Za-zÀ-ÿ]{2}", text) and not re.fullmatch(r"@\w+@", text):
+            self.texts.append((self.getpos()[0], text))
+
+
+def page_markup(root, work):
+    """The page's markup as calls of tr, in a folder of its own under `work`, for xgettext."""
+    parser = PageTexts()
+    with open(os.path.join(root, "web", "page.html"), encoding="utf-8") as page:
+        parser.feed(page.read())
+    lines = [""] * max([n for n, _ in parser.texts] + [0])
+    for number, text in parser.texts:
+        lines[number - 1] += "tr(" + json.dumps(text, ensure_ascii=False) + ");"
+    os.makedirs(os.path.join(work, "web"), exist_ok=True)
+    with open(os.path.join(work, "web", "page.html"), "w", encoding="utf-8") as out:
+        out.write("\n".join(lines) + "\n")
+    return parser.texts
+
+
 def xgettext(root, output, *options):
     cpp, js = sources(root)
     common = ["xgettext", "--from-code=UTF-8", "--no-wrap", "--sort-by-file", "--force-po",
               "--package-name=terravel", *options]
     # Its warnings on French texts (not ASCII) and on the empty texts of -a say nothing to us.
     env = dict(os.environ, LC_ALL="C.UTF-8")
-    for language, files, more in (("C++", cpp, []), ("JavaScript", js, ["-j"])):
-        result = subprocess.run([*common, *more, "-L", language, "-o", output, *files], cwd=root,
-                                env=env, capture_output=True, text=True)
-        if result.returncode != 0:
-            sys.exit(result.stderr)
+    with tempfile.TemporaryDirectory() as work:
+        page_markup(root, work)
+        for language, files, more, folder in (("C++", cpp, [], root), ("JavaScript", js, ["-j"], root),
+                                              ("JavaScript", ["web/page.html"], ["-j"], work)):
+            result = subprocess.run([*common, *more, "-L", language, "-o", output, *files],
+                                    cwd=folder, env=env, capture_output=True, text=True)
+            if result.returncode != 0:
+                sys.exit(result.stderr)
 
 
 def messages(path):
@@ -119,7 +170,7 @@ def allowed(root):
                 if line.strip() and not line.startswith("#")]
 
 
-TOKEN = re.compile(r"""//[^\n]*|/\*.*?\*/|(?:u8|[uUL])?R"([^(]*)\((.*?)\)\1"|(?:u8|[uUL])?"((?:[^"\\\n]|\\.)*)"|'(?:[^'\\\n]|\\.)*'|`(?:[^`\\]|\\.)*`""", re.S)
+TOKEN = re.compile(r"""//[^\n]*|/\*.*?\*/|(?:u8|[uUL])?R"([^(]*)\((.*?)\)\1"|(?:u8|[uUL])?"((?:[^"\\\n]|\\.)*)"|'((?:[^'\\\n]|\\.)*)'|`((?:[^`\\]|\\.)*)`""", re.S)
 ESCAPE = re.compile(r"\\(u[0-9a-fA-F]{4}|U[0-9a-fA-F]{8}|x[0-9a-fA-F]+|[0-7]{1,3}|.)", re.S)
 
 
@@ -147,10 +198,13 @@ def literals(root):
             code = source.read()
         joined, start, end = None, 0, 0
         for token in TOKEN.finditer(code):
-            if token.group(0).startswith(("//", "/*", "'", "`")):
+            if token.group(0).startswith(("//", "/*")):
                 continue
-            text = token.group(3) if token.group(3) is not None else None
-            piece = unescaped(text) if text is not None else token.group(2)
+            # In C++, '...' is a character; in the page's script, a string as "..." and `...` are.
+            if token.group(0).startswith(("'", "`")) and not path.endswith(".js"):
+                continue
+            quoted = next((g for g in token.group(3, 4, 5) if g is not None), None)
+            piece = unescaped(quoted) if quoted is not None else token.group(2)
             if joined is not None and code[end:token.start()].strip() == "":
                 joined += piece
             else:

@@ -192,7 +192,7 @@ const Terravel = (() => {
   // kind: 0 error, 1 information, 2 plain. `fragment`: of the message of an exercise drawn, the
   // part after '#' of the address that opens the same exercise, shown as a link to copy.
   function messageBox(kind, text, fragment) {
-    $('MessageCaption').textContent = ['Erreur', 'Information', programFileName()][kind];
+    $('MessageCaption').textContent = [tr('Erreur'), tr('Information'), programFileName()][kind];
     $('MessageIcon').className = 'message-icon ' + ['error', 'information', 'none'][kind];
     $('MessageText').textContent = text;
     $('MessageLink').hidden = fragment === undefined;
@@ -231,7 +231,7 @@ const Terravel = (() => {
     $('FileNameRow').hidden = !save;
     const types = patterns(filter).map(([description, pattern]) => [description, pattern, extension]);
     // A picture is offered in PNG too, converted from the same picture.
-    if (save && extension.toLowerCase() === 'bmp') types.push(['Image PNG', '*.png', 'png']);
+    if (save && extension.toLowerCase() === 'bmp') types.push([tr('Image PNG'), '*.png', 'png']);
     const select = $('FileType');
     select.replaceChildren(...types.map(([description, pattern], i) =>
       new Option(`${description} (${pattern})`, String(i))));
@@ -240,10 +240,10 @@ const Terravel = (() => {
     input.accept = anyName ? '' : types.map(([, pattern]) => pattern.replace(/^\*/, '')).join(',');
     const name = $('FileName');
     name.value = lastNames.get(id) ?? initialName;
-    $('FileOK').textContent = save ? 'Enregistrer' : 'Ouvrir';
+    $('FileOK').textContent = save ? tr('Enregistrer') : tr('Ouvrir');
     $('FileNote').textContent = save
-      ? 'Le fichier est proposé en téléchargement : le navigateur le range dans son dossier de téléchargements.'
-      : 'Le fichier reste sur cet ordinateur : rien n\'est envoyé.';
+      ? tr('Le fichier est proposé en téléchargement\u00a0: le navigateur le range dans son dossier de téléchargements.')
+      : tr('Le fichier reste sur cet ordinateur\u00a0: rien n\'est envoyé.');
     const chosenName = () => {
       let typed = baseName(name.value.trim());
       if (typed === '') return null;
@@ -254,10 +254,10 @@ const Terravel = (() => {
     const ready = () => { $('FileOK').disabled = save ? chosenName() === null : input.files.length === 0; };
     name.oninput = ready;
     // The browser's own button speaks the browser's language; this one is the program's.
-    $('FileChosen').textContent = 'Aucun fichier choisi';
+    $('FileChosen').textContent = tr('Aucun fichier choisi');
     $('FileChoose').onclick = () => input.click();
     input.onchange = () => {
-      $('FileChosen').textContent = input.files.length > 0 ? input.files[0].name : 'Aucun fichier choisi';
+      $('FileChosen').textContent = input.files.length > 0 ? input.files[0].name : tr('Aucun fichier choisi');
       ready();
     };
     ready();
@@ -409,17 +409,17 @@ const Terravel = (() => {
     }).catch(() => {});
   }
 
-  const kHelpFile = 'GEOLOGIE.HLP';
   function openHelp() {
+    const helpFile = text('TerravelHelpFile');
     const panel = $('Aide');
     const body = $('AideText');
     const root = body.shadowRoot ?? body.attachShadow({ mode: 'open' });
     // Read again at every request, as the file may have changed.
     let bytes = null;
-    try { bytes = dataFile(kHelpFile); } catch (e) { bytes = null; }
+    try { bytes = dataFile(helpFile); } catch (e) { bytes = null; }
     if (bytes === null) {
       root.replaceChildren(Object.assign(document.createElement('p'), {
-        textContent: `Le fichier d'aide « ${kHelpFile} » est introuvable.`,
+        textContent: tr('Le fichier d\'aide «\u00a0%1\u00a0» est introuvable.').replace('%1', helpFile),
       }));
     } else {
       const help = new DOMParser().parseFromString(new TextDecoder().decode(bytes), 'text/html');
@@ -483,6 +483,24 @@ const Terravel = (() => {
     module.ccall(name, 'number', numbers.map(() => 'number'), numbers);
   const text = (name, ...numbers) =>
     module.ccall(name, 'string', numbers.map(() => 'number'), numbers);
+  // A French text of the page in the language of the run, from the module's catalogue.
+  const tr = (french) => module.ccall('TerravelTranslate', 'string', ['string'], [french]);
+
+  // The page's own markup in the language of the run: its texts, titles and names for screen
+  // readers, which the catalogue holds in French.
+  function translatePage() {
+    document.documentElement.lang = text('TerravelLanguageCode');
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+      const french = node.nodeValue.trim();
+      if (french !== '') node.nodeValue = node.nodeValue.replace(french, tr(french));
+    }
+    for (const attribute of ['title', 'aria-label']) {
+      for (const element of document.querySelectorAll(`[${attribute}]`)) {
+        element.setAttribute(attribute, tr(element.getAttribute(attribute)));
+      }
+    }
+  }
 
   // The history, the undo button and the picture, as the command has left them so far.
   function showStateSoFar() {
@@ -1198,6 +1216,8 @@ const Terravel = (() => {
       }));
       return;
     }
+    module.ccall('TerravelSetLanguage', null, ['string'], [(navigator.languages ?? [navigator.language]).join(',')]);
+    translatePage();
     readTable();
     fillTexts();
     buildMenus();

@@ -8,6 +8,7 @@
 
 #include "app/exercise_link.h"
 #include "files/event_list.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
@@ -120,7 +121,7 @@ void WebOutside::PlainBox(const std::string& text) {
 std::optional<FileChoice> WebOutside::ExecuteDialog(FileDialogId id) {
   const FileDialogSetup& setup = DialogSetup(id);
   const std::unique_ptr<char, decltype(&std::free)> chosen(
-      PageFileDialog(static_cast<int>(id), setup.save ? 1 : 0, setup.title, setup.filter,
+      PageFileDialog(static_cast<int>(id), setup.save ? 1 : 0, Tr(setup.title), Tr(setup.filter),
                      setup.default_extension, setup.initial_name, TakenByContent(id) ? 1 : 0),
       &std::free);
   if (!chosen) return std::nullopt;
