@@ -29,6 +29,8 @@ constexpr std::array kCommands = {
     CommandInfo{kQuitter1, "Quitter1", Translatable("&Quitter"), kFichier1, "Alt+F4", true, false},
     CommandInfo{kStandard1, "Standard1", Translatable("&Standard"), kOptions1, "", false, true},
     CommandInfo{kDialogue1, "Dialogue1", Translatable("&Dialogue"), kOptions1, "", false, true},
+    // Written in both languages, so that either finds it.
+    CommandInfo{kLangue1, "Langue1", "&Langue / Language", kOptions1, "", false, false},
     CommandInfo{kNouvelexercice1, "Nouvelexercice1", Translatable("&Nouvel exercice..."),
                 kExercice1, "", false, false},
     CommandInfo{kCompareraumodle1, "Compareraumodle1", Translatable("&Comparer au modèle"),

@@ -28,6 +28,7 @@
 #include "shell/help_viewer.h"
 #include "shell/picture_view.h"
 #include "shell/placement.h"
+#include "shell/qt_french.h"
 #include "shell/step_view.h"
 
 namespace terravel {
@@ -208,6 +209,7 @@ void TGEOLOGIE::BuildMenu() {
   Quitter1 = action(CommandId::kQuitter1);
   Standard1 = action(CommandId::kStandard1);
   Dialogue1 = action(CommandId::kDialogue1);
+  Langue1 = action(CommandId::kLangue1);
   Nouvelexercice1 = action(CommandId::kNouvelexercice1);
   Compareraumodle1 = action(CommandId::kCompareraumodle1);
   Voirlasolution1 = action(CommandId::kVoirlasolution1);
@@ -299,6 +301,45 @@ void TGEOLOGIE::PlaceOnceTheFrameIsKnown() {
 
 void TGEOLOGIE::ShowHelp() {
   help_.OpenAtStart(*this);
+}
+
+void TGEOLOGIE::Retranslate() {
+  UseQtIn(CurrentLanguage());
+  setWindowTitle(Text(TextId::kWindowTitle));
+  Observe->setToolTip(Text(TextId::kPictureHint));
+  Observe->setAccessibleName(Tr("Coupe géologique"));
+  Observe->setAccessibleDescription(
+      Tr("La coupe construite événement par événement. Garder la barre d'espace enfoncée pour "
+         "voir le modèle."));
+  ListBox1->setAccessibleName(Tr("Historique des événements"));
+  ListBox1->setAccessibleDescription(
+      Tr("Les événements appliqués à la coupe, du premier au dernier."));
+  for (const CommandInfo& command : Commands()) {
+    const QString caption = QString::fromUtf8(Tr(command.caption));
+    QObject* control = Control(command.id);
+    if (auto* b = qobject_cast<QPushButton*>(control)) b->setText(caption);
+    if (auto* a = qobject_cast<QAction*>(control)) a->setText(caption);
+  }
+  const std::pair<Place, QMenu*> menus[] = {{Place::kFichier1, Fichier1},
+                                            {Place::kOptions1, Options1},
+                                            {Place::kExercice1, Exercice1},
+                                            {Place::kN1, N1}};
+  for (const MenuInfo& entry : Menus()) {
+    for (const auto& [place, menu] : menus) {
+      if (place != entry.place) continue;
+      menu->setTitle(QString::fromUtf8(Tr(entry.caption)));
+      if (*entry.accessible_name != '\0') menu->setAccessibleName(Tr(entry.accessible_name));
+    }
+  }
+  outside_.RetranslateOptions();
+  AboutBox_->Retranslate();
+  NouvelExercice->Retranslate();
+  Comparaison->Retranslate();
+  help_.Retranslate();
+  // The history's labels, the comparison and the step's caption, in the new language.
+  Refresh();
+  if (Comparaison->isVisible()) Comparaison->Present(session_);
+  if (Etapes->Active()) Etapes->Sync();
 }
 
 void TGEOLOGIE::ShowAbout() {

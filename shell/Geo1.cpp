@@ -38,31 +38,42 @@ void RadioGroup::SetItemIndex(int index) {
   if (QAbstractButton* item = buttons_.button(index)) item->setChecked(true);
 }
 
+void RadioGroup::SetTexts(const QStringList& items) {
+  for (int i = 0; i < items.size(); ++i) Item(i)->setText(items[i]);
+}
+
 QRadioButton* RadioGroup::Item(int index) const {
   return static_cast<QRadioButton*>(buttons_.button(index));
 }
 
 TGeologie1::TGeologie1(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
-  setWindowTitle(Tr("Options"));
   setFixedSize(222, 160);
 
-  OKBtn = new QPushButton(OkGlyph(), Text(TextId::kOk), this);
+  OKBtn = new QPushButton(OkGlyph(), "", this);
   OKBtn->setGeometry(8, 120, 209, 34);
   OKBtn->setDefault(true);
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
   // Both groups fill the top of the dialog across its whole width; one at a time is shown.
-  OptGroup = new RadioGroup(
-      {Tr("  Amplitude faible"), Tr("  Amplitude moyenne"), Tr("  Amplitude forte")}, this);
+  OptGroup = new RadioGroup({"", "", ""}, this);
   OptGroup->setGeometry(0, 0, 222, 113);
   OptGroup->SetItemIndex(1);
-  GranGroup = new RadioGroup({Tr("  Position centrée"), Tr("  Position décalée")}, this);
+  GranGroup = new RadioGroup({"", ""}, this);
   GranGroup->setGeometry(0, 0, 222, 113);
   GranGroup->SetItemIndex(1);
   GranGroup->hide();
 
   setTabOrder(OKBtn, OptGroup);
   setTabOrder(OptGroup, GranGroup);
+  Retranslate();
+}
+
+void TGeologie1::Retranslate() {
+  setWindowTitle(Tr("Options"));
+  OKBtn->setText(Text(TextId::kOk));
+  OptGroup->SetTexts(
+      {Tr("  Amplitude faible"), Tr("  Amplitude moyenne"), Tr("  Amplitude forte")});
+  GranGroup->SetTexts({Tr("  Position centrée"), Tr("  Position décalée")});
 }
 
 int TGeologie1::DemandeAmplitude() {

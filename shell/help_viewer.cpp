@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/own_files.h"
 #include "platform/file_io.h"
 #include "platform/translation.h"
 
@@ -23,6 +24,12 @@ HelpViewer::~HelpViewer() = default;
 
 void HelpViewer::SetHelpFile(const QString& name) {
   help_file_ = name;
+}
+
+void HelpViewer::Retranslate() {
+  SetHelpFile(HelpFileName());
+  if (!window_) return;
+  window_->setWindowTitle(Tr("Aide de Terravel"));
 }
 
 namespace {

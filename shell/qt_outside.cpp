@@ -218,6 +218,14 @@ void QtOutside::ShowHelp() {
   owner_.ShowHelp();
 }
 
+void QtOutside::LanguageChanged() {
+  owner_.Retranslate();
+}
+
+void QtOutside::RetranslateOptions() {
+  if (options_ != nullptr) options_->Retranslate();
+}
+
 void QtOutside::ShowAbout() {
   owner_.ShowAbout();
 }

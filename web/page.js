@@ -487,19 +487,56 @@ const Terravel = (() => {
   const tr = (french) => module.ccall('TerravelTranslate', 'string', ['string'], [french]);
 
   // The page's own markup in the language of the run: its texts, titles and names for screen
-  // readers, which the catalogue holds in French.
+  // readers, which the catalogue holds in French; each keeps its French, for the next change.
+  const frenchOf = new WeakMap();
+  const frenchKept = (object, key, value) => {
+    const french = frenchOf.get(object)?.[key] ?? value;
+    frenchOf.set(object, { ...frenchOf.get(object), [key]: french });
+    return french;
+  };
   function translatePage() {
     document.documentElement.lang = text('TerravelLanguageCode');
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
-      const french = node.nodeValue.trim();
-      if (french !== '') node.nodeValue = node.nodeValue.replace(french, tr(french));
+      const french = frenchKept(node, 'text', node.nodeValue);
+      if (french.trim() !== '') node.nodeValue = french.replace(french.trim(), tr(french.trim()));
     }
     for (const attribute of ['title', 'aria-label']) {
       for (const element of document.querySelectorAll(`[${attribute}]`)) {
-        element.setAttribute(attribute, tr(element.getAttribute(attribute)));
+        element.setAttribute(attribute, tr(frenchKept(element, attribute, element.getAttribute(attribute))));
       }
     }
+  }
+
+  // The language chosen in the page, kept in the browser beside the work; none: the browser's.
+  const kLanguageKey = 'terravel-langue';
+  function startLanguage() {
+    let chosen = null;
+    try { chosen = window.localStorage.getItem(kLanguageKey); } catch (e) { chosen = null; }
+    const names = chosen ?? (navigator.languages ?? [navigator.language]).join(',');
+    module.ccall('TerravelSetLanguage', null, ['string'], [names]);
+  }
+
+  // "Langue / Language": every text of the page again, in the language the module now speaks.
+  function languageChanged() {
+    translatePage();
+    for (const command of commands) command.caption = text('TerravelCommandText', command.id, 1);
+    menus.forEach((entry, i) => {
+      entry.caption = text('TerravelMenuText', i, 1);
+      $(entry.name).replaceChildren(...captionNodes(entry.caption));
+      if (entry.accessibleName) {
+        entry.accessibleName = text('TerravelMenuText', i, 2);
+        $(entry.name).setAttribute('aria-label', entry.accessibleName);
+      }
+      for (const item of entry.items) {
+        item.caption = commands.find((command) => command.name === item.name).caption;
+        $(item.name).querySelector('.text').replaceChildren(...captionNodes(item.caption));
+      }
+    });
+    fillTexts();
+    try {
+      window.localStorage.setItem(kLanguageKey, text('TerravelLanguageCode'));
+    } catch (e) { /* refused: the next visit speaks the browser's language */ }
   }
 
   // The history, the undo button and the picture, as the command has left them so far.
@@ -1216,7 +1253,7 @@ const Terravel = (() => {
       }));
       return;
     }
-    module.ccall('TerravelSetLanguage', null, ['string'], [(navigator.languages ?? [navigator.language]).join(',')]);
+    startLanguage();
     translatePage();
     readTable();
     fillTexts();
@@ -1251,7 +1288,7 @@ const Terravel = (() => {
   return {
     setBusy, showBusy, stopSound, playWave, messageBox, askOptions, fileDialog, download,
     terminate, sounds, showStateSoFar, askLevel, question, showSolution, showComparison, openHelp,
-    aboutBox,
+    aboutBox, languageChanged,
     dialogueMode: () => call('TerravelCommandChecked', commandId('Dialogue1')) !== 0,
     // The table the window is built from: each command's control and where it sits.
     commands: () => commands.map(({ name, place }) => ({ name, place })),

@@ -54,6 +54,7 @@ EM_ASYNC_JS(void, PageShowSolution, (const char* html), {
 });
 EM_JS(void, PageShowComparison, (), { Terravel.showComparison(); });
 EM_JS(void, PageShowHelp, (), { Terravel.openHelp(); });
+EM_JS(void, PageLanguageChanged, (), { Terravel.languageChanged(); });
 EM_ASYNC_JS(void, PageShowAbout, (), { await Terravel.aboutBox(); });
 // clang-format on
 
@@ -164,6 +165,10 @@ void WebOutside::ShowComparison() {
 
 void WebOutside::ShowHelp() {
   PageShowHelp();
+}
+
+void WebOutside::LanguageChanged() {
+  PageLanguageChanged();
 }
 
 void WebOutside::ShowAbout() {
