@@ -496,7 +496,11 @@ const Terravel = (() => {
   };
   function translatePage() {
     document.documentElement.lang = text('TerravelLanguageCode');
-    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    // Not the scripts, the module's among them: their text is no one's to read, and far longer
+    // than the stack that carries a call's arguments.
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, (node) =>
+      ['SCRIPT', 'STYLE', 'NOSCRIPT'].includes(node.parentNode.nodeName)
+        ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT);
     for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
       const french = frenchKept(node, 'text', node.nodeValue);
       if (french.trim() !== '') node.nodeValue = french.replace(french.trim(), tr(french.trim()));
