@@ -527,14 +527,15 @@ const Terravel = (() => {
     for (const command of commands) command.caption = text('TerravelCommandText', command.id, 1);
     menus.forEach((entry, i) => {
       entry.caption = text('TerravelMenuText', i, 1);
-      $(entry.name).replaceChildren(...captionNodes(entry.caption));
+      // The title holds its list of items after its caption.
+      entry.title.replaceChildren(...captionNodes(entry.caption), entry.list);
       if (entry.accessibleName) {
         entry.accessibleName = text('TerravelMenuText', i, 2);
-        $(entry.name).setAttribute('aria-label', entry.accessibleName);
+        entry.title.setAttribute('aria-label', entry.accessibleName);
       }
       for (const item of entry.items) {
         item.caption = commands.find((command) => command.name === item.name).caption;
-        $(item.name).querySelector('.text').replaceChildren(...captionNodes(item.caption));
+        item.element.querySelector('.text').replaceChildren(...captionNodes(item.caption));
       }
     });
     fillTexts();

@@ -945,9 +945,9 @@ class PageTest(harness.PageCase):
                 self.assertEqual(self.js('return document.documentElement.lang'), lang)
                 # The page's own markup and boxes too, and the same again at the next visit.
                 self.menu('N1', 'Apropos1')
-                self.assertEqual(self.text('OKButton').strip(), 'OK')
-                self.assertIn({'en': 'Terravel Publishing', 'fr': 'Éditions Terravel'}[lang],
-                              self.text('AboutBox'))
+                about = self.text('AboutBox')
+                self.assertIn({'en': 'About', 'fr': 'A propos'}[lang], about)
+                self.assertIn({'en': 'Terravel Publishing', 'fr': 'Éditions Terravel'}[lang], about)
                 self.click('OKButton')
                 self.reload(kept=True)
                 wait_until(lambda: self.visible('Reprise'), 20, 'the question to resume')
