@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "platform/translation.h"
 
@@ -13,11 +14,46 @@ using enum CommandId;
 using enum Place;
 
 constexpr std::array kCommands = {
-    CommandInfo{kSedim, "Sedim", Translatable("Sédimentation"), kButton, "", false, false},
-    CommandInfo{kPlissa, "Plissa", Translatable("Compression"), kButton, "", false, false},
-    CommandInfo{kCasse, "Casse", Translatable("Distension"), kButton, "", false, false},
-    CommandInfo{kNivele, "Nivele", Translatable("Erosion"), kButton, "", false, false},
-    CommandInfo{kGranite, "Granite", Translatable("Pluton granitique"), kButton, "", false, false},
+    CommandInfo{kSedim,
+                "Sedim",
+                Translatable("Sédimentation"),
+                kButton,
+                "",
+                false,
+                false,
+                {kEvenements1, "Sedimentation1", Translatable("&Sédimentation")}},
+    CommandInfo{kPlissa,
+                "Plissa",
+                Translatable("Compression"),
+                kButton,
+                "",
+                false,
+                false,
+                {kEvenements1, "Compression1", Translatable("&Compression")}},
+    CommandInfo{kCasse,
+                "Casse",
+                Translatable("Distension"),
+                kButton,
+                "",
+                false,
+                false,
+                {kEvenements1, "Distension1", Translatable("&Distension")}},
+    CommandInfo{kNivele,
+                "Nivele",
+                Translatable("Erosion"),
+                kButton,
+                "",
+                false,
+                false,
+                {kEvenements1, "Erosion1", Translatable("&Erosion")}},
+    CommandInfo{kGranite,
+                "Granite",
+                Translatable("Pluton granitique"),
+                kButton,
+                "",
+                false,
+                false,
+                {kEvenements1, "Plutongranitique1", Translatable("&Pluton granitique")}},
     CommandInfo{kAnnuler, "Annuler", Translatable("Annuler"), kButton, "", false, false},
     CommandInfo{kEfface, "Efface", Translatable("Retour début"), kButton, "", false, false},
     CommandInfo{kCharger1, "Charger1", Translatable("&Charger"), kFichier1, "", false, false},
@@ -40,6 +76,11 @@ constexpr std::array kCommands = {
     // F1 as in every desktop program; the item shows no short-cut of its own.
     CommandInfo{kAide1, "Aide1", Translatable("&Aide"), kN1, "F1", false, false},
     CommandInfo{kApropos1, "Apropos1", Translatable("A &propos..."), kN1, "", false, false},
+    // The events without a button.
+    CommandInfo{kFailleInverse1, "FailleInverse1", Translatable("Faille &inverse"), kEvenements1,
+                "", false, false},
+    CommandInfo{kBasculement1, "Basculement1", Translatable("&Basculement"), kEvenements1, "",
+                false, false},
 };
 
 constexpr bool InIdOrder() {
@@ -51,9 +92,11 @@ constexpr bool InIdOrder() {
 static_assert(InIdOrder() && kCommands.size() == kCommandCount,
               "the table is indexed by CommandId");
 
+// Captions are French, as Translatable marks them; Tr gives them in the language of the run.
 // The help menu's title is "?" as on the desktop; the page and the keyboard open it with "&?".
 constexpr std::array kMenus = {
     MenuInfo{kFichier1, "Fichier1", Translatable("&Fichier"), ""},
+    MenuInfo{kEvenements1, "Evenements1", Translatable("É&vénements"), ""},
     MenuInfo{kOptions1, "Options1", Translatable("&Options"), ""},
     MenuInfo{kExercice1, "Exercice1", Translatable("&Exercice"), ""},
     MenuInfo{kN1, "N1", "&?", Translatable("Aide")},
@@ -78,6 +121,18 @@ std::optional<CommandId> CommandNamed(std::string_view name) {
 
 std::span<const MenuInfo> Menus() {
   return kMenus;
+}
+
+std::vector<MenuItem> MenuItems(Place menu) {
+  std::vector<MenuItem> items;
+  for (const CommandInfo& command : kCommands) {
+    if (command.place == menu && menu != kButton) {
+      items.push_back({command.id, command.name, command.caption});
+    } else if (command.also.menu == menu && menu != kButton) {
+      items.push_back({command.id, command.also.name, command.also.caption});
+    }
+  }
+  return items;
 }
 
 }  // namespace terravel

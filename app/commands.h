@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // The buttons and menu items of the window, in one table that both front ends build from.
 namespace terravel {
@@ -31,12 +32,23 @@ enum class CommandId : std::uint8_t {
   kVoirlasolution1,
   kAide1,
   kApropos1,
+  // Events of the menu Événements only.
+  kFailleInverse1,
+  kBasculement1,
 };
 
-inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(CommandId::kApropos1) + 1;
+inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(CommandId::kBasculement1) + 1;
 
 // Where a command sits: a push button of the window, or an item of one of its menus.
-enum class Place : std::uint8_t { kButton, kFichier1, kOptions1, kExercice1, kN1 };
+enum class Place : std::uint8_t { kButton, kFichier1, kEvenements1, kOptions1, kExercice1, kN1 };
+
+// A command of a button may also be an item of a menu, under an element name (the page's id) and
+// a caption of its own; `menu` is kButton for one that is not.
+struct AlsoInMenu {
+  Place menu = Place::kButton;
+  const char* name = "";
+  const char* caption = "";
+};
 
 struct CommandInfo {
   CommandId id;
@@ -50,6 +62,15 @@ struct CommandInfo {
   bool shortcut_shown;
   // A menu item with a check mark (`Session::Checked`).
   bool checkable;
+  AlsoInMenu also = {};
+};
+
+// One item of a menu as both front ends show it: the command it runs, its element name and its
+// caption; the short-cut and check mark are the command's.
+struct MenuItem {
+  CommandId id;
+  const char* name;
+  const char* caption;
 };
 
 struct MenuInfo {
@@ -67,5 +88,9 @@ std::optional<CommandId> CommandNamed(std::string_view name);
 
 // In the order of the menu bar.
 std::span<const MenuInfo> Menus();
+
+// The items of the menu `menu`, in the order of the table: the commands placed there and the
+// buttons that are also in it.
+std::vector<MenuItem> MenuItems(Place menu);
 
 }  // namespace terravel

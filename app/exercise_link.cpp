@@ -39,6 +39,15 @@ std::string Refused(std::string_view fragment, const std::string& reason) {
 
 }  // namespace
 
+std::optional<std::uint32_t> ReadSeed(std::string_view digits) {
+  std::uint32_t seed = 0;
+  const char* const last = digits.data() + digits.size();
+  const auto [end, status] = std::from_chars(digits.data(), last, seed);
+  // Digits only: from_chars takes no sign or space, but a number too large is refused too.
+  if (digits.empty() || status != std::errc() || end != last) return std::nullopt;
+  return seed;
+}
+
 std::string ExerciseFragment(Level level, std::uint32_t seed) {
   return std::string(kKey) + LevelName(level) + "-" + std::to_string(seed);
 }
@@ -53,25 +62,21 @@ LinkRequest ReadExerciseFragment(std::string_view fragment) {
   const std::string_view level_name = value.substr(0, dash);
   const std::optional<Level> level = ParseLevel(level_name);
   if (!level) {
-    return {std::nullopt,
-            Refused(fragment, Filled(Tr("le niveau %1 n'existe pas (facile, moyen ou difficile)."),
-                                     {Quoted(level_name)}))};
+    return {std::nullopt, Refused(fragment, Filled(Tr("le niveau %1 n'existe pas (%2)."),
+                                                   {Quoted(level_name), LevelNames()}))};
   }
   if (dash == std::string_view::npos || dash + 1 == value.size()) {
     return {std::nullopt, Refused(fragment, Tr("le numéro de l'exercice manque."))};
   }
   const std::string_view number = value.substr(dash + 1);
-  std::uint32_t seed = 0;
-  const char* const last = number.data() + number.size();
-  const auto [end, status] = std::from_chars(number.data(), last, seed);
-  // Digits only: from_chars takes no sign or space, but a number too large is refused too.
-  if (status != std::errc() || end != last) {
+  const std::optional<std::uint32_t> seed = ReadSeed(number);
+  if (!seed) {
     return {std::nullopt,
             Refused(fragment, Filled(Tr("le numéro %1 n'est pas un nombre entier de 0 à %2."),
                                      {Quoted(number),
                                       std::to_string(std::numeric_limits<std::uint32_t>::max())}))};
   }
-  return {ExerciseLink{*level, seed}, {}};
+  return {ExerciseLink{*level, *seed}, {}};
 }
 
 }  // namespace terravel

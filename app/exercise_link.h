@@ -18,6 +18,9 @@ struct ExerciseLink {
   std::uint32_t seed = 0;
 };
 
+// The number of an exercise, as `--graine` takes it: digits only, 0 to 4294967295.
+std::optional<std::uint32_t> ReadSeed(std::string_view digits);
+
 // The part of the address after '#' that opens the exercise: "exercice=moyen-42".
 std::string ExerciseFragment(Level level, std::uint32_t seed);
 

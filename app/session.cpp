@@ -13,7 +13,9 @@
 #include "section/distension.h"
 #include "section/granite.h"
 #include "section/labels.h"
+#include "section/reverse_fault.h"
 #include "section/sedimentation.h"
+#include "section/tilt.h"
 
 namespace terravel {
 namespace {
@@ -83,6 +85,10 @@ Handler SectionHandler(CommandId id) {
       return NiveleClick;
     case CommandId::kGranite:
       return GraniteClick;
+    case CommandId::kFailleInverse1:
+      return FailleInverseClick;
+    case CommandId::kBasculement1:
+      return BasculementClick;
     case CommandId::kAnnuler:
       return AnnulerClick;
     case CommandId::kEfface:
@@ -226,13 +232,12 @@ void Session::Dispatch(CommandId id, WindowOutside& outside) {
 // An exercise numbered so that a pupil can tell it: the same number gives the same exercise in
 // `terravel-lot exercice --graine`.
 void Session::NouvelExercice(WindowOutside& outside) {
-  constexpr Level kLevels[] = {Level::kEasy, Level::kMedium, Level::kHard};
   // The pupil's events are thrown away only when they are in a file, or when the pupil says so.
   if (Unsaved() && !outside.Question(Text(TextId::kDiscardTitle), Text(TextId::kDiscardQuestion))) {
     return;
   }
   const std::optional<int> niveau = outside.DemandeNiveau();
-  if (!niveau || *niveau < 0 || *niveau > 2) return;
+  if (!niveau || *niveau < 0 || static_cast<std::size_t>(*niveau) >= std::size(kLevels)) return;
   // A number of five digits at most, easy to read out.
   std::random_device device;
   const std::uint32_t seed = std::uniform_int_distribution<std::uint32_t>(1, 99999)(device);
@@ -274,8 +279,8 @@ void Session::SetExercise(Level level, std::uint32_t seed, WindowOutside& outsid
   ++model_changes_;
   exercise_ = std::move(exercise);
   exercise_over_ = false;
-  // The options of a difficult exercise's events are asked in the Dialogue mode only.
-  if (level == Level::kHard) dialogue_ = true;
+  // The options of a difficult or expert exercise's events are asked in the Dialogue mode only.
+  if (WithOptions(level)) dialogue_ = true;
 }
 
 void Session::VoirLaSolution(WindowOutside& outside) {

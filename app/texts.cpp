@@ -23,6 +23,7 @@ constexpr std::array kTexts = {
     NamedText{kLevelEasy, "LevelEasy", Translatable("&Facile")},
     NamedText{kLevelMedium, "LevelMedium", Translatable("&Moyen")},
     NamedText{kLevelHard, "LevelHard", Translatable("&Difficile")},
+    NamedText{kLevelExpert, "LevelExpert", Translatable("&Expert")},
     NamedText{kOk, "Ok", Translatable("OK")},
     NamedText{kCancel, "Cancel", Translatable("&Annuler")},
     NamedText{kYes, "Yes", Translatable("&Oui")},
@@ -61,6 +62,44 @@ constexpr std::array kTexts = {
         Translatable(
             "Ce navigateur ne garde pas le travail de la page\u00a0: à la prochaine visite, il "
             "faudra recommencer. Pour le garder, sauvez la liste (Fichier, Sauver sous ...).")},
+    // The teacher's tools of the page: the menu, the worksheet, the correction of a class and
+    // the window that shows what they make.
+    NamedText{kTeacherMenu, "TeacherMenu", Translatable("&Professeur")},
+    NamedText{kWorksheetItem, "WorksheetItem", Translatable("&Fiche d'exercice...")},
+    NamedText{kCorrectionItem, "CorrectionItem", Translatable("&Corriger une classe...")},
+    NamedText{kWorksheetTitle, "WorksheetTitle", Translatable("Fiche d'exercice")},
+    NamedText{kExerciseNumber, "ExerciseNumber", Translatable("N&uméro de l'exercice\u00a0:")},
+    NamedText{kShowWorksheet, "ShowWorksheet", Translatable("&Voir la fiche")},
+    NamedText{kCorrectionTitle, "CorrectionTitle", Translatable("Corriger une classe")},
+    NamedText{kKeyGroup, "KeyGroup", Translatable("Corrigé")},
+    NamedText{kKeyList, "KeyList", Translatable("Une &liste d'événements")},
+    NamedText{kKeyExercise, "KeyExercise", Translatable("Un e&xercice")},
+    NamedText{kChooseFile, "ChooseFile", Translatable("C&hoisir un fichier…")},
+    NamedText{kNoFileChosen, "NoFileChosen", Translatable("Aucun fichier choisi")},
+    NamedText{kCopiesGroup, "CopiesGroup", Translatable("Listes des élèves")},
+    NamedText{kChooseCopies, "ChooseCopies", Translatable("Choisir les co&pies…")},
+    NamedText{kDropCopies, "DropCopies",
+              Translatable("Plusieurs fichiers à la fois, ou déposés sur cette fenêtre.")},
+    // Followed by the names of the files, after the number of them in place of %n.
+    NamedText{kCopiesChosen, "CopiesChosen", Translatable("Copies choisies (%n)\u00a0: ")},
+    NamedText{kCorrect, "Correct", Translatable("&Corriger")},
+    NamedText{kNothingSent, "NothingSent",
+              Translatable("Les fichiers restent sur cet ordinateur\u00a0: rien n'est envoyé.")},
+    NamedText{
+        kKeyMissing, "KeyMissing",
+        Translatable(
+            "Choisissez le corrigé\u00a0: sa liste d'événements, ou le niveau et le numéro de "
+            "l'exercice.")},
+    NamedText{kReportTitle, "ReportTitle", Translatable("Rapport de la classe")},
+    NamedText{kPrint, "Print", Translatable("&Imprimer")},
+    NamedText{kDownload, "Download", Translatable("&Télécharger")},
+    NamedText{kDownloadMarks, "DownloadMarks", Translatable("Télécharger les &notes (CSV)")},
+    // The page in a learning platform, when the platform refuses to keep the work.
+    NamedText{
+        kPlatformFull, "PlatformFull",
+        Translatable(
+            "La plateforme refuse de garder ce travail\u00a0: à la prochaine séance, il faudra "
+            "recommencer. Pour le garder, sauvez la liste (Fichier, Sauver sous ...).")},
 };
 
 constexpr bool InIdOrder() {
@@ -132,7 +171,7 @@ std::string SentencesHtml(const Chronology& chronology) {
 
 std::string NewExerciseMessage(const Exercise& exercise, bool dialogue) {
   std::string message = ExerciseIntroduction(exercise);
-  if (exercise.level == Level::kHard && !dialogue) {
+  if (WithOptions(exercise.level) && !dialogue) {
     message += "\n";
     message +=
         Tr("Cet exercice demande les options des événements\u00a0: le mode Dialogue est activé "

@@ -16,8 +16,8 @@ class WindowOutside : public Outside {
   // Before a box, the front end shows the window as the command has left it so far (the
   // history, the undo button and the picture), so that what the box speaks of is in sight.
   virtual void ShowStateSoFar() = 0;
-  // "Nouvel exercice...": the level chosen, 0 facile, 1 moyen, 2 difficile; nothing when the
-  // box is cancelled or closed.
+  // "Nouvel exercice...": the level chosen, its index in kLevels (0 facile ... 3 expert); nothing
+  // when the box is cancelled or closed.
   virtual std::optional<int> DemandeNiveau() = 0;
   // What the pupil is told once `exercise` is drawn: `message` in an information box; the page
   // adds the link that opens the same exercise.

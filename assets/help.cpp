@@ -115,7 +115,8 @@ sa première ligne.</td></tr>
 <p>La liste sous les boutons donne les événements appliqués, du plus ancien (en haut) au plus
 récent (en bas). Sa première ligne, « Sédimentation », représente les couches de base. Les
 options choisies en mode Dialogue s'y lisent aussi : « Compression faible », « Compression
-forte », « Distension faible », « Distension forte », « Granite centré ».</p>
+forte », « Distension faible », « Distension forte », « Granite centré », et de même « Faille
+inverse faible », « Faille inverse forte », « Basculement faible », « Basculement fort ».</p>
 
 <p>L'historique est la recette de la coupe : enregistré avec <b>Fichier, Sauver sous ...</b>,
 il permet de refaire plus tard exactement la même coupe avec <b>Fichier, Charger</b>.</p>
@@ -140,11 +141,22 @@ modèle ».</li>
 enregistrer votre liste avant.</li>
 </ul>
 
+<h3>Menu Événements</h3>
+<p>Tous les événements : les cinq des boutons, qui font la même chose que leur bouton, et deux
+qui n'ont pas de bouton :</p>
+<ul>
+<li><b>Faille inverse</b> : une compression casse la coupe le long d'un plan incliné ; le
+bloc situé au-dessus du plan remonte et reste en relief. Refusée quand la roche monterait trop
+haut.</li>
+<li><b>Basculement</b> : toute la coupe penche d'un petit angle, le côté droit s'enfonçant.
+Refusé quand la roche monterait trop haut.</li>
+</ul>
+
 <h3>Menu Options</h3>
 <ul>
 <li><b>Standard</b> (au départ) : aucune question n'est posée. La compression et la distension
 ont une amplitude moyenne ; le pluton monte contre le bord droit de la coupe.</li>
-<li><b>Dialogue</b> : avant chaque Compression et chaque Distension, une petite fenêtre demande
+<li><b>Dialogue</b> : avant chaque Compression, Distension, Faille inverse et Basculement, une petite fenêtre demande
 l'amplitude (faible, moyenne ou forte) ; avant chaque Pluton granitique, elle demande la
 position (« Position centrée » ou « Position décalée », contre le bord droit). Fermez-la avec
 OK. Le dernier choix est proposé la fois suivante.</li>
@@ -198,6 +210,22 @@ des couches de part et d'autre d'une faille est son <b>rejet</b>. Une faille est
 que les couches qu'elle coupe.</p>
 )"),
     Translatable(R"(
+<h3>La faille inverse</h3>
+<p>Quand la croûte terrestre est comprimée, les roches peuvent casser au lieu de se plisser.
+Dans une <b>faille inverse</b>, le plan de la cassure est incliné et le bloc situé au-dessus
+de ce plan remonte, chevauchant l'autre : la région se raccourcit et s'épaissit, un relief se
+forme. Comme toute faille, la faille inverse est plus récente que les couches qu'elle coupe et
+décale (principe de recoupement) ; une couche déposée par-dessus sans être décalée est plus
+récente qu'elle.</p>
+
+<h3>Le basculement et la discordance angulaire</h3>
+<p>Des mouvements de la croûte peuvent incliner toute une région : les couches, déposées à
+plat, se retrouvent <b>basculées</b>. Le basculement est plus récent que les couches qu'il
+incline. Si l'érosion rabote ensuite ces couches inclinées et que la mer revient, les
+nouvelles couches se déposent à plat sur leurs tranches : c'est une <b>discordance
+angulaire</b>, qui marque une longue lacune entre les couches basculées et celles qui les
+recouvrent.</p>
+
 <h3>L'érosion et la discordance</h3>
 <p>Dès que des roches sont hors de l'eau, la pluie, les rivières, le gel, le vent et les
 glaciers les usent et emportent leurs débris, qui iront former ailleurs de nouveaux sédiments.
@@ -231,7 +259,9 @@ tant que les couches n'ont pas été retournées.</li>
 plus récent qu'elle. Une faille est plus récente que les couches qu'elle décale ; un pluton
 est plus récent que les couches et les failles qu'il traverse ; une surface d'érosion est plus
 récente que les plis qu'elle coupe. À l'inverse, une couche qui recouvre une faille sans être
-décalée est plus récente que la faille.</li>
+décalée est plus récente que la faille. Il en va de même pour une faille inverse.</li>
+<li><b>Discordance angulaire</b> : des couches horizontales posées sur des couches inclinées et
+rabotées sont plus récentes que le basculement et que l'érosion qui les précèdent.</li>
 </ul>
 <p>Exercice : construisez une coupe, exportez son image, puis demandez à un camarade de
 retrouver l'ordre des événements. Vérifiez avec l'historique.</p>
@@ -245,6 +275,10 @@ rabotées puis recouvertes de couches horizontales, une discordance.</li>
 normales. Une Sédimentation le comble.</li>
 <li>Sédimentation, Pluton granitique, puis Érosion : la surface d'érosion recoupe le granite, qui
 affleure.</li>
+<li>Sédimentation trois fois, puis Basculement (menu Événements), Érosion et Sédimentation :
+une discordance angulaire.</li>
+<li>Sédimentation deux fois, puis Faille inverse : le bloc de gauche chevauche celui de
+droite.</li>
 </ul>
 </body>
 </html>

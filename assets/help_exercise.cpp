@@ -15,8 +15,9 @@ constexpr const char* kMenu = Translatable(R"(
 
 <h3>Menu Exercice</h3>
 <ul>
-<li><b>Nouvel exercice...</b> : choisissez le niveau (facile, moyen ou difficile), puis OK.
-Terravel tire au hasard une histoire géologique, repart de la coupe de départ (comme
+<li><b>Nouvel exercice...</b> : choisissez le niveau (facile, moyen, difficile ou expert,
+qui ajoute la faille inverse et le basculement), puis OK. Terravel tire au hasard une
+histoire géologique, repart de la coupe de départ (comme
 <b>Retour début</b>) et fait de l'image de cette histoire le <b>modèle</b> : gardez le bouton
 gauche enfoncé sur la coupe pour le voir. Un message donne le <b>numéro de l'exercice</b> :
 notez-le avec le niveau : ils permettent au professeur de retrouver le même exercice (avec
@@ -60,7 +61,9 @@ std::string ExerciseHelpHtml() {
                 {Translatable("Compression"), EventKind::kCompression},
                 {Translatable("Distension"), EventKind::kDistension},
                 {Translatable("Erosion"), EventKind::kErosion},
-                {Translatable("Pluton granitique"), EventKind::kGranite}};
+                {Translatable("Pluton granitique"), EventKind::kGranite},
+                {Translatable("Faille inverse"), EventKind::kFailleInverse},
+                {Translatable("Basculement"), EventKind::kBasculement}};
   std::string html = Tr(kMenu);
   for (const auto& event : events) {
     const Principle& principle = PrincipleOf(event.kind);

@@ -22,7 +22,10 @@
 #include "section/compression.h"
 #include "section/distension.h"
 #include "section/granite.h"
+#include "section/labels.h"
+#include "section/reverse_fault.h"
 #include "section/sedimentation.h"
+#include "section/tilt.h"
 
 namespace terravel::bench {
 namespace {
@@ -87,6 +90,13 @@ void Run(const std::vector<std::string>& keys) {
     throw Error("La coupe plissée des mesures n'appelle pas les opérations voulues.");
   }
   const std::vector<std::string> lesson = LessonList(kReplayEntries);
+  // Plutons and sediments only, the mix whose replay the page once did slowest.
+  std::vector<std::string> plutons{kSedimentation};
+  const std::string granite_mix[] = {kGranite, kSedimentation,
+                                     std::string(kGranite) + kSuffixCentre, kSedimentation};
+  while (plutons.size() < static_cast<std::size_t>(kReplayEntries)) {
+    plutons.push_back(granite_mix[plutons.size() % 4]);
+  }
   const auto nothing = [] {};
   const struct {
     const char* key;
@@ -99,9 +109,13 @@ void Run(const std::vector<std::string>& keys) {
       {"erosion", folded, nothing, [&] { Nivelage(observe, relief); }},
       {"compression", scene.Layered(), nothing, [&] { Plissage(observe, kStandardAmplitude); }},
       {"distension", folded, nothing, [&] { Cassure(observe, kStandardAmplitude); }},
+      {"faille-inverse", folded, nothing, [&] { FailleInverse(observe, kStandardAmplitude); }},
+      {"basculement", folded, nothing, [&] { Basculement(observe, kStandardAmplitude); }},
       {"pluton", folded, nothing,
        [&] { PousseGranite(observe, sommet_granite, section.ImGranit, section.ImGranit0, 0); }},
       {"replay-1000", scene.Reset(), [&] { section.history = lesson; }, [&] { Rejouer(section); }},
+      {"replay-plutons-1000", scene.Reset(), [&] { section.history = plutons; },
+       [&] { Rejouer(section); }},
   };
   for (const auto& measure : measures) {
     if (!keys.empty() && std::find(keys.begin(), keys.end(), measure.key) == keys.end()) continue;

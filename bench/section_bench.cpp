@@ -30,7 +30,9 @@
 #include "section/distension.h"
 #include "section/granite.h"
 #include "section/labels.h"
+#include "section/reverse_fault.h"
 #include "section/sedimentation.h"
+#include "section/tilt.h"
 #include "tests/support/recording_outside.h"
 
 namespace terravel::bench {
@@ -238,6 +240,21 @@ void Suite::Register(Scene& scene) {
       [&](benchmark::State& state) {
         TimeAlone(state, scene, folded,
                   [&] { benchmark::DoNotOptimize(Cassure(observe, kStandardAmplitude)); });
+      },
+      0, kMoveGoal);
+
+  // The events of the menu alone: one pass over the picture each, as the distension.
+  Add(
+      scene, "faille-inverse", "faille inverse", Goal::kOperation,
+      [&](benchmark::State& state) {
+        TimeAlone(state, scene, folded,
+                  [&] { benchmark::DoNotOptimize(FailleInverse(observe, kStandardAmplitude)); });
+      },
+      0, kMoveGoal);
+  Add(
+      scene, "basculement", "basculement", Goal::kOperation,
+      [&](benchmark::State& state) {
+        TimeAlone(state, scene, folded, [&] { Basculement(observe, kStandardAmplitude); });
       },
       0, kMoveGoal);
 

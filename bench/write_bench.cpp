@@ -107,6 +107,16 @@ void OverwriteInPlace(int folder, benchmark::State& state) {
   ::close(fd);
 }
 
+// Safe too: the snapshot before the last, kept under the temporary name, is written over in
+// place, then exchanged; the previous snapshot is never touched. Nothing is allocated or freed.
+void SpareWrittenOverThenExchanged(int folder, benchmark::State& state) {
+  const int fd = ::openat(folder, kTemporary, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+  Check(fd >= 0, state, "open");
+  WriteAll(fd, state);
+  ::close(fd);
+  Check(::renameat2(folder, kTemporary, folder, kName, RENAME_EXCHANGE) == 0, state, "exchange");
+}
+
 template <void (*Replace)(int, benchmark::State&)>
 void BM_Replace(benchmark::State& state) {
   const testing::TempFolder folder;
@@ -117,11 +127,19 @@ void BM_Replace(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Snapshot().size()));
 }
 
-// The program's writer itself, as the snapshot calls it and as the list save and export do.
+// The program's writer itself, as the list save and export call it, and unsynced.
 void BM_Writer(benchmark::State& state) {
   const testing::TempFolder folder;
   const Sync sync = state.range(0) ? Sync::kToDisk : Sync::kNo;
   for (auto _ : state) WriteFileReplacing(folder.Path() / kName, Snapshot(), sync);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Snapshot().size()));
+}
+
+// The snapshot's writer, which keeps the snapshot before the last to write over.
+void BM_Rewriter(benchmark::State& state) {
+  const testing::TempFolder folder;
+  FileRewriter rewriter;
+  for (auto _ : state) rewriter.Write(folder.Path() / kName, Snapshot());
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Snapshot().size()));
 }
 
@@ -136,6 +154,9 @@ BENCHMARK(BM_Replace<UnnamedLinkedThenRenamed>)
 BENCHMARK(BM_Replace<UnnamedLinkedThenExchanged>)
     ->Name("safe/O_TMPFILE, linkat, exchange, remove the old")
     ->Apply(Options);
+BENCHMARK(BM_Replace<SpareWrittenOverThenExchanged>)
+    ->Name("safe/the one before written over, exchange")
+    ->Apply(Options);
 BENCHMARK(BM_Replace<RemoveThenLinkUnnamed>)
     ->Name("unsafe/O_TMPFILE, remove, linkat")
     ->Apply(Options);
@@ -143,7 +164,8 @@ BENCHMARK(BM_Replace<RemoveThenRename>)
     ->Name("unsafe/named temporary, remove, rename")
     ->Apply(Options);
 BENCHMARK(BM_Replace<OverwriteInPlace>)->Name("unsafe/overwrite in place")->Apply(Options);
-BENCHMARK(BM_Writer)->Name("writer/snapshot, no sync")->Arg(0)->Apply(Options);
+BENCHMARK(BM_Writer)->Name("writer/no sync")->Arg(0)->Apply(Options);
+BENCHMARK(BM_Rewriter)->Name("writer/snapshot, the one before written over")->Apply(Options);
 BENCHMARK(BM_Writer)->Name("writer/list or export, synced")->Arg(1)->Apply(Options);
 
 }  // namespace

@@ -194,13 +194,18 @@ int Run(const Program& terravel, const Program& bare) {
   const Screen screen(x.Display());
   if (!screen.Open()) throw std::runtime_error("Pas de connexion au serveur X.");
 
-  // Start-up and memory, in turn, each process in a fresh folder.
-  std::vector<double> start[2], memory[2];
-  const Program* programs[2] = {&terravel, &bare};
+  // Start-up and memory, in turn, each process in a fresh folder. The third is the program
+  // copied away from its sound module, which it then never loads: its memory is the program's
+  // before the sound libraries come in after the first frame.
+  const TempFolder silent_folder;
+  const Program silent{"Terravel sans son", silent_folder.Path() / terravel.file.filename()};
+  std::filesystem::copy_file(terravel.file, silent.file);
+  std::vector<double> start[3], memory[3];
+  const Program* programs[3] = {&terravel, &bare, &silent};
   for (int i = 0; i < kStarts; ++i) {
-    for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < 3; ++p) {
       TempFolder folder;
-      if (p == 0) CopyData(terravel.file.parent_path(), folder.Path());
+      if (p != 1) CopyData(terravel.file.parent_path(), folder.Path());
       Started s;
       Start(*programs[p], folder.Path(), x, screen, s);
       start[p].push_back(s.seconds);
@@ -224,7 +229,8 @@ int Run(const Program& terravel, const Program& bare) {
   }
 
   const double start_ms[2] = {MedianOf(start[0]) * 1e3, MedianOf(start[1]) * 1e3};
-  const double memory_mib[2] = {MedianOf(memory[0]) / 1024, MedianOf(memory[1]) / 1024};
+  const double memory_mib[3] = {MedianOf(memory[0]) / 1024, MedianOf(memory[1]) / 1024,
+                                MedianOf(memory[2]) / 1024};
   const double click_ms[2] = {MedianOf(clicks[0].seconds) * 1e3, MedianOf(clicks[1].seconds) * 1e3};
   std::printf(
       "\n== Le programme sous Xvfb, contre une fenêtre Qt nue des mêmes contrôles "
@@ -237,6 +243,10 @@ int Run(const Program& terravel, const Program& bare) {
   met = Line("mémoire au plus haut (VmHWM)", Format("%.1f Mio", memory_mib[0]),
              Format("%.1f Mio", memory_mib[1]), memory_mib[0] / memory_mib[1], kMemoryGoal) &&
         met;
+  std::cout << Cell("  avant le chargement du son", 44)
+            << Cell(Format("%.1f Mio", memory_mib[2]), 10)
+            << Cell(Format("%.1f Mio", memory_mib[1]), 10)
+            << Cell(Format("%.2f ×", memory_mib[2] / memory_mib[1]), 8) << '\n';
   met = Line("clic jusqu'à l'image changée", Format("%.2f ms", click_ms[0]),
              Format("%.2f ms", click_ms[1]), click_ms[0] / click_ms[1], kClickGoal) &&
         met;
@@ -244,7 +254,7 @@ int Run(const Program& terravel, const Program& bare) {
          MedianOf(clicks[1].by_button[0]));
   Detail("  dont « Annuler » (relecture)", MedianOf(clicks[0].by_button[1]),
          MedianOf(clicks[1].by_button[1]));
-  Detail("  premier clic (charge le son)", clicks[0].first, clicks[1].first);
+  Detail("  premier clic", clicks[0].first, clicks[1].first);
   std::cout << (met ? "\nTous les objectifs sont tenus.\n"
                     : "\nDes objectifs ne sont pas tenus : voir bench/README.md.\n");
   return 0;

@@ -19,17 +19,28 @@
 #include "section/distension.h"
 #include "section/granite.h"
 #include "section/labels.h"
+#include "section/reverse_fault.h"
 #include "section/sedimentation.h"
+#include "section/tilt.h"
 
 namespace terravel {
 namespace {
 
-enum class Event { kSedimentation, kErosion, kGranite, kGraniteCentre, kCompression, kDistension };
+enum class Event {
+  kSedimentation,
+  kErosion,
+  kGranite,
+  kGraniteCentre,
+  kCompression,
+  kDistension,
+  kFailleInverse,
+  kBasculement,
+};
 
 struct Word {
   std::string label;
   Event event;
-  std::int16_t amplitude;  // AmplitudePlissage or AmplitudeCassure
+  std::int16_t amplitude;  // AmplitudePlissage, AmplitudeCassure, or the throw or the tilt
 };
 
 // The labels the event commands record, byte for byte.
@@ -45,6 +56,13 @@ const std::vector<Word>& Vocabulary() {
       {kDistension, Event::kDistension, 30},
       {std::string(kDistension) + kSuffixFaible, Event::kDistension, 15},
       {std::string(kDistension) + kSuffixForte, Event::kDistension, 45},
+      // The reverse fault and the tilt, which older versions pass over.
+      {kFailleInverse, Event::kFailleInverse, 30},
+      {std::string(kFailleInverse) + kSuffixFaible, Event::kFailleInverse, 15},
+      {std::string(kFailleInverse) + kSuffixForte, Event::kFailleInverse, 45},
+      {kBasculement, Event::kBasculement, 30},
+      {std::string(kBasculement) + kSuffixFaible, Event::kBasculement, 15},
+      {std::string(kBasculement) + kSuffixFort, Event::kBasculement, 45},
   };
   return kVocabulary;
 }
@@ -83,6 +101,16 @@ void Run(const Word& word, Section& section) {
       section.AmplitudeCassure = word.amplitude;
       Cassure(observe, section.AmplitudeCassure);
       return;
+    case Event::kFailleInverse:
+      if (FailleInversePossible(observe.Picture(), word.amplitude)) {
+        FailleInverse(observe, word.amplitude);
+      }
+      return;
+    case Event::kBasculement:
+      if (BasculementPossible(observe.Picture(), word.amplitude)) {
+        Basculement(observe, word.amplitude);
+      }
+      return;
   }
 }
 
@@ -95,11 +123,22 @@ const Word* Find(std::string_view entry) {
 
 // The vocabulary's labels in UTF-8, as the catalogue translates them.
 constexpr const char* kLabelTexts[] = {
-    Translatable("Sédimentation"),     Translatable("Erosion"),
-    Translatable("Granite"),           Translatable("Granite centré"),
-    Translatable("Compression"),       Translatable("Compression faible"),
-    Translatable("Compression forte"), Translatable("Distension"),
-    Translatable("Distension faible"), Translatable("Distension forte"),
+    Translatable("Sédimentation"),
+    Translatable("Erosion"),
+    Translatable("Granite"),
+    Translatable("Granite centré"),
+    Translatable("Compression"),
+    Translatable("Compression faible"),
+    Translatable("Compression forte"),
+    Translatable("Distension"),
+    Translatable("Distension faible"),
+    Translatable("Distension forte"),
+    Translatable("Faille inverse"),
+    Translatable("Faille inverse faible"),
+    Translatable("Faille inverse forte"),
+    Translatable("Basculement"),
+    Translatable("Basculement faible"),
+    Translatable("Basculement fort"),
 };
 
 // The label's text in `language`, code page 1252.
@@ -124,6 +163,11 @@ std::string FrenchLabel(std::string_view line) {
     }
   }
   return std::string(line);
+}
+
+std::vector<std::string> FrenchLabels(std::vector<std::string> lines) {
+  for (std::string& line : lines) line = FrenchLabel(line);
+  return lines;
 }
 
 void Rejouer(Section& section) {
@@ -159,9 +203,13 @@ std::optional<EventKind> KindOf(std::string_view entry) {
     case Event::kCompression:
       return EventKind::kCompression;
     case Event::kDistension:
+      return EventKind::kDistension;
+    case Event::kFailleInverse:
+      return EventKind::kFailleInverse;
+    case Event::kBasculement:
       break;
   }
-  return EventKind::kDistension;
+  return EventKind::kBasculement;
 }
 
 Bitmap PictureAfter(const Section& section, std::size_t count) {
@@ -218,9 +266,7 @@ bool LoadAndReplay(Section& section, Outside& outside,
   //    empty history the next event would become entry 0, which no replay runs.
   bool loaded = true;
   try {
-    std::vector<std::string> lines = read_list();
-    // Lists typed in another language are kept, and saved again, in the French labels.
-    for (std::string& line : lines) line = FrenchLabel(line);
+    std::vector<std::string> lines = FrenchLabels(read_list());
     if (!lines.empty()) section.history = std::move(lines);
   } catch (const Error&) {
     loaded = false;

@@ -35,12 +35,23 @@ std::string LabelShown(std::string_view entry);
 // A line of a list as the history keeps it: an event's label in another language of the
 // catalogue ("Compression strong") becomes its French label; any other line stays as it is.
 std::string FrenchLabel(std::string_view line);
+// The lines of a list read, each as FrenchLabel gives it: lists typed in another language are
+// kept, saved and graded in the French labels.
+std::vector<std::string> FrenchLabels(std::vector<std::string> lines);
 // One entry of the replay on the section as it stands, for those who follow the replay step by
 // step: a recognised label runs its operation when its test passes; anything else does nothing.
 void ReplayEntry(Section& section, std::string_view entry);
 
-// The five kinds of event that the labels name, options aside.
-enum class EventKind { kSedimentation, kErosion, kCompression, kDistension, kGranite };
+// The kinds of event that the labels name, options aside.
+enum class EventKind {
+  kSedimentation,
+  kErosion,
+  kCompression,
+  kDistension,
+  kGranite,
+  kFailleInverse,
+  kBasculement,
+};
 // The kind of event that a history entry names; nothing for an entry the replay passes over.
 std::optional<EventKind> KindOf(std::string_view entry);
 

@@ -12,6 +12,8 @@
 
 #include "files/event_list.h"
 #include "grading/html.h"
+#include "grading/practice.h"
+#include "platform/error.h"
 #include "platform/translation.h"
 
 namespace terravel {
@@ -480,6 +482,30 @@ std::string ClassReport::Csv() const {
                    CsvText(sentences), ignored, ""});
   }
   return csv;
+}
+
+ClassKey ExerciseClassKey(const Section& reset, std::uint32_t seed, Level level) {
+  Exercise exercise = DrawExerciseFrom(reset, seed, level);
+  return {ExerciseTitle(exercise), std::move(exercise.key)};
+}
+
+ClassKey ListClassKey(const Section& reset, const std::string& path,
+                      std::vector<std::string> lines) {
+  return {Filled(Tr("Correction d'après «\u00a0%1\u00a0»"),
+                 {ShownName(std::filesystem::path(path).filename().string())}),
+          Replay(reset, std::move(lines), true)};
+}
+
+std::optional<std::string> AddCopy(ClassReport& report, const Section& reset, const ClassKey& key,
+                                   const std::string& name, std::vector<std::string> lines) {
+  const ReplayedList pupil = Replay(reset, std::move(lines), false);
+  try {
+    report.AddGraded(name, reset, pupil, GradeList(key.key, pupil));
+  } catch (const Error& error) {
+    report.AddFailed(name, error.what());
+    return error.what();
+  }
+  return std::nullopt;
 }
 
 }  // namespace terravel

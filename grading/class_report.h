@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "grading/exercise.h"
 #include "grading/grade.h"
 #include "platform/bitmap.h"
 #include "section/section.h"
@@ -89,5 +91,23 @@ class ClassReport {
   std::vector<std::string> key_lines_;  // code page 1252
   std::vector<Row> rows_;
 };
+
+// The answer a class is graded against, replayed (Replay), and the title of its report. The batch
+// tool and the page take it, and grade each copy, through these same calls, so that their
+// reports are the same bytes.
+struct ClassKey {
+  std::string title;
+  ReplayedList key;
+};
+// The exercise of that number and level, as "Nouvel exercice..." draws it from `reset`.
+ClassKey ExerciseClassKey(const Section& reset, std::uint32_t seed, Level level);
+// The answer's list `lines`, read from the file `path`, which the title names by its file name.
+ClassKey ListClassKey(const Section& reset, const std::string& path,
+                      std::vector<std::string> lines);
+
+// A pupil's list, as read, graded against `key` and added to `report`; when it cannot be graded
+// (too long to align with the key), its row with the reason instead, and the reason returned.
+std::optional<std::string> AddCopy(ClassReport& report, const Section& reset, const ClassKey& key,
+                                   const std::string& name, std::vector<std::string> lines);
 
 }  // namespace terravel

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "files/event_list.h"
 #include "platform/error.h"
@@ -16,39 +18,68 @@
 namespace terravel {
 namespace {
 
+// The events the levels draw from, in the order they are tried, and the weight each level
+// gives each of them (0: not drawn at that level). Every level gives each kind of event the same
+// share; sediment comes most often, so that there are layers for the other events to fold,
+// break, tilt and plane. At the levels with options, the options split their event's share.
 struct Candidate {
   std::string label;
-  std::uint32_t weight;
+  std::uint32_t weight[std::size(kLevels)];
 };
 
 const std::string kSedim = kSedimentation;
-const std::string kGraniteCentre = std::string(kGranite) + kSuffixCentre;
-const std::string kCompressionFaible = std::string(kCompression) + kSuffixFaible;
-const std::string kCompressionForte = std::string(kCompression) + kSuffixForte;
-const std::string kDistensionFaible = std::string(kDistension) + kSuffixFaible;
-const std::string kDistensionForte = std::string(kDistension) + kSuffixForte;
 
-// Every level gives each kind of event the same share; sediment comes most often, so that there
-// are layers for the other events to fold, break and plane.
-const Candidate kEasy[] = {{kSedim, 6}, {kErosion, 2}, {kCompression, 3}, {kDistension, 3}};
-const Candidate kMedium[] = {
-    {kSedim, 6}, {kErosion, 2}, {kCompression, 3}, {kDistension, 3}, {kGranite, 2}};
-// The options split their event's share.
-const Candidate kHard[] = {{kSedim, 6},        {kErosion, 2},          {kCompressionFaible, 1},
-                           {kCompression, 1},  {kCompressionForte, 1}, {kDistensionFaible, 1},
-                           {kDistension, 1},   {kDistensionForte, 1},  {kGranite, 1},
-                           {kGraniteCentre, 1}};
+const Candidate kCandidates[] = {
+    // facile, moyen, difficile, expert
+    {kSedim, {6, 6, 6, 6}},
+    {kErosion, {2, 2, 2, 2}},
+    {kCompressionFaible, {0, 0, 1, 1}},
+    {kCompression, {3, 3, 1, 1}},
+    {kCompressionForte, {0, 0, 1, 1}},
+    {kDistensionFaible, {0, 0, 1, 1}},
+    {kDistension, {3, 3, 1, 1}},
+    {kDistensionForte, {0, 0, 1, 1}},
+    {kGranite, {0, 2, 1, 1}},
+    {kGraniteCentre, {0, 0, 1, 1}},
+    // The reverse fault and the tilt.
+    {kFailleInverseFaible, {0, 0, 0, 1}},
+    {kFailleInverse, {0, 0, 0, 1}},
+    {kFailleInverseForte, {0, 0, 0, 1}},
+    {kBasculementFaible, {0, 0, 0, 1}},
+    {kBasculement, {0, 0, 0, 1}},
+    {kBasculementFort, {0, 0, 0, 1}},
+};
 
-std::span<const Candidate> Pool(Level level) {
-  switch (level) {
-    case Level::kEasy:
-      return kEasy;
-    case Level::kMedium:
-      return kMedium;
-    case Level::kHard:
-      break;
+std::size_t IndexOf(Level level) {
+  return static_cast<std::size_t>(level);
+}
+
+// One event a level may draw.
+struct Drawn {
+  const std::string* label;
+  std::uint32_t weight;
+};
+
+// The events `level` draws, in the table's order.
+std::vector<Drawn> Pool(Level level) {
+  std::vector<Drawn> pool;
+  for (const Candidate& candidate : kCandidates) {
+    const std::uint32_t weight = candidate.weight[IndexOf(level)];
+    if (weight > 0) pool.push_back({&candidate.label, weight});
   }
-  return kHard;
+  return pool;
+}
+
+// Whether `label` is drawn at no level below `level`.
+bool NewAt(Level level, const std::string& label) {
+  for (const Candidate& candidate : kCandidates) {
+    if (candidate.label != label) continue;
+    for (std::size_t below = 0; below < IndexOf(level); ++below) {
+      if (candidate.weight[below] > 0) return false;
+    }
+    return true;
+  }
+  return false;
 }
 
 // A number in [0, n) from the generator's 32-bit words, unbiased, and the same with every
@@ -72,13 +103,28 @@ const char* LevelName(Level level) {
     case Level::kMedium:
       return Translatable("moyen");
     case Level::kHard:
+      return Translatable("difficile");
+    case Level::kExpert:
       break;
   }
-  return Translatable("difficile");
+  return Translatable("expert");
+}
+
+std::string LevelNames() {
+  std::string names;
+  for (std::size_t i = 0; i < std::size(kLevels); ++i) {
+    if (i > 0) names += i + 1 == std::size(kLevels) ? Tr(" ou ") : ", ";
+    names += Tr(LevelName(kLevels[i]));
+  }
+  return names;
+}
+
+bool WithOptions(Level level) {
+  return level == Level::kHard || level == Level::kExpert;
 }
 
 std::optional<Level> ParseLevel(std::string_view word) {
-  for (const Level level : {Level::kEasy, Level::kMedium, Level::kHard}) {
+  for (const Level level : kLevels) {
     // The French name, which links and lists keep, or the English one a teacher may type.
     if (word == LevelName(level) || word == TrTo(Language::kEnglish, LevelName(level))) {
       return level;
@@ -94,6 +140,7 @@ int DefaultEventCount(Level level) {
     case Level::kMedium:
       return 6;
     case Level::kHard:
+    case Level::kExpert:
       break;
   }
   return 9;
@@ -106,9 +153,11 @@ int MaxEventCount(Level level) {
     case Level::kMedium:
       return 24;
     case Level::kHard:
+      return 20;
+    case Level::kExpert:
       break;
   }
-  return 20;
+  return 16;
 }
 
 std::string EventCountRange(Level level) {
@@ -137,7 +186,7 @@ struct Workspace {
 // when, some time, no event can change the section any more.
 bool DrawHistory(Section& section, Workspace& work, std::mt19937& random, Level level, int count,
                  Drawing& drawing) {
-  const std::span<const Candidate> pool = Pool(level);
+  const std::vector<Drawn> pool = Pool(level);
   drawing.answer.assign(1, kSedim);
   drawing.steps.resize(static_cast<std::size_t>(count) + 1);
   drawing.steps[0] = section.Observe;
@@ -152,7 +201,7 @@ bool DrawHistory(Section& section, Workspace& work, std::mt19937& random, Level 
     std::uint32_t total = 0;
     for (std::size_t k = 0; k < pool.size(); ++k) {
       work.trial.Observe = section.Observe;
-      ReplayEntry(work.trial, pool[k].label);
+      ReplayEntry(work.trial, *pool[k].label);
       if (work.trial.Observe.Picture() == section.Observe.Picture()) continue;
       std::swap(work.trial.Observe, work.outcomes[k]);
       total += pool[k].weight;
@@ -166,7 +215,7 @@ bool DrawHistory(Section& section, Workspace& work, std::mt19937& random, Level 
       ++chosen;
     }
     std::swap(section.Observe, work.outcomes[*chosen]);
-    drawing.answer.push_back(pool[*chosen].label);
+    drawing.answer.push_back(*pool[*chosen].label);
     drawing.steps[step] = section.Observe;
   }
   return true;
@@ -175,6 +224,12 @@ bool DrawHistory(Section& section, Workspace& work, std::mt19937& random, Level 
 bool HasPluton(const std::vector<std::string>& answer) {
   return std::any_of(answer.begin(), answer.end(),
                      [](const std::string& label) { return KindOf(label) == EventKind::kGranite; });
+}
+
+// What the expert level is for: an event the levels below it do not draw.
+bool HasAnExpertEvent(const std::vector<std::string>& answer) {
+  return std::any_of(answer.begin() + 1, answer.end(),
+                     [](const std::string& label) { return NewAt(Level::kExpert, label); });
 }
 
 // Layers alone teach nothing but the superposition.
@@ -263,9 +318,10 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
     section.Observe = reset;
     if (!DrawHistory(section, work, random, level, count, drawing)) continue;
     if (!RockCoversAThird(section.Observe.Picture())) continue;
-    if (level == Level::kEasy ? !HasMoreThanSediment(drawing.answer) : !HasPluton(drawing.answer)) {
-      continue;
-    }
+    const bool worth = level == Level::kEasy     ? HasMoreThanSediment(drawing.answer)
+                       : level == Level::kExpert ? HasAnExpertEvent(drawing.answer)
+                                                 : HasPluton(drawing.answer);
+    if (!worth) continue;
     if (!EveryEventShows(work.trial, drawing)) continue;
     if (!NoExchangeKeepsThePicture(work.trial, drawing)) continue;
     section.history = drawing.answer;

@@ -12,10 +12,18 @@
 namespace terravel {
 
 // How hard an exercise is: which events it draws from, and how many by default.
-enum class Level { kEasy, kMedium, kHard };
+enum class Level { kEasy, kMedium, kHard, kExpert };
+// Every level, easiest first, as the boxes that choose one list them.
+inline constexpr Level kLevels[] = {Level::kEasy, Level::kMedium, Level::kHard, Level::kExpert};
 
-// The name of a level, as the batch tool's --niveau takes it: "facile", "moyen", "difficile".
+// The name of a level, as the batch tool's --niveau takes it: "facile", "moyen", "difficile",
+// "expert".
 const char* LevelName(Level level);
+// The names of every level, for a message: "facile, moyen, difficile ou expert".
+std::string LevelNames();
+// Whether the events of `level` come with their options (faible, forte, centré...), which the
+// window asks in its Dialogue mode only.
+bool WithOptions(Level level);
 // The level of that name; nothing for any other word.
 std::optional<Level> ParseLevel(std::string_view word);
 int DefaultEventCount(Level level);
@@ -30,6 +38,8 @@ constexpr int kMinEventCount = 3;
 // kMaxDraws. The time grows with each event, and with more events a draw meets the rules ever
 // more rarely: at 40 events, seven seeds in ten find no medium or hard exercise in kMaxDraws
 // draws.
+// The expert level, which tries more events at each step, was measured over seeds 1 to 20 only:
+// 16 events take 0.55 s on average there.
 int MaxEventCount(Level level);
 // The range of `level` in French: "Au niveau moyen, un exercice compte de 3 à 24 événements."
 std::string EventCountRange(Level level);
@@ -48,7 +58,7 @@ constexpr int kMaxDraws = 1000;
 // - it has one answer, as far as exchanging two events goes: the answer with any two events of
 //   different labels exchanged, adjacent or not, replays to another final picture;
 // - at the easy level it holds an event other than a sedimentation; at the medium and hard
-//   levels, a pluton.
+//   levels, a pluton; at the expert level, an event that no other level draws.
 // Otherwise the generator draws again, going on with the same sequence of numbers, up to
 // kMaxDraws times; the first draw that meets every rule is the exercise. Returns the answer,
 // "Sédimentation" for the base layer first; `section` is left with it as its history and its

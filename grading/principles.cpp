@@ -27,6 +27,17 @@ constexpr Principle kUnconformity{
 constexpr Principle kPlutonCrossCutting{
     Translatable("Principe de recoupement"),
     Translatable("Le pluton de granite est plus récent que les roches qu'il traverse.")};
+constexpr Principle kReverseFaultCrossCutting{
+    Translatable("Principe de recoupement"),
+    Translatable(
+        "Une faille inverse est plus récente que les couches qu'elle recoupe et décale : la "
+        "compression a soulevé le compartiment situé au-dessus du plan de faille.")};
+constexpr Principle kAngularUnconformity{
+    Translatable("Basculement et discordance angulaire"),
+    Translatable(
+        "Le basculement est plus récent que les couches qu'il incline ; si une érosion les "
+        "tranche ensuite, les couches déposées après reposent à plat sur elles : c'est une "
+        "discordance angulaire.")};
 
 }  // namespace
 
@@ -41,9 +52,13 @@ const Principle& PrincipleOf(EventKind kind) {
     case EventKind::kErosion:
       return kUnconformity;
     case EventKind::kGranite:
+      return kPlutonCrossCutting;
+    case EventKind::kFailleInverse:
+      return kReverseFaultCrossCutting;
+    case EventKind::kBasculement:
       break;
   }
-  return kPlutonCrossCutting;
+  return kAngularUnconformity;
 }
 
 const Principle* PrincipleOf(std::string_view entry) {
@@ -59,8 +74,9 @@ std::vector<std::string> DatingBounds(const std::vector<std::string>& key) {
   for (std::size_t row = 0; row < key.size(); ++row) {
     const std::optional<EventKind> kind = KindOf(key[row]);
     if (row > 0 && !kind) continue;
-    // The base layers are "les couches", the granite "le granite", every other event feminine.
-    const bool granite = kind == EventKind::kGranite;
+    // The base layers are "les couches", the granite "le granite" and the tilt "le basculement",
+    // every other event feminine.
+    const bool masculine = kind == EventKind::kGranite || kind == EventKind::kBasculement;
 
     std::string& text = bounds[row];
     if (row == 0) {
@@ -70,19 +86,20 @@ std::vector<std::string> DatingBounds(const std::vector<std::string>& key) {
       while (!is_layer(below)) --below;
       const std::string layer = std::to_string(below + 1);
       if (below == 0) {
-        text =
-            granite ? Tr("postérieur aux couches de base") : Tr("postérieure aux couches de base");
+        text = masculine ? Tr("postérieur aux couches de base")
+                         : Tr("postérieure aux couches de base");
       } else {
-        text = Filled(granite ? Tr("postérieur à la couche %1") : Tr("postérieure à la couche %1"),
-                      {layer});
+        text =
+            Filled(masculine ? Tr("postérieur à la couche %1") : Tr("postérieure à la couche %1"),
+                   {layer});
       }
     }
     std::size_t above = row + 1;
     while (above < key.size() && !is_layer(above)) ++above;
     if (above < key.size()) {
-      const char* const earlier = row == 0  ? Tr(", antérieures à la couche %1")
-                                  : granite ? Tr(", antérieur à la couche %1")
-                                            : Tr(", antérieure à la couche %1");
+      const char* const earlier = row == 0    ? Tr(", antérieures à la couche %1")
+                                  : masculine ? Tr(", antérieur à la couche %1")
+                                              : Tr(", antérieure à la couche %1");
       text += Filled(earlier, {std::to_string(above + 1)});
     } else if (row + 1 == key.size()) {
       text += Tr("\u00a0; c'est le dernier événement");

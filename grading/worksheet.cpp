@@ -72,7 +72,7 @@ constexpr LegendRow kLegend[] = {
         Translatable("petites croix : granite")},
     LegendRow{
         R"svg(<svg width="44" height="22" viewBox="0 0 44 22"><rect width="44" height="22" fill="#fff"/><path d="M2 11H42" stroke="#000" stroke-width="2"/></svg>)svg",
-        Translatable("trait noir : surface d'érosion ou de dépôt, faille")},
+        Translatable("trait noir : surface d'érosion ou de dépôt, faille normale ou inverse")},
     LegendRow{
         R"svg(<svg width="44" height="22" viewBox="0 0 44 22"><rect width="44" height="22" fill="#0000ff" stroke="#000"/></svg>)svg",
         Translatable("bleu : l'eau de la mer, ou l'air au-dessus des terres émergées")},

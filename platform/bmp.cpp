@@ -199,8 +199,45 @@ int BgrRowStart(const std::uint8_t* src, Colour* dest, int w) {
   if (simd == Simd::kAvx2) return BgrRowStartAvx2(src, dest, w);
   return simd == Simd::kSsse3 ? BgrRowStartSsse3(src, dest, w, 0) : 0;
 }
+
+// The other way: the first pixels of a row of colours into blue, green, red each; gives how
+// many. A step stores 4 or 8 bytes beyond its pixels: it stops while the row still has them.
+[[gnu::target("ssse3")]] int RowBgrStartSsse3(const Colour* src, std::uint8_t* dest, int w, int x) {
+  const __m128i order =
+      _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -128, -128, -128, -128);
+  for (; x + 6 <= w; x += 4) {
+    const __m128i rgb0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 3 * x), _mm_shuffle_epi8(rgb0, order));
+  }
+  return x;
+}
+
+[[gnu::target("avx2")]] int RowBgrStartAvx2(const Colour* src, std::uint8_t* dest, int w) {
+  // The shuffle of each half gives 12 bytes at its start; then the two sets of 12 side by side.
+  const __m256i order =
+      _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -128, -128, -128, -128, 2, 1, 0, 6,
+                       5, 4, 10, 9, 8, 14, 13, 12, -128, -128, -128, -128);
+  const __m256i together = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+  int x = 0;
+  for (; x + 11 <= w; x += 8) {
+    const __m256i rgb0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 3 * x),
+                        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(rgb0, order), together));
+  }
+  return RowBgrStartSsse3(src, dest, w, x);
+}
+
+int RowBgrStart(const Colour* src, std::uint8_t* dest, int w) {
+  static const Simd simd = BgrRowSimd();
+  if (simd == Simd::kAvx2) return RowBgrStartAvx2(src, dest, w);
+  return simd == Simd::kSsse3 ? RowBgrStartSsse3(src, dest, w, 0) : 0;
+}
 #else
 int BgrRowStart(const std::uint8_t*, Colour*, int) {
+  return 0;
+}
+
+int RowBgrStart(const Colour*, std::uint8_t*, int) {
   return 0;
 }
 #endif
@@ -216,11 +253,19 @@ Simd BgrRowSimd() {
 }
 
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
+  std::vector<std::uint8_t> out;
+  EncodeBmpInto(picture, out);
+  return out;
+}
+
+void EncodeBmpInto(const Bitmap& picture, std::vector<std::uint8_t>& out) {
   const std::uint32_t w = static_cast<std::uint32_t>(picture.Width());
   const std::uint32_t h = static_cast<std::uint32_t>(picture.Height());
   const std::uint32_t row_size = ((w * 24 + 31) / 32) * 4;
   const std::uint32_t data_size = row_size * h;
-  std::vector<std::uint8_t> out(54 + std::size_t{data_size}, 0);
+  // Every byte is written below, the headers' zeros and the rows' padding included.
+  out.resize(54 + std::size_t{data_size});
+  std::fill(out.begin(), out.begin() + 54, 0);
   out[0] = 'B';
   out[1] = 'M';
   Put32(out, 2, 54 + data_size);
@@ -234,11 +279,11 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
   std::uint8_t* dest = out.data() + 54;
   for (std::uint32_t r = 0; r < h; ++r, dest += row_size) {
     const Colour* src = picture.Row(static_cast<int>(h - 1 - r));
-    std::uint8_t* p = dest;
+    std::uint32_t x = static_cast<std::uint32_t>(RowBgrStart(src, dest, static_cast<int>(w)));
+    std::uint8_t* p = dest + 3 * x;
     // Blue, green, red and a zero with one byte swap and one 4-byte store a pixel; the zero
     // lands where the next pixel, or the row's padding, goes. The last pixel of a row is
     // stored byte by byte: the picture's last row may have no padding after it.
-    std::uint32_t x = 0;
     for (; x + 1 < w; ++x, p += 3) {
       const std::uint32_t bgr0 = __builtin_bswap32(src[x]) >> 8;
       std::memcpy(p, &bgr0, 4);
@@ -249,8 +294,8 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture) {
       p[1] = Green(c);
       p[2] = Red(c);
     }
+    std::fill(p, dest + row_size, 0);
   }
-  return out;
 }
 
 void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& out) {

@@ -25,6 +25,8 @@ constexpr std::size_t kMaxBmpFileBytes = (std::size_t{1} << 27) + 4096;
 // The picture file: 40-byte information header, 24 bits per pixel, no compression, rows bottom
 // first, each padded to a multiple of 4 bytes.
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& picture);
+// The same into `out`, whose memory serves again for a picture of the same size.
+void EncodeBmpInto(const Bitmap& picture, std::vector<std::uint8_t>& out);
 
 // The extension the reader converts 24-bit rows with on this processor: kAvx2 (eight pixels a
 // step), kSsse3 (four), kSse2 (one pixel at a time, and in WebAssembly).

@@ -292,6 +292,8 @@ struct Step {
   bool named = false;          // the temporary file has the name `temporary` already
   bool target_exists = false;  // a rename, not a link, puts it in place
   bool exchange = false;       // the old file may swap names with the new, then go
+  bool keep_old = false;       // the old file, swapped out, stays under the temporary name
+  bool kept_old = false;       // and it did
 };
 
 // What the commit gives back: the step that failed and its error, or none.
@@ -339,7 +341,11 @@ Outcome PutInPlace(std::span<Step> steps, bool sync) {
     if (step.exchange && step.target_exists &&
         ::renameat2(step.folder, step.temporary.data(), step.folder, step.target,
                     RENAME_EXCHANGE) == 0) {
-      ::unlinkat(step.folder, step.temporary.data(), 0);
+      if (step.keep_old) {
+        step.kept_old = true;
+      } else {
+        ::unlinkat(step.folder, step.temporary.data(), 0);
+      }
       step.named = false;
       continue;
     }
@@ -668,6 +674,120 @@ void WriteFilesReplacing(std::span<const FileToWrite> files, Sync sync) {
     Fail(kWriteFailed, shown[static_cast<std::size_t>(outcome.failed_step)]->Shown(),
          outcome.error);
   }
+}
+
+// The spare is held by its name and its identity only, not open: an open file would keep its
+// file system from being made read-only or taken out.
+struct FileRewriter::Spare {
+  std::filesystem::path path;  // the target as the writer was given it, without links
+  Fd folder;
+  std::string target;  // the target's name in `folder`
+  std::string name;    // the spare's temporary name there
+  dev_t device = 0;    // which file that name gave the spare
+  ino_t inode = 0;
+
+  ~Spare() {
+    struct stat named {};
+    if (::fstatat(folder.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && Is(named)) {
+      ::unlinkat(folder.Get(), name.c_str(), 0);
+    }
+  }
+
+  bool Is(const struct stat& st) const { return st.st_dev == device && st.st_ino == inode; }
+
+  // `bytes` written over the spare, which then swaps names with the target; false, and the
+  // target untouched, when `given` is no longer the regular file of this folder the spare was
+  // made beside, or when the spare is gone: another program may remove it.
+  bool WriteOver(const std::filesystem::path& given, std::span<const std::uint8_t> bytes) {
+#ifdef RENAME_EXCHANGE
+    struct stat at_path {};
+    struct stat in_folder {};
+    if (given != path || ::lstat(path.c_str(), &at_path) != 0 || !S_ISREG(at_path.st_mode) ||
+        ::fstatat(folder.Get(), target.c_str(), &in_folder, AT_SYMLINK_NOFOLLOW) != 0 ||
+        in_folder.st_dev != at_path.st_dev || in_folder.st_ino != at_path.st_ino) {
+      return false;
+    }
+    // Locked while written, as the temporary files of every write are.
+    const Fd file(::openat(folder.Get(), name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat own {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &own) != 0 || !Is(own) ||
+        ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+      return false;
+    }
+    const mode_t mode = at_path.st_mode & 0666;
+    if ((own.st_mode & 0666) != mode && ::fchmod(file.Get(), mode) != 0) {
+      Fail(kWriteFailed, path, errno);
+    }
+    WriteAll(file.Get(), bytes, path);
+    if (static_cast<std::uintmax_t>(own.st_size) > bytes.size() &&
+        ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0) {
+      Fail(kWriteFailed, path, errno);
+    }
+    {
+      const FolderLocks locks({folder.Get()});
+      if (::renameat2(folder.Get(), name.c_str(), folder.Get(), target.c_str(), RENAME_EXCHANGE) !=
+          0) {
+        // One of the two names gone since they were looked at: the write starts again afresh.
+        if (errno == ENOENT) return false;
+        Fail(kWriteFailed, path, errno);
+      }
+    }
+    // The file swapped out is the next spare.
+    device = in_folder.st_dev;
+    inode = in_folder.st_ino;
+    return true;
+#else
+    (void)given;
+    (void)bytes;
+    return false;
+#endif
+  }
+};
+
+FileRewriter::FileRewriter() = default;
+FileRewriter::~FileRewriter() = default;
+FileRewriter::FileRewriter(const FileRewriter&) {}
+FileRewriter& FileRewriter::operator=(const FileRewriter&) {
+  return *this;
+}
+FileRewriter::FileRewriter(FileRewriter&&) noexcept = default;
+FileRewriter& FileRewriter::operator=(FileRewriter&&) noexcept = default;
+
+void FileRewriter::Write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  if (spare_ && spare_->WriteOver(path, bytes)) return;
+  spare_.reset();
+  // As WriteFileReplacing, the file swapped out kept where the target is reached without links.
+  struct stat st {};
+  const bool plain = ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  Replacement replacement(path, bytes, Sync::kNo);
+  if (replacement.Direct()) {
+    replacement.WriteDirect();
+    return;
+  }
+  Step step = replacement.TakePlace();
+  step.keep_old = plain;
+  Outcome outcome;
+  {
+    const FolderLocks locks({step.folder});
+    outcome = PutInPlace({&step, 1}, false);
+  }
+  if (outcome.failed_step >= 0) Fail(kWriteFailed, path, outcome.error);
+  if (!step.kept_old) return;
+  // The file swapped out becomes the spare; one that cannot be kept track of goes, as it did.
+  struct stat swapped_out {};
+  Fd folder(::dup(step.folder));
+  if (folder.Get() < 0 ||
+      ::fstatat(step.folder, step.temporary.data(), &swapped_out, AT_SYMLINK_NOFOLLOW) != 0) {
+    ::unlinkat(step.folder, step.temporary.data(), 0);
+    return;
+  }
+  spare_ = std::make_unique<Spare>();
+  spare_->path = path;
+  spare_->folder = std::move(folder);
+  spare_->target = step.target;
+  spare_->name = step.temporary.data();
+  spare_->device = swapped_out.st_dev;
+  spare_->inode = swapped_out.st_ino;
 }
 
 bool IsTemporaryName(std::string_view name) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,31 @@ enum class Sync {
 // FIFO that stops early included, whatever is done with SIGPIPE.
 void WriteFileReplacing(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                         Sync sync = Sync::kToDisk);
+
+// Replaces one file again and again, each time as WriteFileReplacing(path, bytes, Sync::kNo)
+// does, so that a failed or killed write leaves the previous content whole, but at the cost of a
+// write in place: the file each write swaps out is kept, locked, under a temporary name of its
+// folder, and the next content is written over it before the two swap names again. That spare
+// goes when the writer does; a killed program leaves it to RemoveStaleTemporaries. Only a regular
+// file reached without links, whose folder can swap names, gets a spare; any other target is
+// written as WriteFileReplacing writes it. A power cut may leave the file part old, part new.
+class FileRewriter {
+ public:
+  FileRewriter();
+  ~FileRewriter();
+  // A spare belongs to one writer: a copy starts without one, an assigned writer keeps its own.
+  FileRewriter(const FileRewriter&);
+  FileRewriter& operator=(const FileRewriter&);
+  FileRewriter(FileRewriter&&) noexcept;
+  FileRewriter& operator=(FileRewriter&&) noexcept;
+
+  // Throws Error, in French, as WriteFileReplacing does.
+  void Write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+ private:
+  struct Spare;
+  std::unique_ptr<Spare> spare_;
+};
 
 struct FileToWrite {
   std::filesystem::path path;

@@ -1,88 +1,74 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// One PNG writer for the program, the batch tool and the page, which has no libpng (Debian has
+// none for WebAssembly): their pictures, worksheets and reports are the same bytes.
 #include "platform/png.h"
 
-#include <png.h>
-#include <zlib.h>
+#include <array>
+#include <string_view>
 
-#include <csetjmp>
-#include <string>
-
+#include "platform/deflate.h"
 #include "platform/error.h"
 #include "platform/translation.h"
 
 namespace terravel {
 namespace {
 
-void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
+  static const std::array<std::uint32_t, 256> kTable = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+    return table;
+  }();
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) crc = kTable[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
 }
 
-void NoFlush(png_structp) {}
-
-// libpng reports a failure by a jump back to where the write started; its message is kept
-// there, and turned into an Error once the write is abandoned.
-void KeepMessage(png_structp png, png_const_charp message) {
-  auto* kept = static_cast<std::string*>(png_get_error_ptr(png));
-  *kept = message;
-  png_longjmp(png, 1);
+void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-void IgnoreWarning(png_structp, png_const_charp) {}
-
-// The rows of the picture as libpng takes them, 8-bit RGB.
-std::vector<std::uint8_t> RgbRows(const Bitmap& picture) {
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(picture.Pixels().size() * 3);
-  for (const Colour c : picture.Pixels()) {
-    rgb.push_back(Red(c));
-    rgb.push_back(Green(c));
-    rgb.push_back(Blue(c));
-  }
-  return rgb;
-}
-
-// Writes the file into `out`; false with `message` set when libpng fails. Nothing with a
-// destructor lives in this frame, which a jump would skip.
-bool Write(const std::vector<std::uint8_t>& rgb, int width, int height,
-           std::vector<std::uint8_t>& out, std::string& message) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, KeepMessage, IgnoreWarning);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &out, AppendBytes, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  // The textures are fine-grained, which no row filter predicts: unfiltered rows and the
-  // fastest deflate give files nearly as small as the defaults, four times faster, which a class
-  // report of a hundred pictures feels (measured on the program's sections).
-  png_set_compression_level(png, Z_BEST_SPEED);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_write_info(png, info);
-  const std::size_t stride = static_cast<std::size_t>(width) * 3;
-  for (int y = 0; y < height; ++y) {
-    png_write_row(png, rgb.data() + static_cast<std::size_t>(y) * stride);
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+void Chunk(std::vector<std::uint8_t>& out, std::string_view type,
+           const std::vector<std::uint8_t>& data) {
+  PutBig32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type.begin(), type.end());
+  out.insert(out.end(), data.begin(), data.end());
+  PutBig32(out, Crc32(out.data() + start, out.size() - start));
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
   if (picture.Empty()) throw Error(Tr("Une image vide ne peut être écrite en PNG."));
-  const std::vector<std::uint8_t> rgb = RgbRows(picture);
-  std::vector<std::uint8_t> png;
-  std::string message = Tr("mémoire insuffisante");
-  if (!Write(rgb, picture.Width(), picture.Height(), png, message)) {
-    throw Error(Filled(Tr("Impossible de coder l'image en PNG\u00a0: %1"), {message}));
+  const auto w = static_cast<std::uint32_t>(picture.Width());
+  const auto h = static_cast<std::uint32_t>(picture.Height());
+  // The filtered scanlines: filter type 0, then red, green, blue.
+  std::vector<std::uint8_t> raw((3 * std::size_t{w} + 1) * h);
+  std::uint8_t* to = raw.data();
+  for (std::uint32_t y = 0; y < h; ++y) {
+    *to++ = 0;
+    const Colour* row = picture.Row(static_cast<int>(y));
+    for (std::uint32_t x = 0; x < w; ++x) {
+      *to++ = Red(row[x]);
+      *to++ = Green(row[x]);
+      *to++ = Blue(row[x]);
+    }
   }
+  const std::vector<std::uint8_t> zlib = ZlibStream(raw);
+
+  std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  PutBig32(header, w);
+  PutBig32(header, h);
+  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
+  Chunk(png, "IHDR", header);
+  Chunk(png, "IDAT", zlib);
+  Chunk(png, "IEND", {});
   return png;
 }
 

@@ -8,8 +8,9 @@
 
 namespace terravel {
 
-// A PNG file of the picture, 8-bit RGB, by libpng: what browsers, desktop icon themes and the
-// class report read. Throws Error, in French, for an empty picture, which PNG cannot hold.
+// A PNG file of the picture, 8-bit RGB, its rows unfiltered and compressed by ZlibStream: what
+// browsers, desktop icon themes and the class report read. Throws Error, in French, for an empty
+// picture, which PNG cannot hold.
 std::vector<std::uint8_t> EncodePng(const Bitmap& picture);
 
 }  // namespace terravel

@@ -6,6 +6,11 @@
 namespace terravel {
 
 void ApplyAmplitudeChoice(int choice, std::int16_t& amplitude, std::string& suffix) {
+  ApplyAmplitudeChoice(choice, amplitude, suffix, kSuffixForte);
+}
+
+void ApplyAmplitudeChoice(int choice, std::int16_t& amplitude, std::string& suffix,
+                          const char* strong_suffix) {
   switch (choice) {
     case 0:
       amplitude = 15;
@@ -17,7 +22,7 @@ void ApplyAmplitudeChoice(int choice, std::int16_t& amplitude, std::string& suff
       break;
     case 2:
       amplitude = 45;
-      suffix = kSuffixForte;
+      suffix = strong_suffix;
       break;
     default:
       break;

@@ -34,5 +34,8 @@ class NormalCursorOnFailure {
 // amplitude 15 and the suffix " faible", 1 the medium 30 and no suffix, 2 the strong 45 and
 // " forte"; any other answer leaves `amplitude` and `suffix` as they are.
 void ApplyAmplitudeChoice(int choice, std::int16_t& amplitude, std::string& suffix);
+// The same for an event whose strong suffix is `strong_suffix` (" fort" for a masculine name).
+void ApplyAmplitudeChoice(int choice, std::int16_t& amplitude, std::string& suffix,
+                          const char* strong_suffix);
 
 }  // namespace terravel

@@ -13,4 +13,20 @@ constexpr char kSuffixFaible[] = " faible";
 constexpr char kSuffixForte[] = " forte";
 constexpr char kSuffixCentre[] = " centr\351";
 
+// The reverse fault and the tilt, with the amplitude suffixes above; the tilt is masculine.
+constexpr char kFailleInverse[] = "Faille inverse";
+constexpr char kBasculement[] = "Basculement";
+constexpr char kSuffixFort[] = " fort";
+
+// The labels with an option, whole, for those that list labels (the exercises and their tests).
+constexpr char kCompressionFaible[] = "Compression faible";
+constexpr char kCompressionForte[] = "Compression forte";
+constexpr char kDistensionFaible[] = "Distension faible";
+constexpr char kDistensionForte[] = "Distension forte";
+constexpr char kGraniteCentre[] = "Granite centr\351";
+constexpr char kFailleInverseFaible[] = "Faille inverse faible";
+constexpr char kFailleInverseForte[] = "Faille inverse forte";
+constexpr char kBasculementFaible[] = "Basculement faible";
+constexpr char kBasculementFort[] = "Basculement fort";
+
 }  // namespace terravel

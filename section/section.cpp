@@ -87,10 +87,13 @@ Section Section::ResetCopy() const {
 
 void Section::SauveTempo() {
   // 1. Not synced to the disk: it is written before every event, and a power cut costs at most
-  //    the undo of the last one.
-  std::vector<std::uint8_t> bytes = EncodeBmp(Observe.Picture());
-  WriteFileReplacing(FindFile(folder_, kSnapshotName), bytes, Sync::kNo);
-  snapshot_written_ = std::move(bytes);
+  //    the undo of the last one. Written over the snapshot before the last, kept aside: a write
+  //    in place costs a fraction of a new file's.
+  //    The bytes are encoded into the buffer of the snapshot before the last.
+  EncodeBmpInto(Observe.Picture(), snapshot_encoded_);
+  snapshot_file_.Write(FindFile(folder_, kSnapshotName), snapshot_encoded_);
+  if (!snapshot_written_) snapshot_written_.emplace();
+  snapshot_written_->swap(snapshot_encoded_);
   // 2.
   annuler_enabled = true;
 }

@@ -10,6 +10,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/file_io.h"
 #include "platform/translation.h"
 #include "section/outside.h"
 
@@ -85,6 +86,8 @@ class Section {
   std::string texture_failure_;
   // The bytes of the last snapshot written; none before the first.
   std::optional<std::vector<std::uint8_t>> snapshot_written_;
+  std::vector<std::uint8_t> snapshot_encoded_;
+  FileRewriter snapshot_file_;
   std::vector<std::uint8_t> snapshot_bytes_;
 };
 

@@ -22,7 +22,8 @@ int ErosionLevel(SurfacePair pair) {
   return pair.Flat() ? pair.CoteMax + kFlatErosionRows : pair.CoteMax;
 }
 
-// s(x) for every column x: the first rock row from row 0, H when the whole column is water.
+}  // namespace
+
 // The rows are read in the order the picture lies in memory, down to the row where the last
 // column meets its rock.
 std::vector<int> TopRockRows(const Bitmap& picture) {
@@ -40,8 +41,6 @@ std::vector<int> TopRockRows(const Bitmap& picture) {
   }
   return rows;
 }
-
-}  // namespace
 
 SurfacePair CoteMaxMin(const Bitmap& picture) {
   // Row -1 counts as water, so an upward walk stops there and the next column walks down from it.

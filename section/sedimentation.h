@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <vector>
+
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "section/outside.h"
@@ -17,6 +19,13 @@ struct SurfacePair {
 
 // The surface scan of the picture's top rock rows.
 SurfacePair CoteMaxMin(const Bitmap& picture);
+
+// Rows 0 to kHighestSurface - 1 stay water: no sedimentation lays rock above this row with a
+// Couche2 texture at least 11 rows high, and the events that raise rock are refused above it.
+constexpr int kHighestSurface = 47;
+
+// s(x) for every column x: the first rock row from row 0, H when the whole column is water.
+std::vector<int> TopRockRows(const Bitmap& picture);
 
 // `h2` is the height of the Couche2 texture.
 bool SedimPossible(SurfacePair pair, int h2);

@@ -168,7 +168,7 @@ void TGEOLOGIE::BuildForm() {
 
 // The menus of the table, each item wired to the session.
 void TGEOLOGIE::BuildMenu() {
-  QMenu* menus[5] = {};
+  QMenu* menus[static_cast<std::size_t>(Place::kN1) + 1] = {};
   for (const MenuInfo& entry : Menus()) {
     QMenu* menu = menuBar()->addMenu(QString::fromUtf8(Tr(entry.caption)));
     if (*entry.accessible_name != '\0') {
@@ -178,29 +178,33 @@ void TGEOLOGIE::BuildMenu() {
     menus[static_cast<std::size_t>(entry.place)] = menu;
     // Enabled and checked as the session says, whenever the menu opens.
     connect(menu, &QMenu::aboutToShow, this, &TGEOLOGIE::Refresh);
+
+    for (const MenuItem& item : MenuItems(entry.place)) {
+      const CommandInfo& command = Info(item.id);
+      QAction* action = menu->addAction(QString::fromUtf8(Tr(item.caption)));
+      action->setObjectName(item.name);
+      action->setCheckable(command.checkable);
+      const CommandId id = item.id;
+      connect(action, &QAction::triggered, this, [this, id] { Run(id); });
+      if (*command.shortcut != '\0') {
+        if (command.shortcut_shown) {
+          action->setShortcut(KeyOf(command));
+        } else {
+          auto* key = new QShortcut(KeyOf(command), this);
+          connect(key, &QShortcut::activated, action, &QAction::trigger);
+        }
+      }
+      menu_items_.emplace_back(id, action);
+      // A button's item in a menu leaves the button its control.
+      if (command.place == entry.place) controls_[static_cast<std::size_t>(id)] = action;
+    }
   }
   Fichier1 = menus[static_cast<std::size_t>(Place::kFichier1)];
+  Evenements1 = menus[static_cast<std::size_t>(Place::kEvenements1)];
   Options1 = menus[static_cast<std::size_t>(Place::kOptions1)];
   Exercice1 = menus[static_cast<std::size_t>(Place::kExercice1)];
   N1 = menus[static_cast<std::size_t>(Place::kN1)];
 
-  for (const CommandInfo& command : Commands()) {
-    if (command.place == Place::kButton) continue;
-    QAction* action = menus[static_cast<std::size_t>(command.place)]->addAction(
-        QString::fromUtf8(Tr(command.caption)));
-    action->setCheckable(command.checkable);
-    const CommandId id = command.id;
-    connect(action, &QAction::triggered, this, [this, id] { Run(id); });
-    if (*command.shortcut != '\0') {
-      if (command.shortcut_shown) {
-        action->setShortcut(KeyOf(command));
-      } else {
-        auto* key = new QShortcut(KeyOf(command), this);
-        connect(key, &QShortcut::activated, action, &QAction::trigger);
-      }
-    }
-    controls_[static_cast<std::size_t>(id)] = action;
-  }
   auto action = [this](CommandId id) { return static_cast<QAction*>(Control(id)); };
   Charger1 = action(CommandId::kCharger1);
   Sauver1 = action(CommandId::kSauver1);
@@ -315,12 +319,12 @@ void TGEOLOGIE::Retranslate() {
   ListBox1->setAccessibleDescription(
       Tr("Les événements appliqués à la coupe, du premier au dernier."));
   for (const CommandInfo& command : Commands()) {
-    const QString caption = QString::fromUtf8(Tr(command.caption));
-    QObject* control = Control(command.id);
-    if (auto* b = qobject_cast<QPushButton*>(control)) b->setText(caption);
-    if (auto* a = qobject_cast<QAction*>(control)) a->setText(caption);
+    if (auto* b = qobject_cast<QPushButton*>(Control(command.id))) {
+      b->setText(QString::fromUtf8(Tr(command.caption)));
+    }
   }
   const std::pair<Place, QMenu*> menus[] = {{Place::kFichier1, Fichier1},
+                                            {Place::kEvenements1, Evenements1},
                                             {Place::kOptions1, Options1},
                                             {Place::kExercice1, Exercice1},
                                             {Place::kN1, N1}};
@@ -329,6 +333,13 @@ void TGEOLOGIE::Retranslate() {
       if (place != entry.place) continue;
       menu->setTitle(QString::fromUtf8(Tr(entry.caption)));
       if (*entry.accessible_name != '\0') menu->setAccessibleName(Tr(entry.accessible_name));
+      // The items in the order they were added.
+      const QList<QAction*> actions = menu->actions();
+      const std::vector<MenuItem> items = MenuItems(place);
+      for (std::size_t i = 0; i < items.size() && i < static_cast<std::size_t>(actions.size());
+           ++i) {
+        actions[static_cast<qsizetype>(i)]->setText(QString::fromUtf8(Tr(items[i].caption)));
+      }
     }
   }
   outside_.RetranslateOptions();
@@ -442,11 +453,9 @@ void TGEOLOGIE::Refresh() {
     model_shown_ = session_.ModelChanges();
     Modele->SetPicture(session_.Model().Modele);
   }
-  for (const CommandInfo& command : Commands()) {
-    if (command.place == Place::kButton) continue;
-    auto* action = static_cast<QAction*>(Control(command.id));
-    action->setEnabled(session_.Enabled(command.id));
-    if (command.checkable) action->setChecked(session_.Checked(command.id));
+  for (const auto& [id, action] : menu_items_) {
+    action->setEnabled(session_.Enabled(id));
+    if (Info(id).checkable) action->setChecked(session_.Checked(id));
   }
   if (session_.ComparisonOpen() && Comparaison->isVisible()) Comparaison->Present(session_);
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <array>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/session.h"
@@ -76,6 +78,8 @@ class TGEOLOGIE : public QMainWindow {
   QAction* ExporterImage1;
   QAction* Importermodle1;
   QAction* Quitter1;
+  // The events, the five of the buttons and those without one.
+  QMenu* Evenements1;
   QMenu* Options1;
   QAction* Standard1;
   QAction* Dialogue1;
@@ -128,6 +132,8 @@ class TGEOLOGIE : public QMainWindow {
   bool placed_with_frame_ = false;
   unsigned model_shown_ = 0;
   std::array<QObject*, kCommandCount> controls_{};
+  // Every item of the menus, with the command it runs; named after its element.
+  std::vector<std::pair<CommandId, QAction*>> menu_items_;
 };
 
 }  // namespace terravel

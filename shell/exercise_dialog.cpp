@@ -11,19 +11,20 @@
 namespace terravel {
 
 ExerciseDialog::ExerciseDialog(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
-  setFixedSize(222, 160);
+  // The options dialog's size, with room for a fourth level.
+  setFixedSize(222, 186);
 
-  NiveauGroup = new RadioGroup({"", "", ""}, this);
+  NiveauGroup = new RadioGroup({"", "", "", ""}, this);
   // The buttons' margin around the group too.
-  NiveauGroup->setGeometry(8, 4, 209, 109);
+  NiveauGroup->setGeometry(8, 4, 209, 135);
   NiveauGroup->SetItemIndex(1);
 
   OKBtn = new QPushButton(OkGlyph(), "", this);
-  OKBtn->setGeometry(8, 120, 101, 34);
+  OKBtn->setGeometry(8, 146, 101, 34);
   OKBtn->setDefault(true);
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
   AnnulerBtn = new QPushButton(this);
-  AnnulerBtn->setGeometry(116, 120, 101, 34);
+  AnnulerBtn->setGeometry(116, 146, 101, 34);
   connect(AnnulerBtn, &QPushButton::clicked, this, &QDialog::reject);
 
   setTabOrder(NiveauGroup, OKBtn);
@@ -33,8 +34,8 @@ ExerciseDialog::ExerciseDialog(QWidget* parent) : QDialog(parent, kFixedDialogFr
 
 void ExerciseDialog::Retranslate() {
   setWindowTitle(Text(TextId::kLevelTitle));
-  NiveauGroup->SetTexts(
-      {Text(TextId::kLevelEasy), Text(TextId::kLevelMedium), Text(TextId::kLevelHard)});
+  NiveauGroup->SetTexts({Text(TextId::kLevelEasy), Text(TextId::kLevelMedium),
+                         Text(TextId::kLevelHard), Text(TextId::kLevelExpert)});
   NiveauGroup->setTitle(Text(TextId::kLevelGroup));
   OKBtn->setText(Text(TextId::kOk));
   AnnulerBtn->setText(Text(TextId::kCancel));

@@ -24,8 +24,8 @@ class ExerciseDialog : public QDialog {
   QPushButton* OKBtn;
   QPushButton* AnnulerBtn;
 
-  // The level chosen, 0 facile, 1 moyen, 2 difficile; nothing when the dialog is cancelled or
-  // closed.
+  // The level chosen, its index in kLevels (0 facile ... 3 expert); nothing when the dialog is
+  // cancelled or closed.
   std::optional<int> DemandeNiveau();
 
  protected:

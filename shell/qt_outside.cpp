@@ -19,12 +19,14 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTreeView>
+#include <QWindow>
 
 #include "app/texts.h"
 #include "platform/translation.h"
 #include "shell/Geo.h"
 #include "shell/Geo1.h"
 #include "shell/exercise_dialog.h"
+#include "shell/first_frame.h"
 #include "shell/solution_dialog.h"
 
 namespace terravel {
@@ -101,7 +103,16 @@ QString DocumentsFolder() {
 
 QtOutside::QtOutside(TGEOLOGIE& owner, std::function<bool()> dialogue_mode,
                      std::filesystem::path folder)
-    : owner_(owner), dialogue_mode_(std::move(dialogue_mode)), sound_(std::move(folder)) {}
+    : owner_(owner), dialogue_mode_(std::move(dialogue_mode)), sound_(std::move(folder)) {
+  // The busy cursor's picture is read from the cursor theme the first time a window shows it,
+  // a few milliseconds that the first command would wait for. Shown once on a window that is
+  // never mapped, after the first frame, it is kept by the platform for the run.
+  AfterFirstFrame(owner_, [] {
+    QWindow window;
+    window.create();
+    window.setCursor(Qt::WaitCursor);
+  });
+}
 
 QtOutside::~QtOutside() {
   NormalCursor();

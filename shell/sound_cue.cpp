@@ -2,36 +2,23 @@
 #include "shell/sound_cue.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QFile>
 #include <QLibrary>
-#include <QTimer>
 #include <system_error>
 
 #include "platform/file_io.h"
+#include "shell/first_frame.h"
 
 namespace terravel {
 
 SoundCue::SoundCue(std::filesystem::path folder, std::filesystem::path module_folder)
     : folder_(std::move(folder)), module_folder_(std::move(module_folder)) {
-  if (QCoreApplication* app = QCoreApplication::instance()) {
-    first_frame_ = std::make_unique<FirstFrame>(*this);
-    app->installEventFilter(first_frame_.get());
-  }
+  AfterFirstFrame(context_, [this] { StartLoad(); });
 }
 
 SoundCue::~SoundCue() {
   // The loading thread is waited for by `create_`'s destructor; then nothing posts any more.
   if (create_.valid()) create_.wait();
-}
-
-bool SoundCue::FirstFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Paint) {
-    // After the painting and its flush to the screen, which the current event leads to.
-    QCoreApplication::instance()->removeEventFilter(this);
-    QTimer::singleShot(0, &cue_.context_, [cue = &cue_] { cue->StartLoad(); });
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 void SoundCue::StartLoad() {

@@ -35,16 +35,6 @@ class SoundCue {
   bool Loaded() const { return backend_ != nullptr; }
 
  private:
-  // Watches the application's events for its first painting, then starts the load.
-  class FirstFrame : public QObject {
-   public:
-    explicit FirstFrame(SoundCue& cue) : cue_(cue) {}
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-   private:
-    SoundCue& cue_;
-  };
-
   // Starts loading the module on a thread of its own, once.
   void StartLoad();
   // Makes the player from the loaded module, on the application's thread, once.
@@ -56,7 +46,6 @@ class SoundCue {
   std::unique_ptr<SoundBackend> backend_;
   // Receives what the loading thread hands back to the application's thread.
   QObject context_;
-  std::unique_ptr<FirstFrame> first_frame_;
   // The module's function that makes a player, or none. Destroyed first: its destructor waits
   // for the loading thread, which may still post to `context_`.
   std::future<CreateSoundBackendFunction> create_;

@@ -55,11 +55,11 @@ Commandes :
       rejoue la liste sur la coupe de départ et écrit son image
   comparer A.bmp B.bmp [--ecarts ECARTS.bmp]
       dit combien deux images se ressemblent et où elles diffèrent
-  exercice --graine N [--evenements K] [--niveau facile|moyen|difficile]
+  exercice --graine N [--evenements K] [--niveau facile|moyen|difficile|expert]
            [--dossier DOSSIER] LISTE.lst IMAGE.bmp
       tire une histoire géologique et écrit sa liste (le corrigé) et son image
       (le modèle à distribuer)
-  fiche --graine N [--niveau facile|moyen|difficile] [--dossier DOSSIER]
+  fiche --graine N [--niveau facile|moyen|difficile|expert] [--dossier DOSSIER]
         FICHE.html
       écrit la fiche à imprimer de cet exercice, avec son corrigé
   corriger CORRIGE.lst COPIE.lst... --rapport RAPPORT.html [--csv NOTES.csv]
@@ -129,7 +129,7 @@ Codes de sortie (comme cmp) : 0 images identiques ; 1 images différentes ;
 
 constexpr const char* kExerciceHelp = Translatable(
     R"(Usage : terravel-lot exercice --graine N [--evenements K]
-           [--niveau facile|moyen|difficile] [--dossier DOSSIER]
+           [--niveau facile|moyen|difficile|expert] [--dossier DOSSIER]
            LISTE.lst IMAGE.bmp
 
 Tire au hasard une histoire géologique : la couche de base « Sédimentation »
@@ -142,17 +142,20 @@ roche couvre au moins un tiers de l'image ; chaque événement s'y voit encore
 (sans lui, au moins 1 % des points de l'image finale changent) ; deux
 événements différents ne peuvent être échangés sans changer l'image finale ;
 le niveau facile contient autre chose que des sédimentations, les niveaux
-moyen et difficile un pluton.
+moyen et difficile un pluton, le niveau expert une faille inverse ou un
+basculement.
 
   --graine N        nombre entier de 0 à 4294967295 (obligatoire)
   --evenements K    nombre d'événements tirés (par défaut selon le niveau :
-                    facile 4, moyen 6, difficile 9) : de 3 à 35 au niveau
-                    facile, à 24 au niveau moyen, à 20 au niveau difficile ;
+                    facile 4, moyen 6, difficile et expert 9) : de 3 à 35
+                    au niveau facile, à 24 au niveau moyen, à 20 au niveau
+                    difficile, à 16 au niveau expert ;
                     hors de ces bornes, c'est une erreur d'utilisation et
                     rien n'est écrit
   --niveau NIVEAU   facile : sédimentation, érosion, compression, distension ;
                     moyen (par défaut) : s'y ajoute le pluton granitique ;
-                    difficile : avec toutes les options (faible, forte, centré)
+                    difficile : avec les options (faible, forte, centré) ;
+                    expert : s'y ajoutent la faille inverse et le basculement
   --dossier DOSSIER où sont les textures (par défaut : le dossier courant
                     s'il les a, sinon celui de l'installation)
 
@@ -162,8 +165,9 @@ nombre d'événements hors des bornes du niveau).
 )");
 
 constexpr const char* kFicheHelp = Translatable(
-    R"(Usage : terravel-lot fiche --graine N [--niveau facile|moyen|difficile]
-           [--dossier DOSSIER] FICHE.html
+    R"(Usage : terravel-lot fiche --graine N
+           [--niveau facile|moyen|difficile|expert] [--dossier DOSSIER]
+           FICHE.html
 
 Écrit la fiche d'exercice à imprimer (A4) de l'exercice que « exercice » tire
 avec la même graine et le même niveau : le modèle de la coupe avec la légende
@@ -173,7 +177,8 @@ et, sur une deuxième page, le corrigé avec le principe de datation de chaque
 dans tout navigateur, sans rien d'autre.
 
   --graine N        nombre entier de 0 à 4294967295 (obligatoire)
-  --niveau NIVEAU   facile, moyen (par défaut) ou difficile, comme pour exercice
+  --niveau NIVEAU   facile, moyen (par défaut), difficile ou expert, comme pour
+                    exercice
   --dossier DOSSIER où sont les textures (par défaut : le dossier courant
                     s'il les a, sinon celui de l'installation)
 
@@ -209,7 +214,8 @@ fenêtre : la couche de base est l'étape 1.
   CORRIGE.lst        la liste du corrigé (écrite par exercice, par exemple)
   --graine N         au lieu du corrigé : l'exercice de ce numéro, tel que
                      « exercice » et la fenêtre le tirent
-  --niveau NIVEAU    son niveau : facile, moyen (par défaut) ou difficile
+  --niveau NIVEAU    son niveau : facile, moyen (par défaut), difficile ou
+                     expert
   COPIE.lst...       les listes des élèves
   --rapport FICHIER  le rapport HTML à écrire (obligatoire)
   --csv FICHIER      écrit aussi le tableau des notes, une ligne par élève,
@@ -516,8 +522,8 @@ ExerciseChoice ParseExerciseChoice(const Words& words) {
   if (const std::optional<std::string> name = words.Option("--niveau")) {
     const std::optional<Level> parsed = ParseLevel(*name);
     if (!parsed) {
-      throw UsageError(Filled(
-          Tr("niveau inconnu\u00a0: «\u00a0%1\u00a0» (facile, moyen ou difficile)"), {*name}));
+      throw UsageError(
+          Filled(Tr("niveau inconnu\u00a0: «\u00a0%1\u00a0» (%2)"), {*name, LevelNames()}));
     }
     choice.level = *parsed;
   }
@@ -556,9 +562,7 @@ int ExerciceCommand(const Words& words, Context& context) {
 std::optional<std::string> ReadListOrReason(const std::string& name,
                                             std::vector<std::string>& lines) {
   try {
-    lines = ReadLineListFile(name);
-    // Lists typed in English labels are graded as their French twins.
-    for (std::string& line : lines) line = FrenchLabel(line);
+    lines = FrenchLabels(ReadLineListFile(name));
     return std::nullopt;
   } catch (const Error& error) {
     return error.what();
@@ -601,12 +605,9 @@ int CorrigerCommand(const Words& words, Context& context) {
   if (!Reset(reset, outside, err, folders)) return kExitFailure;
 
   // 2. The key, which every copy is graded against, and the title of the report.
-  std::optional<ReplayedList> key;
-  std::string title;
+  std::optional<ClassKey> key;
   if (choice) {
-    Exercise exercise = DrawExerciseFrom(reset, choice->seed, choice->level);
-    title = ExerciseTitle(exercise);
-    key = std::move(exercise.key);
+    key = ExerciseClassKey(reset, choice->seed, choice->level);
   } else {
     const std::string& key_name = words.positional[0];
     std::vector<std::string> key_lines;
@@ -615,11 +616,9 @@ int CorrigerCommand(const Words& words, Context& context) {
       return kExitFailure;
     }
     ReportIgnoredLines(err, key_lines, ShownName(key_name));
-    title = Filled(Tr("Correction d'après «\u00a0%1\u00a0»"),
-                   {ShownName(fs::path(key_name).filename().string())});
-    key = Replay(reset, std::move(key_lines), true);
+    key = ListClassKey(reset, key_name, std::move(key_lines));
   }
-  ClassReport class_report(title, *key);
+  ClassReport class_report(key->title, key->key);
 
   // 3. Each copy in turn; one that cannot be read or graded gets its row with the reason, and
   //    the others go on. Names are shown escaped, so that none rewrites the terminal.
@@ -637,18 +636,14 @@ int CorrigerCommand(const Words& words, Context& context) {
     }
     std::vector<std::string> lines;
     std::optional<std::string> reason = ReadListOrReason(copies[i], lines);
-    if (!reason) {
+    if (reason) {
+      class_report.AddFailed(name, *reason);
+    } else {
       ReportIgnoredLines(err, lines, shown_path);
-      const ReplayedList pupil = Replay(reset, std::move(lines), false);
-      try {
-        class_report.AddGraded(name, reset, pupil, GradeList(*key, pupil));
-      } catch (const Error& error) {
-        reason = error.what();
-      }
+      reason = AddCopy(class_report, reset, *key, name, std::move(lines));
     }
     if (reason) {
       Diagnose(err, Filled(Tr("«\u00a0%1\u00a0»\u00a0: %2"), {shown_path, *reason}));
-      class_report.AddFailed(name, *reason);
       all_graded = false;
     }
   }

@@ -18,8 +18,11 @@ LABELS = {
     'erosion': "érosion d'un relief",
     'compression': 'compression',
     'distension': 'distension',
+    'faille-inverse': 'faille inverse',
+    'basculement': 'basculement',
     'pluton': 'pluton granitique',
     'replay-1000': 'rejeu de 1 000 entrées',
+    'replay-plutons-1000': 'rejeu de 1 000 plutons et couches',
 }
 MAX_RATIO = 2.0
 MAX_FIRST_FRAME_MS = 1000

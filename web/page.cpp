@@ -13,7 +13,9 @@
 
 #include "app/commands.h"
 #include "app/exercise_link.h"
+#include "app/scorm.h"
 #include "app/session.h"
+#include "app/teacher.h"
 #include "app/texts.h"
 #include "files/event_list.h"
 #include "files/own_files.h"
@@ -37,6 +39,8 @@ struct Window {
   // What the page last read of a picture: RGBA bytes, opaque.
   std::vector<std::uint8_t> rgba;
   std::string text;
+  // What the teacher's tool last made.
+  TeacherResult teacher;
 };
 
 Window& TheWindow() {
@@ -82,9 +86,26 @@ const char* Kept(std::string text) {
   return TheWindow().text.c_str();
 }
 
+// 0 facile, 1 moyen, 2 difficile, as the page's level buttons are numbered.
+Level LevelOf(int level) {
+  return level == 0 ? Level::kEasy : level == 2 ? Level::kHard : Level::kMedium;
+}
+
+// The tool's result kept for the page to read; "" when made, else why not.
+const char* Made(TeacherResult result) {
+  TheWindow().teacher = std::move(result);
+  return TheWindow().teacher.error.c_str();
+}
+
 std::optional<CommandId> IdOf(int command) {
   if (command < 0 || static_cast<std::size_t>(command) >= kCommandCount) return std::nullopt;
   return static_cast<CommandId>(command);
+}
+
+// The items of menu `menu`, its number in the menu bar.
+std::vector<MenuItem> ItemsOfMenu(int menu) {
+  if (menu < 0 || static_cast<std::size_t>(menu) >= Menus().size()) return {};
+  return MenuItems(Menus()[static_cast<std::size_t>(menu)].place);
 }
 
 }  // namespace
@@ -191,7 +212,7 @@ EMSCRIPTEN_KEEPALIVE const char* TerravelCommandText(int command, int part) {
   }
 }
 
-// 0 for a button, else the menu's place as `TerravelMenuPlace` gives it.
+// 0 for a button, else the place of its menu (`Place`).
 EMSCRIPTEN_KEEPALIVE int TerravelCommandPlace(int command) {
   const std::optional<terravel::CommandId> id = terravel::IdOf(command);
   return id ? static_cast<int>(terravel::Info(*id).place) : -1;
@@ -211,11 +232,6 @@ EMSCRIPTEN_KEEPALIVE int TerravelMenuCount() {
   return static_cast<int>(terravel::Menus().size());
 }
 
-EMSCRIPTEN_KEEPALIVE int TerravelMenuPlace(int menu) {
-  if (menu < 0 || static_cast<std::size_t>(menu) >= terravel::Menus().size()) return -1;
-  return static_cast<int>(terravel::Menus()[static_cast<std::size_t>(menu)].place);
-}
-
 // 0 the name, 1 the caption, 2 the name for screen readers.
 EMSCRIPTEN_KEEPALIVE const char* TerravelMenuText(int menu, int part) {
   if (menu < 0 || static_cast<std::size_t>(menu) >= terravel::Menus().size()) return "";
@@ -223,6 +239,25 @@ EMSCRIPTEN_KEEPALIVE const char* TerravelMenuText(int menu, int part) {
   return part == 0   ? info.name
          : part == 1 ? terravel::Tr(info.caption)
                      : terravel::Tr(info.accessible_name);
+}
+
+// The items of menu `menu`: how many, the command of each, and 0 its element's name, 1 its
+// caption; UTF-8.
+EMSCRIPTEN_KEEPALIVE int TerravelMenuItemCount(int menu) {
+  return static_cast<int>(terravel::ItemsOfMenu(menu).size());
+}
+
+EMSCRIPTEN_KEEPALIVE int TerravelMenuItemCommand(int menu, int item) {
+  const std::vector<terravel::MenuItem> items = terravel::ItemsOfMenu(menu);
+  if (item < 0 || static_cast<std::size_t>(item) >= items.size()) return -1;
+  return static_cast<int>(items[static_cast<std::size_t>(item)].id);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* TerravelMenuItemText(int menu, int item, int part) {
+  const std::vector<terravel::MenuItem> items = terravel::ItemsOfMenu(menu);
+  if (item < 0 || static_cast<std::size_t>(item) >= items.size()) return "";
+  const terravel::MenuItem& chosen = items[static_cast<std::size_t>(item)];
+  return part == 0 ? chosen.name : chosen.caption;
 }
 
 EMSCRIPTEN_KEEPALIVE int TerravelTextCount() {
@@ -321,6 +356,14 @@ EMSCRIPTEN_KEEPALIVE const char* TerravelComparisonPart(int part) {
   }
 }
 
+// The mark of the last comparison as a learning platform's score out of 100; empty without an
+// exercise.
+EMSCRIPTEN_KEEPALIVE const char* TerravelScore() {
+  using namespace terravel;
+  const std::optional<Attempt>& attempt = TheSession().LastAttempt();
+  return Kept(attempt && attempt->chronology ? ScormScore(attempt->chronology->mark) : "");
+}
+
 // 0: the working picture; 1: the model; 2: the differences of the last comparison; 3: the step
 // of the history shown.
 EMSCRIPTEN_KEEPALIVE int TerravelPictureWidth(int which) {
@@ -332,6 +375,50 @@ EMSCRIPTEN_KEEPALIVE int TerravelPictureHeight(int which) {
 // Width x height x 4 bytes, valid until the next call.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* TerravelPictureRgba(int which) {
   return terravel::ToRgba(terravel::Shown(which));
+}
+
+// --- The teacher's tools, from the textures in memory; nothing leaves the page. ---
+
+// The worksheet of exercise `number`, as typed, of `level`: "" once made, else why not.
+EMSCRIPTEN_KEEPALIVE const char* TerravelWorksheet(int level, const char* number) {
+  using namespace terravel;
+  return Made(Worksheet(TheSession().Model().ResetCopy(), LevelOf(level), number));
+}
+
+// The report of the class whose lists are the files under the folder `copies`, graded against the
+// list in the file `key_list` or, when it is empty, against exercise `number` of `level`.
+EMSCRIPTEN_KEEPALIVE const char* TerravelCorrectClass(const char* key_list, int level,
+                                                      const char* number, const char* copies) {
+  using namespace terravel;
+  return Made(CorrectClass(TheSession().Model().ResetCopy(),
+                           ClassKeyChoice{key_list, LevelOf(level), number}, copies));
+}
+
+// Of the tool's last files: 0 the HTML's bytes, 1 the table's; 2 the HTML's name, 3 the table's,
+// "" when there is none. Valid until the next tool.
+EMSCRIPTEN_KEEPALIVE const char* TerravelTeacherFile(int part) {
+  const terravel::TeacherResult& made = TheWindow().teacher;
+  switch (part) {
+    case 0:
+      return made.html.c_str();
+    case 1:
+      return made.csv.c_str();
+    case 2:
+      return made.html_name.c_str();
+    default:
+      return made.csv.empty() ? "" : terravel::kMarksName;
+  }
+}
+
+// The tool's last files, once the page has read them.
+EMSCRIPTEN_KEEPALIVE void TerravelTeacherRelease() {
+  TheWindow().teacher = {};
+}
+
+// The size in bytes of part 0 or 1 of TerravelTeacherFile.
+EMSCRIPTEN_KEEPALIVE int TerravelTeacherFileSize(int part) {
+  const terravel::TeacherResult& made = TheWindow().teacher;
+  return static_cast<int>(part == 0 ? made.html.size() : made.csv.size());
 }
 
 }  // extern "C"

@@ -326,15 +326,7 @@ const Terravel = (() => {
       return;  // the command failed before writing it
     }
     const name = baseName(path);
-    const offer = (blob) => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = name;
-      document.body.append(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
-    };
+    const offer = (blob) => offerDownload(name, blob);
     if (/\.png$/i.test(name)) {
       // The same picture as the BMP just written, which is the working picture.
       const canvas = document.createElement('canvas');
@@ -343,6 +335,17 @@ const Terravel = (() => {
     } else {
       offer(new Blob([bytes], { type: 'application/octet-stream' }));
     }
+  }
+
+  // The browser's download of `blob` under `name`, into its folder of downloads.
+  function offerDownload(name, blob) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
   // --- Cursor, sound, help, end. ---
@@ -456,6 +459,7 @@ const Terravel = (() => {
 
   function end() {
     ended = true;
+    platform?.finish();
     stopSound();
     closeMenus();
     $('Ended').hidden = false;
@@ -584,6 +588,7 @@ const Terravel = (() => {
       modelShown = changes;
       drawPicture(model, 1, true);
     }
+    if (comparisonAsked) platform?.score(text('TerravelScore'));
     const panel = $('Comparaison');
     if (call('TerravelComparisonOpen') !== 0 && (comparisonAsked || !panel.hidden)) {
       presentComparison();
@@ -737,7 +742,7 @@ const Terravel = (() => {
 
   // --- Practice: the level of an exercise, the comparison with the model, the solution. ---
 
-  // 0 facile, 1 moyen, 2 difficile; -1 when cancelled.
+  // The level's index in the module's list (0 facile ... 3 expert); -1 when cancelled.
   function askLevel() {
     const box = $('NouvelExercice');
     return new Promise((resolve) => {
@@ -860,9 +865,17 @@ const Terravel = (() => {
 
   const keptWork = () => ({ liste: text('TerravelKeptWork', 0), exercice: text('TerravelKeptWork', 1) });
 
-  // A storage that is full or refused never stops the work: the page says so once.
+  // A storage that is full or refused never stops the work: the page says so once. In a learning
+  // platform, the platform keeps it for the pupil, and the browser nothing.
   async function keep() {
     if (keepRefused || ended) return;
+    if (platform !== null) {
+      if (!platform.keep(JSON.stringify(keptWork()))) {
+        keepRefused = true;
+        await messageBox(1, pageTexts.get('PlatformFull'));
+      }
+      return;
+    }
     try {
       window.localStorage.setItem(kKeptKey, JSON.stringify(keptWork()));
     } catch (e) {
@@ -871,22 +884,38 @@ const Terravel = (() => {
     }
   }
 
-  // At the opening: the work of the last visit, when it differs from what a new page holds, taken
-  // up again or wiped, as the pupil chooses. True once taken up.
+  // The work kept as `keep` wrote it, when it differs from what a new page holds; else null.
+  function readKept(text) {
+    let kept = null;
+    try {
+      kept = JSON.parse(text);
+    } catch (e) {
+      return null;
+    }
+    if (typeof kept?.liste !== 'string' || typeof kept?.exercice !== 'string') return null;
+    const fresh = keptWork();
+    return kept.liste === fresh.liste && kept.exercice === fresh.exercice ? null : kept;
+  }
+
+  // At the opening: the work of the last visit taken up again or wiped, as the pupil chooses.
+  // True once taken up.
   async function resumeKeptWork() {
     let kept = null;
     try {
-      kept = JSON.parse(window.localStorage.getItem(kKeptKey));
+      kept = readKept(window.localStorage.getItem(kKeptKey));
     } catch (e) {
-      return false;  // no storage, or nothing readable in it
+      return false;  // no storage
     }
-    if (typeof kept?.liste !== 'string' || typeof kept?.exercice !== 'string') return false;
-    const fresh = keptWork();
-    if (kept.liste === fresh.liste && kept.exercice === fresh.exercice) return false;
+    if (kept === null) return false;
     if (!(await resumeQuestion())) {
       try { window.localStorage.removeItem(kKeptKey); } catch (e) { /* refused: nothing kept */ }
       return false;
     }
+    await resume(kept);
+    return true;
+  }
+
+  async function resume(kept) {
     ensureFolder(kOpenedFolder);
     const list = kOpenedFolder + '/reprise.lst';
     module.FS.writeFile(list, kept.liste);
@@ -894,12 +923,333 @@ const Terravel = (() => {
                        { async: true });
     module.FS.unlink(list);
     refresh();
-    return true;
+  }
+
+  // --- In a school's learning platform (SCORM 1.2): the platform gives the exercise and keeps
+  // the work and the mark. Outside one, none of this runs. ---
+
+  // The platform's API, as the standard search finds it: in this window or one that holds it,
+  // then in the window that opened it; null outside a platform.
+  function findPlatformApi() {
+    const search = (start) => {
+      let win = start;
+      for (let depth = 0; win && depth < 8; ++depth) {
+        try {
+          if (typeof win.API?.LMSInitialize === 'function') return win.API;
+          if (win.parent === win) return null;
+          win = win.parent;
+        } catch (e) {
+          return null;  // a frame of another site
+        }
+      }
+      return null;
+    };
+    let opener = null;
+    try { opener = window.opener; } catch (e) { /* another site's */ }
+    return search(window) ?? (opener ? search(opener) : null);
+  }
+
+  function learningPlatform(api) {
+    const started = Date.now();
+    let finished = false;
+    const get = (name) => String(api.LMSGetValue(name) ?? '');
+    const set = (name, value) => String(api.LMSSetValue(name, value)) === 'true';
+    return {
+      open: () => {
+        if (String(api.LMSInitialize('')) !== 'true') return false;
+        if (get('cmi.core.lesson_status') === 'not attempted') set('cmi.core.lesson_status', 'incomplete');
+        return true;
+      },
+      kept: () => get('cmi.suspend_data'),
+      // "moyen-42", as a link ends: the exercise the teacher chose for this activity.
+      exercise: () => get('cmi.launch_data').trim(),
+      keep: (work) => {
+        const kept = set('cmi.suspend_data', work);
+        api.LMSCommit('');
+        return kept;
+      },
+      // The mark, when the pupil compares a section with an exercise's model; passed or failed
+      // by the platform's pass mark when it has one.
+      score: (score) => {
+        if (score === '') return;
+        set('cmi.core.score.min', '0');
+        set('cmi.core.score.max', '100');
+        set('cmi.core.score.raw', score);
+        const mastery = parseFloat(get('cmi.student_data.mastery_score'));
+        set('cmi.core.lesson_status',
+            Number.isNaN(mastery) ? 'completed' : Number(score) >= mastery ? 'passed' : 'failed');
+        api.LMSCommit('');
+      },
+      // The session ends; the next one takes the work up where it was left.
+      finish: () => {
+        if (finished) return;
+        finished = true;
+        const seconds = Math.floor((Date.now() - started) / 1000);
+        const two = (n) => String(n).padStart(2, '0');
+        set('cmi.core.session_time',
+            `${String(Math.floor(seconds / 3600)).padStart(4, '0')}:${two(Math.floor(seconds / 60) % 60)}:${two(seconds % 60)}`);
+        set('cmi.core.exit', 'suspend');
+        api.LMSCommit('');
+        api.LMSFinish('');
+      },
+    };
+  }
+
+  let platform = null;
+
+  // In a platform: the work it kept, taken up again at once (the platform asked already), or the
+  // exercise it gives, or the exercise of the address.
+  async function startInPlatform() {
+    const kept = readKept(platform.kept());
+    if (kept !== null) {
+      await resume(kept);
+      return;
+    }
+    const exercise = platform.exercise();
+    if (exercise === '') {
+      await openLink();
+      return;
+    }
+    const fragment = (exercise.startsWith('exercice=') ? '' : 'exercice=') + exercise.slice(0, 1000);
+    await module.ccall('TerravelOpenLink', null, ['string'], [fragment], { async: true });
+    refresh();
   }
 
   function showSolution(html) {
     $('SolutionTexte').innerHTML = html;
     return untilClosed($('Solution'), $('SolutionOK'));
+  }
+
+  // --- The teacher's tools: the worksheet of an exercise and the report of a class, made in the
+  // module from the textures in memory; the files chosen stay in the page. ---
+
+  const kTeacherFolder = '/professeur';
+
+  // The page's menu Professeur, before the help's.
+  function addTeacherMenu() {
+    const item = (name, key, tool) => ({
+      name, caption: pageTexts.get(key), shortcut: '', action: () => run(tool), enabled: null,
+      checked: null,
+    });
+    menus.splice(menus.length - 1, 0, {
+      name: 'Professeur1', caption: pageTexts.get('TeacherMenu'), accessibleName: '',
+      items: [item('FicheExercice1', 'WorksheetItem', worksheetTool),
+              item('CorrigerClasse1', 'CorrectionItem', correctionTool)],
+    });
+  }
+
+  function showTeacherMessage(element, message) {
+    element.textContent = message;
+    element.hidden = message === '';
+    if (message !== '') centre(element.closest('.window'));
+  }
+
+  // What the module's tool made: the HTML file, then the table of a class.
+  function teacherFiles() {
+    const files = [];
+    for (const part of [0, 1]) {
+      const name = text('TerravelTeacherFile', part + 2);
+      if (name === '') continue;
+      const pointer = call('TerravelTeacherFile', part);
+      files.push({ name, bytes: module.HEAPU8.slice(pointer, pointer + call('TerravelTeacherFileSize', part)) });
+    }
+    // A class's report may take megabytes: the module's copy goes at once.
+    call('TerravelTeacherRelease');
+    return files;
+  }
+
+  function removeTree(path) {
+    let stat;
+    try { stat = module.FS.lstat(path); } catch (e) { return; }
+    if (module.FS.isDir(stat.mode)) {
+      for (const entry of module.FS.readdir(path)) {
+        if (entry !== '.' && entry !== '..') removeTree(path + '/' + entry);
+      }
+      module.FS.rmdir(path);
+    } else {
+      module.FS.unlink(path);
+    }
+  }
+
+  // A file the teacher chose, alone in the folder `folder` of the page's file system; a file the
+  // browser cannot read is a link to nothing there, which the module says it cannot open.
+  async function placeChosen(folder, file) {
+    ensureFolder(folder);
+    const path = folder + '/' + baseName(file.name);
+    try {
+      module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    } catch (e) {
+      module.FS.symlink(folder + '/illisible', path);
+    }
+    return path;
+  }
+
+  // A worksheet or a class report in a window of its own, to print or to download as it is.
+  async function showDocument(title, files) {
+    $('DocumentTitre').textContent = title;
+    const view = $('DocumentVue');
+    view.srcdoc = new TextDecoder().decode(files[0].bytes);
+    $('DocumentNotes').hidden = files.length < 2;
+    const print = () => view.contentWindow.print();
+    $('DocumentImprimer').onclick = print;
+    const offer = (file) => offerDownload(file.name, new Blob([file.bytes], { type: 'application/octet-stream' }));
+    $('DocumentTelecharger').onclick = () => offer(files[0]);
+    $('DocumentNotes').onclick = () => offer(files[1]);
+    const box = $('Document');
+    await new Promise((resolve) => {
+      const done = () => {
+        hideModal(box);
+        resolve();
+      };
+      $('DocumentFermer').onclick = done;
+      showModal(box, done, (event) => {
+        // Ctrl+P prints the document shown, not the page behind it.
+        if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'p') {
+          print();
+          return true;
+        }
+        if (event.key !== 'Enter') return false;
+        done();
+        return true;
+      });
+      $('DocumentFermer').focus();
+    });
+    view.removeAttribute('srcdoc');
+  }
+
+  // A box of the tools whose OK button runs `make`, which gives the files made, or null once it
+  // has said what is wrong; the files, or null when the box is closed.
+  function toolBox(box, ok, cancel, first, make) {
+    return new Promise((resolve) => {
+      let working = false;
+      const finish = (files) => {
+        hideModal(box);
+        resolve(files);
+      };
+      const accept = async () => {
+        if (working) return;
+        working = true;
+        setBusy(true);
+        try {
+          await showBusy();
+          const files = await make();
+          if (files !== null) finish(files);
+        } finally {
+          setBusy(false);
+          working = false;
+        }
+      };
+      ok.onclick = accept;
+      cancel.onclick = () => finish(null);
+      showModal(box, () => finish(null), (event) => {
+        if (event.key !== 'Enter') return false;
+        if (document.activeElement === cancel) finish(null); else accept();
+        return true;
+      });
+      first.focus();
+    });
+  }
+
+  async function worksheetTool() {
+    const box = $('Fiche');
+    const message = $('FicheMessage');
+    showTeacherMessage(message, '');
+    const files = await toolBox(box, $('FicheOK'), $('FicheAnnuler'), $('FicheNumero'), async () => {
+      const level = Number(box.querySelector('input[name=FicheNiveau]:checked').value);
+      const error = module.ccall('TerravelWorksheet', 'string', ['number', 'string'],
+                                 [level, $('FicheNumero').value.slice(0, 100)]);
+      showTeacherMessage(message, error);
+      return error === '' ? teacherFiles() : null;
+    });
+    if (files !== null) await showDocument(pageTexts.get('WorksheetTitle'), files);
+  }
+
+  async function correctionTool() {
+    const box = $('Correction');
+    const message = $('CorrectionMessage');
+    showTeacherMessage(message, '');
+    const levels = $('CorrigeNiveau');
+    if (levels.options.length === 0) {
+      for (const [i, key] of ['LevelEasy', 'LevelMedium', 'LevelHard'].entries()) {
+        levels.append(new Option(pageTexts.get(key).replace('&', ''), String(i), i === 1, i === 1));
+      }
+    }
+    let key = null;
+    let copies = [];
+    const keyInput = $('CorrigeFichier');
+    const copiesInput = $('CopiesFichiers');
+    keyInput.value = '';
+    copiesInput.value = '';
+    $('CorrigeNom').textContent = pageTexts.get('NoFileChosen');
+    $('CopiesNoms').textContent = '';
+    $('CorrigeChoisir').onclick = () => keyInput.click();
+    keyInput.onchange = () => {
+      key = keyInput.files[0] ?? null;
+      $('CorrigeNom').textContent = key?.name ?? pageTexts.get('NoFileChosen');
+      $('CorrigeListe').checked = true;
+    };
+    // A level or a number given names the exercise as the key.
+    $('CorrigeNumero').oninput = levels.onchange = () => { $('CorrigeExercice').checked = true; };
+    // The copies in the order of their names, as a folder lists them: copie2 before copie10.
+    const order = new Intl.Collator('fr', { numeric: true });
+    const setCopies = (files) => {
+      copies = [...files].sort((a, b) => order.compare(a.name, b.name));
+      $('CopiesNoms').textContent = copies.length === 0 ? ''
+        : pageTexts.get('CopiesChosen').replace('%n', String(copies.length)) +
+          copies.map((file) => file.name).join(', ');
+      showTeacherMessage(message, '');
+    };
+    $('CopiesChoisir').onclick = () => copiesInput.click();
+    copiesInput.onchange = () => setCopies(copiesInput.files);
+    // Files dropped anywhere on the page while the box is open are the copies.
+    const zone = $('CopiesZone');
+    const dragged = (event) => [...(event.dataTransfer?.types ?? [])].includes('Files');
+    const over = (event) => {
+      if (!dragged(event)) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = 'copy';
+      zone.classList.add('drop');
+    };
+    const leave = () => zone.classList.remove('drop');
+    const drop = (event) => {
+      if (!dragged(event)) return;
+      event.preventDefault();
+      leave();
+      setCopies(event.dataTransfer.files);
+    };
+    document.addEventListener('dragover', over);
+    document.addEventListener('dragleave', leave);
+    document.addEventListener('drop', drop);
+    let files;
+    try {
+      files = await toolBox(box, $('CorrectionOK'), $('CorrectionAnnuler'), $('CorrigeChoisir'), async () => {
+        const byList = $('CorrigeListe').checked;
+        if (byList && key === null) {
+          showTeacherMessage(message, pageTexts.get('KeyMissing'));
+          return null;
+        }
+        removeTree(kTeacherFolder);
+        ensureFolder(kTeacherFolder);
+        const keyPath = byList ? await placeChosen(kTeacherFolder + '/corrige', key) : '';
+        const folder = kTeacherFolder + '/copies';
+        ensureFolder(folder);
+        for (const [i, copy] of copies.entries()) {
+          await placeChosen(folder + '/' + String(i + 1).padStart(5, '0'), copy);
+        }
+        const error = module.ccall('TerravelCorrectClass', 'string',
+                                   ['string', 'number', 'string', 'string'],
+                                   [keyPath, Number(levels.value), $('CorrigeNumero').value.slice(0, 100), folder]);
+        removeTree(kTeacherFolder);
+        showTeacherMessage(message, error);
+        return error === '' ? teacherFiles() : null;
+      });
+    } finally {
+      document.removeEventListener('dragover', over);
+      document.removeEventListener('dragleave', leave);
+      document.removeEventListener('drop', drop);
+      leave();
+    }
+    if (files !== null) await showDocument(pageTexts.get('ReportTitle'), files);
   }
 
   // --- Menus: a table, so that a menu is one more entry. ---
@@ -919,12 +1269,20 @@ const Terravel = (() => {
     }
     menus = [];
     for (let i = 0; i < call('TerravelMenuCount'); ++i) {
-      const place = call('TerravelMenuPlace', i);
+      // A button may also be an item of a menu, under a name and a caption of its own.
+      const items = [];
+      for (let item = 0; item < call('TerravelMenuItemCount', i); ++item) {
+        items.push({
+          command: commands[call('TerravelMenuItemCommand', i, item)],
+          name: text('TerravelMenuItemText', i, item, 0),
+          caption: text('TerravelMenuItemText', i, item, 1),
+        });
+      }
       menus.push({
         name: text('TerravelMenuText', i, 0), caption: text('TerravelMenuText', i, 1),
         accessibleName: text('TerravelMenuText', i, 2),
-        items: commands.filter((command) => command.place === place).map((command) => ({
-          name: command.name, caption: command.caption,
+        items: items.map(({ command, name, caption }) => ({
+          name, caption,
           shortcut: command.shortcutShown ? command.shortcut : '',
           action: () => runCommand(command.id),
           enabled: () => call('TerravelCommandEnabled', command.id) !== 0,
@@ -1177,6 +1535,8 @@ const Terravel = (() => {
     });
     // Closing the tab loses the events that no file has: the browser asks first.
     window.addEventListener('beforeunload', (event) => {
+      // In a platform that keeps the work, nothing is lost.
+      if (platform !== null && !keepRefused) return;
       if (ended || module === null || call('TerravelUnsaved') === 0) return;
       event.preventDefault();
       event.returnValue = '';
@@ -1262,6 +1622,7 @@ const Terravel = (() => {
     translatePage();
     readTable();
     fillTexts();
+    addTeacherMenu();
     buildMenus();
     wireWindow();
     $('GEOLOGIE').hidden = false;
@@ -1272,8 +1633,18 @@ const Terravel = (() => {
     });
     performance.mark('terravel-first-frame');
     document.documentElement.dataset.ready = 'true';
+    const api = findPlatformApi();
+    if (api !== null) {
+      platform = learningPlatform(api);
+      if (platform.open()) {
+        window.addEventListener('pagehide', () => platform.finish());
+      } else {
+        platform = null;
+      }
+    }
     await run(async () => {
-      if (!(await resumeKeptWork())) await openLink();
+      if (platform !== null) await startInPlatform();
+      else if (!(await resumeKeptWork())) await openLink();
       await keep();
     });
   }

@@ -60,7 +60,7 @@ _terravel_lot() {
       return
       ;;
     --niveau)
-      mapfile -t COMPREPLY < <(compgen -W "facile moyen difficile" -- "$word")
+      mapfile -t COMPREPLY < <(compgen -W "facile moyen difficile expert" -- "$word")
       return
       ;;
     --graine | --evenements)

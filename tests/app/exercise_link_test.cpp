@@ -10,7 +10,7 @@ namespace terravel {
 namespace {
 
 TEST(ExerciseLinkTest, TheFragmentOfEveryExerciseReadsBackAsIt) {
-  for (const Level level : {Level::kEasy, Level::kMedium, Level::kHard}) {
+  for (const Level level : kLevels) {
     for (const std::uint32_t seed : {0u, 42u, 99999u, 4294967295u}) {
       const std::string fragment = ExerciseFragment(level, seed);
       const LinkRequest request = ReadExerciseFragment(fragment);
@@ -21,6 +21,7 @@ TEST(ExerciseLinkTest, TheFragmentOfEveryExerciseReadsBackAsIt) {
     }
   }
   EXPECT_EQ(ExerciseFragment(Level::kMedium, 42), "exercice=moyen-42");
+  EXPECT_EQ(ExerciseFragment(Level::kExpert, 7), "exercice=expert-7");
 }
 
 TEST(ExerciseLinkTest, AFragmentThatNamesNoExerciseSaysWhy) {
@@ -37,7 +38,7 @@ TEST(ExerciseLinkTest, AFragmentThatNamesNoExerciseSaysWhy) {
            kForm},
       {"exercice=Moyen-42",
        "Ce lien ne désigne aucun exercice («\u00a0#exercice=Moyen-42\u00a0»)\u00a0: le niveau "
-       "«\u00a0Moyen\u00a0» n'existe pas (facile, moyen ou difficile)." +
+       "«\u00a0Moyen\u00a0» n'existe pas (facile, moyen, difficile ou expert)." +
            kForm},
       {"exercice=moyen-4294967296",
        "Ce lien ne désigne aucun exercice («\u00a0#exercice=moyen-4294967296\u00a0»)\u00a0: le "
@@ -59,7 +60,7 @@ TEST(ExerciseLinkTest, AFragmentThatNamesNoExerciseSaysWhy) {
     const char* reason;
   } kWrong[] = {
       {"exercice=", "le niveau «\u00a0\u00a0» n'existe pas"},
-      {"exercice=expert-3", "le niveau «\u00a0expert\u00a0» n'existe pas"},
+      {"exercice=Expert-3", "le niveau «\u00a0Expert\u00a0» n'existe pas"},
       {"exercice=moyen--5", "le niveau «\u00a0moyen-\u00a0» n'existe pas"},
       {"Exercice=moyen-5", "il ne commence pas"},
       {"exercice=moyen-", "le numéro de l'exercice manque"},

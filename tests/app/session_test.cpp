@@ -239,16 +239,15 @@ TEST_F(SessionTest, ANewExerciseAsksBeforeGivingUpEventsNotSaved) {
   EXPECT_EQ(window_.calls, std::vector<std::string>{"DemandeNiveau"});
 }
 
-TEST_F(SessionTest, ADifficultExerciseTurnsTheDialogueModeOnAndSaysSo) {
+TEST_F(SessionTest, ADifficultOrExpertExerciseTurnsTheDialogueModeOnAndSaysSo) {
   const struct {
     Level level;
     bool dialogue_before;
     bool dialogue_after;
     bool said;
   } cases[] = {
-      {Level::kHard, false, true, true},
-      {Level::kHard, true, true, false},
-      {Level::kMedium, false, false, false},
+      {Level::kHard, false, true, true},   {Level::kHard, true, true, false},
+      {Level::kExpert, false, true, true}, {Level::kMedium, false, false, false},
       {Level::kEasy, true, true, false},
   };
   for (const auto& c : cases) {
@@ -437,15 +436,18 @@ TEST(SessionExerciseTest, TheFrontEndGetsTheExerciseDrawnWithItsMessageOverTheSt
   Session session(folder.Path());
   ExerciseShowingWindow window(session);
   session.Start(window);
-  for (const auto& [level, name] :
-       {std::pair{Level::kEasy, "facile"}, {Level::kHard, "difficile"}}) {
+  for (const auto& [level, name] : {std::pair{Level::kEasy, "facile"},
+                                    {Level::kHard, "difficile"},
+                                    {Level::kExpert, "expert"}}) {
     window.calls.clear();
+    const bool dialogue_before = session.DialogueMode();
     session.NewExercise(level, 42, window);
     ASSERT_NE(session.ModelExercise(), nullptr);
     ASSERT_GE(window.calls.size(), 2u);
     EXPECT_EQ(window.calls[window.calls.size() - 2], "ShowStateSoFar");
-    EXPECT_EQ(window.calls.back(), "ExerciseDrawn Exercice n° 42, niveau " + std::string(name) +
-                                       "|" + NewExerciseMessage(*session.ModelExercise(), false));
+    EXPECT_EQ(window.calls.back(),
+              "ExerciseDrawn Exercice n° 42, niveau " + std::string(name) + "|" +
+                  NewExerciseMessage(*session.ModelExercise(), dialogue_before));
   }
 }
 

@@ -411,9 +411,9 @@ TEST(Help, HasASectionOnTheExerciseMenuAndTheStepViewWithThePrinciplesTheWindowS
         "Double-cliquez", "Entrée", "Étape 3 sur 7 : Compression", "Échap"}) {
     EXPECT_NE(text.find(needed), std::string::npos) << needed;
   }
-  for (const EventKind kind :
-       {EventKind::kSedimentation, EventKind::kErosion, EventKind::kCompression,
-        EventKind::kDistension, EventKind::kGranite}) {
+  for (const EventKind kind : {EventKind::kSedimentation, EventKind::kErosion,
+                               EventKind::kCompression, EventKind::kDistension, EventKind::kGranite,
+                               EventKind::kFailleInverse, EventKind::kBasculement}) {
     EXPECT_NE(text.find(PrincipleOf(kind).statement), std::string::npos)
         << PrincipleOf(kind).statement;
   }

@@ -303,9 +303,11 @@ TEST_F(OnAnXServer, OptionsDialogByKeyboardAppliesTheChoiceShown) {
   auto click = [&](int x_on_screen, int y_on_screen) {
     Xdotool({"mousemove", std::to_string(x_on_screen), std::to_string(y_on_screen), "click", "1"});
   };
-  click(279, 152);  // Options
+  // Options, then Dialogue, by their letters: the menu bar's titles lie where its font puts them.
+  Xdotool({"search", "--onlyvisible", "--name", "^Terravel \\(sp", "windowfocus", "--sync"});
+  Xdotool({"key", "alt+o"});
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  click(300, 195);  // Dialogue
+  Xdotool({"key", "d"});
 
   struct Case {
     const char* what;

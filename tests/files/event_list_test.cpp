@@ -19,7 +19,9 @@
 #include "section/distension.h"
 #include "section/granite.h"
 #include "section/labels.h"
+#include "section/reverse_fault.h"
 #include "section/sedimentation.h"
+#include "section/tilt.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/language.h"
@@ -493,6 +495,53 @@ TEST_F(EventListTest, AListSavedAfterEventCommandsRebuildsTheirPicture) {
   EXPECT_FALSE(section_.annuler_enabled);
 }
 
+TEST_F(EventListTest, TheReverseFaultAndTheTiltReplayAsTheirCommandsDrewAndRefusedOnesAsNothing) {
+  struct Command {
+    void (*click)(Section&, Outside&);
+    int choice;
+    std::string label;
+  };
+  const Command commands[] = {
+      {SedimClick, 1, kSedim},
+      {FailleInverseClick, 0, "Faille inverse faible"},
+      {SedimClick, 1, kSedim},
+      {BasculementClick, 2, "Basculement fort"},
+      {NiveleClick, 1, "Erosion"},
+      {SedimClick, 1, kSedim},
+      {FailleInverseClick, 1, "Faille inverse"},
+      {BasculementClick, 0, "Basculement faible"},
+      {FailleInverseClick, 2, "Faille inverse forte"},
+      {BasculementClick, 1, "Basculement"},
+  };
+  outside_.dialogue_mode = true;
+  Lines history = {kSedim};
+  for (const Command& command : commands) {
+    outside_.amplitude_choice = command.choice;
+    command.click(section_, outside_);
+    history.push_back(command.label);
+    ASSERT_EQ(section_.history, history) << "refused: " << command.label;
+  }
+  const Bitmap picture = section_.Observe.Picture();
+  Answer(Path("serie.lst"));
+  Sauver1Click(section_, outside_);
+  EffaceClick(section_, outside_);
+  Load(Path("serie.lst"));
+  EXPECT_EQ(section_.history, history);
+  EXPECT_EQ(section_.Observe.Picture(), picture);
+
+  // Stacked up to the highest surface, no tilt or fault is taken: the list keeps its lines and
+  // its picture is that of the sedimentations alone.
+  std::string sediments = kSedim;
+  for (int i = 0; i < 12; ++i) sediments += "\r\n" + kSedim;
+  Load(WriteList("haut.lst", sediments));
+  const Bitmap high = section_.Observe.Picture();
+  ASSERT_FALSE(FailleInversePossible(high, 15));
+  ASSERT_FALSE(BasculementPossible(high, 15));
+  Load(WriteList("refus.lst", sediments + "\r\nFaille inverse faible\r\nBasculement faible\r\n"));
+  EXPECT_EQ(section_.Observe.Picture(), high);
+  EXPECT_EQ(section_.history.size(), 15u);
+}
+
 TEST_F(EventListTest, TheCentredPlutonSetsItsOffsetFromTheGranitePicture) {
   Load(WriteList("list.lst", kSedim + "\r\nGranite centr\xE9\r\n"));
   EXPECT_EQ(section_.DecalageGranite, section_.ImGranit.Width() / 2);
@@ -572,6 +621,12 @@ TEST_F(EventListTest, KindOfNamesTheEventOfEveryLabelTheReplayRuns) {
       {"Distension forte", EventKind::kDistension},
       {"Granite", EventKind::kGranite},
       {"Granite centr\xE9", EventKind::kGranite},
+      {"Faille inverse", EventKind::kFailleInverse},
+      {"Faille inverse faible", EventKind::kFailleInverse},
+      {"Faille inverse forte", EventKind::kFailleInverse},
+      {"Basculement", EventKind::kBasculement},
+      {"Basculement faible", EventKind::kBasculement},
+      {"Basculement fort", EventKind::kBasculement},
   };
   for (const auto& [label, kind] : known) EXPECT_EQ(KindOf(label), kind) << label;
   for (const char* unknown : {"", "Granite centre", "compression", "Erosion ", "Sedimentation"}) {

@@ -34,11 +34,6 @@ using testing::RecordingOutside;
 using testing::TempFolder;
 
 const std::string kSedim = kSedimentation;
-const std::string kGraniteCentre = std::string(kGranite) + kSuffixCentre;
-const std::string kCompressionFaible = std::string(kCompression) + kSuffixFaible;
-const std::string kCompressionForte = std::string(kCompression) + kSuffixForte;
-const std::string kDistensionFaible = std::string(kDistension) + kSuffixFaible;
-const std::string kDistensionForte = std::string(kDistension) + kSuffixForte;
 
 // The program's own textures, whose sections the teacher hands out.
 class DrawExerciseTest : public ::testing::Test {
@@ -72,8 +67,8 @@ class DrawExerciseTest : public ::testing::Test {
   Section reset_;
 };
 
-// Seeds 1 to 30 at one level, each rule checked on the answer alone by replaying lists as a
-// pupil's are replayed.
+// Seeds 1 to 30 (12 at the expert level) at one level, each rule checked on the answer alone by
+// replaying lists as a pupil's are replayed.
 class DrawExerciseSweepTest : public DrawExerciseTest,
                               public ::testing::WithParamInterface<Level> {};
 
@@ -83,7 +78,9 @@ TEST_P(DrawExerciseSweepTest, EveryExerciseIsWorthGiving) {
   // pixel was left; seed 25 at the medium level, a pluton and the layer after it, which gave the
   // same picture in either order.
   const Level level = GetParam();
-  for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+  // The expert level's checks cost twice the difficult one's: fewer seeds.
+  const std::uint32_t seeds = level == Level::kExpert ? 12 : 30;
+  for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
     Section section = Reset();
     const Lines answer = DrawExercise(section, seed, level, DefaultEventCount(level));
@@ -96,6 +93,10 @@ TEST_P(DrawExerciseSweepTest, EveryExerciseIsWorthGiving) {
     if (level == Level::kEasy) {
       EXPECT_NE(std::count(answer.begin(), answer.end(), kSedim),
                 static_cast<std::ptrdiff_t>(answer.size()));
+    } else if (level == Level::kExpert) {
+      EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), [](const std::string& label) {
+        return label.starts_with(kFailleInverse) || label.starts_with(kBasculement);
+      }));
     } else {
       EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), [](const std::string& label) {
         return label.starts_with(kGranite);
@@ -124,8 +125,7 @@ TEST_P(DrawExerciseSweepTest, EveryExerciseIsWorthGiving) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, DrawExerciseSweepTest,
-                         ::testing::Values(Level::kEasy, Level::kMedium, Level::kHard),
+INSTANTIATE_TEST_SUITE_P(Levels, DrawExerciseSweepTest, ::testing::ValuesIn(kLevels),
                          [](const auto& test_info) {
                            return std::string(LevelName(test_info.param));
                          });
@@ -155,6 +155,10 @@ TEST_F(DrawExerciseTest, ExercisesAlreadyHandedOutByNumberKeepTheirAnswer) {
        10,
        {kSedim, kCompressionFaible, kDistensionFaible, kCompressionForte, kSedim, kSedim,
         kCompressionFaible, kSedim, kGranite, kCompression}},
+      {Level::kExpert,
+       3,
+       {kSedim, kSedim, kSedim, kSedim, kFailleInverseForte, kSedim, kSedim, kDistensionFaible,
+        kSedim, kCompressionFaible}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << LevelName(c.level) << ", seed " << c.seed);
@@ -164,9 +168,11 @@ TEST_F(DrawExerciseTest, ExercisesAlreadyHandedOutByNumberKeepTheirAnswer) {
 }
 
 TEST_F(DrawExerciseTest, NoHistoryOfOneOrTwoEventsIsWorthGiving) {
-  // Why an exercise has at least kMinEventCount events, at every level (the hard level draws
-  // from every label): after one or two events the rock covers a third of the picture only when
-  // they are all layers, which hold neither a pluton nor another event.
+  // Why an exercise has at least kMinEventCount events, at the levels up to difficile (which
+  // draws from every label of the five buttons' events): after one or two events the rock
+  // covers a third of the picture only when they are all layers, which hold neither a pluton nor
+  // another event. The expert level starts at the same count, although a layer and a raised
+  // block, or a tilt and a layer, may cover a third already.
   const Lines kLabels = {
       kSedim,      kErosion,          kCompression,     kCompressionFaible, kCompressionForte,
       kDistension, kDistensionFaible, kDistensionForte, kGranite,           kGraniteCentre};
@@ -202,7 +208,7 @@ TEST_F(DrawExerciseTest, TheUntouchedSectionScoresUnderHalfAgainstAMediumExercis
 }
 
 TEST_F(DrawExerciseTest, TheSameSeedDrawsTheSameExerciseAgain) {
-  for (const Level level : {Level::kEasy, Level::kMedium, Level::kHard}) {
+  for (const Level level : kLevels) {
     Section first = Reset();
     Section second = Reset();
     EXPECT_EQ(DrawExercise(first, 2, level, DefaultEventCount(level)),
@@ -230,6 +236,10 @@ TEST_F(DrawExerciseTest, DrawsTheCountsOfItsLevelsRangeAndRefusesOthersAtOnce) {
       {Level::kHard, 20, nullptr},
       {Level::kHard, 0, "Au niveau difficile, un exercice compte de 3 à 20 événements."},
       {Level::kHard, 99, "Au niveau difficile, un exercice compte de 3 à 20 événements."},
+      {Level::kExpert, 3, nullptr},
+      {Level::kExpert, 16, nullptr},
+      {Level::kExpert, 2, "Au niveau expert, un exercice compte de 3 à 16 événements."},
+      {Level::kExpert, 17, "Au niveau expert, un exercice compte de 3 à 16 événements."},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << LevelName(c.level) << ", " << c.count << " events");

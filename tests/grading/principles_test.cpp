@@ -30,6 +30,10 @@ TEST(Principles, EachEventLabelIsDatedByThePrincipleOfItsKind) {
       {std::string(kDistension) + kSuffixForte, EventKind::kDistension, {"faille"}},
       {kGranite, EventKind::kGranite, {"recoupement", "pluton", "traverse"}},
       {std::string(kGranite) + kSuffixCentre, EventKind::kGranite, {"pluton"}},
+      {kFailleInverse, EventKind::kFailleInverse, {"recoupement", "faille inverse", "soulevé"}},
+      {std::string(kFailleInverse) + kSuffixForte, EventKind::kFailleInverse, {"recoupe"}},
+      {kBasculement, EventKind::kBasculement, {"discordance angulaire", "incline", "érosion"}},
+      {std::string(kBasculement) + kSuffixFort, EventKind::kBasculement, {"discordance"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -51,7 +55,9 @@ TEST(Principles, NoEventNoPrinciple) {
 
 TEST(Principles, EachStatementIsOneOrTwoSentences) {
   const EventKind kinds[] = {EventKind::kSedimentation, EventKind::kErosion,
-                             EventKind::kCompression, EventKind::kDistension, EventKind::kGranite};
+                             EventKind::kCompression,   EventKind::kDistension,
+                             EventKind::kGranite,       EventKind::kFailleInverse,
+                             EventKind::kBasculement};
   for (EventKind kind : kinds) {
     const std::string statement = PrincipleOf(kind).statement;
     SCOPED_TRACE(statement);
@@ -112,6 +118,14 @@ TEST(Principles, DatingBoundsNameTheLayersJustBelowAndJustAboveEachEvent) {
        {"les plus anciennes, antérieures à la couche 4", "",
         "postérieure aux couches de base, antérieure à la couche 4",
         "postérieure aux couches de base ; c'est le dernier événement"}},
+      {"the tilt is masculine, the reverse fault feminine",
+       {sed, sed, kBasculement, kErosion, sed, std::string(kFailleInverse) + kSuffixFaible},
+       {"les plus anciennes, antérieures à la couche 2",
+        "postérieure aux couches de base, antérieure à la couche 5",
+        "postérieur à la couche 2, antérieur à la couche 5",
+        "postérieure à la couche 2, antérieure à la couche 5",
+        "postérieure à la couche 2 ; aucune couche ne s'est déposée depuis",
+        "postérieure à la couche 5 ; c'est le dernier événement"}},
       {"the base alone", {sed}, {"les plus anciennes ; c'est le dernier événement"}},
       {"no key", {}, {}},
   };

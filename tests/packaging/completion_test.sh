@@ -48,7 +48,7 @@ expect "copies" rendre --dossier ""
 expect "D.BMP c.bmp copies" comparer c.bmp ""
 expect "D.BMP c.bmp copies e.png" comparer c.bmp --ecarts ""
 expect "D.BMP c.bmp copies" comparer --ecarts=e.bmp c.bmp ""
-expect "difficile facile moyen" exercice --niveau ""
+expect "difficile expert facile moyen" exercice --niveau ""
 expect "moyen" exercice --niveau = m
 expect "" exercice --graine ""
 expect "D.BMP c.bmp copies e.png" exercice --graine 7 --niveau facile a.lst ""

@@ -57,6 +57,32 @@ TEST(BmpWriter, SizesFollowTheRowPadding) {
   }
 }
 
+// The layout written out pixel by pixel, for row lengths around the pixels the writer converts
+// several at a time; into a buffer that held another picture's bytes, which leave nothing behind.
+TEST(BmpWriter, WritesEveryRowLengthByteForByteIntoABufferItServesAgain) {
+  Bytes b(70000, 0xAA);
+  for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 23, 24, 25, 401, 37, 2}) {
+    const int h = w == 401 ? 40 : 3;
+    const Bitmap picture = testing::Patterned(w, h, static_cast<unsigned>(w));
+    EncodeBmpInto(picture, b);
+    const std::size_t row = (static_cast<std::size_t>(w) * 3 + 3) / 4 * 4;
+    ASSERT_EQ(b.size(), 54 + row * static_cast<std::size_t>(h)) << w;
+    const Bytes fresh = EncodeBmp(picture);
+    EXPECT_EQ(Bytes(b.begin(), b.begin() + 54), Bytes(fresh.begin(), fresh.begin() + 54)) << w;
+    for (int r = 0; r < h; ++r) {
+      Bytes expected;
+      for (int x = 0; x < w; ++x) {
+        const Colour c = picture.Pixel(x, h - 1 - r);
+        expected.insert(expected.end(), {Blue(c), Green(c), Red(c)});
+      }
+      expected.resize(row, 0);
+      const auto start = b.begin() + 54 + static_cast<std::ptrdiff_t>(row) * r;
+      EXPECT_EQ(Bytes(start, start + static_cast<std::ptrdiff_t>(row)), expected)
+          << w << " columns, row " << r;
+    }
+  }
+}
+
 TEST(BmpReader, ReadsBackWhatTheWriterWroteExactly) {
   const Bitmap picture = testing::Patterned(47, 33, 3);
   EXPECT_EQ(DecodeBmp(EncodeBmp(picture)), picture);

@@ -327,6 +327,144 @@ TEST(WriteFileReplacing, TakesTheLongestNamesThePlatformAllows) {
   EXPECT_EQ(Names(folder), std::vector<std::string>{name});
 }
 
+ino_t Inode(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+  return st.st_ino;
+}
+
+// The names in `folder` other than the writers' temporary ones.
+std::vector<std::string> LastingNames(const fs::path& folder) {
+  std::vector<std::string> names = Names(folder);
+  std::erase_if(names, [](const std::string& name) { return IsTemporaryName(name); });
+  return names;
+}
+
+TEST(FileRewriter, WritesOverTheFileItSwappedOutAndLeavesOnlyTheTargetWhenItGoes) {
+  const ScopedUmask umask(022);
+  testing::TempFolder dir;
+  const fs::path target = dir.Path() / "Dernier.Bmp";
+  Write(target, "first");
+  std::vector<ino_t> inodes;
+  {
+    FileRewriter writer;
+    // Longer, as long, shorter, longer again: the spare is cut or grown to each.
+    const std::string contents[] = {std::string(9000, 'a'), std::string(9000, 'b'),
+                                    std::string(300, 'c'), std::string(12000, 'd')};
+    mode_t mode = 0644;
+    for (const std::string& content : contents) {
+      writer.Write(target, ToBytes(content));
+      EXPECT_EQ(Text(target), content);
+      EXPECT_EQ(Mode(target), mode) << "the bits of the file replaced";
+      inodes.push_back(Inode(target));
+      const std::vector<std::string> names = Names(dir.Path());
+      ASSERT_EQ(names.size(), 2u) << "the target and its spare";
+      EXPECT_TRUE(IsTemporaryName(names[0])) << names[0];
+      mode = mode == 0644 ? 0600 : 0644;
+      ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    }
+  }
+  // Two files take turns: each write went over the one the write before swapped out.
+  EXPECT_NE(inodes[0], inodes[1]);
+  EXPECT_EQ(inodes[0], inodes[2]);
+  EXPECT_EQ(inodes[1], inodes[3]);
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"Dernier.Bmp"});
+}
+
+// Between two writes, another program or the user changes what the writer set up; the next
+// write still replaces what the name leads to, and the spare is never written into another file.
+TEST(FileRewriter, WritesWhatTheNameLeadsToWhateverChangedSinceItsLastWrite) {
+  struct Case {
+    const char* what;
+    void (*change)(const fs::path& folder);  // the folder of "out", after two writes
+    const char* written;                     // where the content then goes, from the folder
+    std::vector<std::string> lasting;        // what stays in the folder
+  };
+  const Case cases[] = {
+      {"nothing", [](const fs::path&) {}, "out", {"out"}},
+      {"the spare removed",
+       [](const fs::path& f) {
+         for (const std::string& name : Names(f)) {
+           if (IsTemporaryName(name)) fs::remove(f / name);
+         }
+       },
+       "out",
+       {"out"}},
+      {"the target removed", [](const fs::path& f) { fs::remove(f / "out"); }, "out", {"out"}},
+      {"the target now a link",
+       [](const fs::path& f) {
+         Write(f / "real", "old");
+         fs::remove(f / "out");
+         fs::create_symlink("real", f / "out");
+       },
+       "real",
+       {"out", "real"}},
+      {"the folder moved away and another made under its name",
+       [](const fs::path& f) {
+         fs::rename(f, f.string() + "-moved");
+         fs::create_directory(f);
+       },
+       "out",
+       {"out"}},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder dir;
+    const fs::path folder = dir.Path() / "data";
+    fs::create_directory(folder);
+    {
+      FileRewriter writer;
+      for (const char* text : {"one", "two"}) writer.Write(folder / "out", ToBytes(text));
+      c.change(folder);
+      writer.Write(folder / "out", ToBytes("three"));
+      EXPECT_EQ(Text(folder / c.written), "three") << c.what;
+      writer.Write(folder / "out", ToBytes("four"));
+      EXPECT_EQ(Text(folder / c.written), "four") << c.what;
+    }
+    EXPECT_EQ(Names(folder), c.lasting) << c.what;
+    if (fs::exists(folder.string() + "-moved")) {
+      EXPECT_EQ(Text(folder.string() + "-moved/out"), "two") << c.what;
+      EXPECT_EQ(Names(folder.string() + "-moved"), std::vector<std::string>{"out"}) << c.what;
+    }
+  }
+}
+
+TEST(FileRewriter, AFailedWriteOverTheSpareLeavesThePreviousFileWhole) {
+  testing::TempFolder dir;
+  const fs::path target = dir.Path() / "Dernier.Bmp";
+  FileRewriter writer;
+  writer.Write(target, ToBytes("one"));
+  writer.Write(target, ToBytes("two"));
+  {
+    const testing::ScopedFileSizeLimit limit(2);
+    EXPECT_THROW(writer.Write(target, ToBytes("three")), Error);
+  }
+  EXPECT_EQ(Text(target), "two");
+  writer.Write(target, ToBytes("four"));
+  EXPECT_EQ(Text(target), "four");
+  fs::remove(target);
+  fs::create_directory(target);
+  EXPECT_THROW(writer.Write(target, ToBytes("five")), Error);
+  EXPECT_TRUE(fs::is_directory(target));
+}
+
+TEST(FileRewriter, ACopyHasASpareOfItsOwn) {
+  testing::TempFolder dir;
+  const fs::path target = dir.Path() / "Dernier.Bmp";
+  FileRewriter writer;
+  writer.Write(target, ToBytes("one"));
+  writer.Write(target, ToBytes("two"));
+  {
+    FileRewriter copy = writer;
+    copy.Write(target, ToBytes("three"));
+    writer.Write(target, ToBytes("four"));
+    copy.Write(target, ToBytes("five"));
+    EXPECT_EQ(Text(target), "five");
+  }
+  writer.Write(target, ToBytes("six"));
+  EXPECT_EQ(Text(target), "six");
+  EXPECT_EQ(LastingNames(dir.Path()), std::vector<std::string>{"Dernier.Bmp"});
+}
+
 TEST(WriteFileReplacing, AKilledWriteLeavesThePreviousFileOrTheNewOneWhole) {
   testing::TempFolder dir;
   const fs::path target = dir.Path() / "Dernier.Bmp";
@@ -338,8 +476,16 @@ TEST(WriteFileReplacing, AKilledWriteLeavesThePreviousFileOrTheNewOneWhole) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       const Bytes bytes = ToBytes(new_text);
+      // Every other round, the snapshot's writer, which writes over the file it swapped out.
+      FileRewriter rewriter;
       try {
-        for (;;) WriteFileReplacing(target, bytes, Sync::kNo);
+        for (;;) {
+          if (kill % 2 == 0) {
+            WriteFileReplacing(target, bytes, Sync::kNo);
+          } else {
+            rewriter.Write(target, bytes);
+          }
+        }
       } catch (...) {
         ::_exit(1);
       }
@@ -349,8 +495,8 @@ TEST(WriteFileReplacing, AKilledWriteLeavesThePreviousFileOrTheNewOneWhole) {
     ::waitpid(child, nullptr, 0);
     const std::string text = Text(target);
     EXPECT_TRUE(text == old_text || text == new_text) << "after kill " << kill;
-    // Only the instant between naming an unnamed file and its rename can leave a name behind,
-    // and that name is of the kind the start-up removes.
+    // Only the instant between naming an unnamed file and its rename, and the rewriter's spare,
+    // can leave a name behind, and that name is of the kind the start-up removes.
     for (const std::string& name : Names(dir.Path())) {
       EXPECT_TRUE(name == "Dernier.Bmp" || IsTemporaryName(name)) << name;
     }

@@ -169,6 +169,11 @@ TEST_F(FileSystemFault, ASnapshotThatDoesNotFitStopsTheCommandAndKeepsThePreviou
       const std::string what = std::string(command.name) + ", " + std::to_string(left) + " left";
       fs::remove(folder_.Path() / "filler");
       const Bitmap before_event = Start(true);
+      // Without the snapshot before the last, kept to be written over, the next snapshot needs
+      // room of its own.
+      for (const auto& entry : fs::directory_iterator(folder_.Path())) {
+        if (IsTemporaryName(entry.path().filename().string())) fs::remove(entry.path());
+      }
       mount_->FillUp(left);
       const State before = Now();
       ExpectFailure([&] { command.click(section_, outside_); }, kSnapshotName, "plus de place",
@@ -176,6 +181,20 @@ TEST_F(FileSystemFault, ASnapshotThatDoesNotFitStopsTheCommandAndKeepsThePreviou
       ExpectTheArrow(what);
       ExpectTheKeptSnapshotRestores(before_event, what);
     }
+  }
+}
+
+TEST_F(FileSystemFault, ASnapshotWrittenOverTheOneBeforeTheLastNeedsNoRoom) {
+  for (const auto& command : kEventCommands) {
+    fs::remove(folder_.Path() / "filler");
+    Start(true);
+    Start(true);
+    mount_->FillUp(0);
+    const Bitmap before_event = section_.Observe.Picture();
+    command.click(section_, outside_);
+    EXPECT_TRUE(section_.annuler_enabled) << command.name;
+    EXPECT_NE(section_.Observe.Picture(), before_event) << command.name;
+    ExpectTheKeptSnapshotRestores(before_event, command.name);
   }
 }
 

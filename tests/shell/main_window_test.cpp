@@ -138,6 +138,9 @@ TEST(MainWindow, MenuTreeHasItsCaptionsMnemonicsAndShortCutInEachLanguage) {
        {
            {"&Fichier",
             {"&Charger", "&Sauver sous ...", "&Exporter image", "&Importer modèle", "&Quitter"}},
+           {"É&vénements",
+            {"&Sédimentation", "&Compression", "&Distension", "&Erosion", "&Pluton granitique",
+             "Faille &inverse", "&Basculement"}},
            {"&Options", {"&Standard", "&Dialogue", "&Langue / Language"}},
            {"&Exercice", {"&Nouvel exercice...", "&Comparer au modèle", "&Voir la solution"}},
            {"&?", {"&Aide", "A &propos..."}},
@@ -145,6 +148,9 @@ TEST(MainWindow, MenuTreeHasItsCaptionsMnemonicsAndShortCutInEachLanguage) {
       {Language::kEnglish,
        {
            {"&File", {"&Load", "&Save as...", "&Export picture", "&Import model", "&Quit"}},
+           {"E&vents",
+            {"&Sedimentation", "&Compression", "E&xtension", "&Erosion", "&Granite pluton",
+             "&Reverse fault", "&Tilt"}},
            {"&Options", {"&Standard", "&Dialogue", "&Langue / Language"}},
            {"&Exercise", {"&New exercise...", "&Compare with the model", "&See the solution"}},
            {"&?", {"&Help", "&About..."}},

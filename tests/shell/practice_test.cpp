@@ -347,15 +347,15 @@ TEST_F(Practice, NewExerciseAsksBeforeGivingUpEventsNotSavedThenOffersMoyen) {
     EXPECT_EQ(dialog.windowTitle(), "Nouvel exercice");
     EXPECT_EQ(dialog.windowFlags(), program.Geologie1->windowFlags());
     EXPECT_EQ(dialog.windowFlags(), kFixedDialogFrame);
-    EXPECT_EQ(dialog.size(), QSize(222, 160));
+    EXPECT_EQ(dialog.size(), QSize(222, 186));
     // The group keeps the buttons' margin from the edges.
     EXPECT_EQ(dialog.NiveauGroup->x(), dialog.OKBtn->x());
     EXPECT_GT(dialog.NiveauGroup->y(), 0);
     EXPECT_EQ(dialog.NiveauGroup->geometry().right(), dialog.AnnulerBtn->geometry().right());
     EXPECT_EQ(dialog.NiveauGroup->ItemIndex(), 1);
     QStringList items;
-    for (int i = 0; i < 3; ++i) items << dialog.NiveauGroup->Item(i)->text();
-    EXPECT_EQ(items, QStringList({"&Facile", "&Moyen", "&Difficile"}));
+    for (int i = 0; i < 4; ++i) items << dialog.NiveauGroup->Item(i)->text();
+    EXPECT_EQ(items, QStringList({"&Facile", "&Moyen", "&Difficile", "&Expert"}));
     EXPECT_EQ(dialog.OKBtn->text(), "OK");
     EXPECT_EQ(dialog.AnnulerBtn->text(), "&Annuler");
     dialog.AnnulerBtn->click();
@@ -414,7 +414,7 @@ TEST_F(Practice, NewExerciseResetsTheSectionAndMakesItsPictureTheModel) {
   const struct {
     int niveau;
     const char* word;
-  } levels[] = {{2, "difficile"}, {0, "facile"}};
+  } levels[] = {{2, "difficile"}, {0, "facile"}, {3, "expert"}};
   for (const auto& level : levels) {
     SCOPED_TRACE(level.word);
     auto seen = std::make_shared<BoxSeen>();

@@ -122,6 +122,17 @@ TEST_F(WindowLevel, EveryCommandOfTheTableRunsFromItsControl) {
       {kAide1, [&] { EXPECT_TRUE(program.help.Window()->isVisible()); }},
       {kApropos1, opens("terravel::TAboutBox")},
       {kQuitter1, [&] { EXPECT_FALSE(window.isVisible()); }},
+      // In Dialogue mode since kDialogue1, on the exercise's section: the options dialog asked.
+      {kFailleInverse1,
+       [&] {
+         EXPECT_EQ(opened, std::vector<std::string>{"terravel::TGeologie1"});
+         EXPECT_EQ(window.Model().history.size(), 2u);
+       }},
+      {kBasculement1,
+       [&] {
+         EXPECT_EQ(opened, std::vector<std::string>{"terravel::TGeologie1"});
+         EXPECT_EQ(window.Model().history.size(), 3u);
+       }},
   };
   ASSERT_EQ(ran.size(), kCommandCount) << "a command of the table without its check here";
   for (const CommandInfo& command : Commands()) {
@@ -140,6 +151,37 @@ TEST_F(WindowLevel, EveryCommandOfTheTableRunsFromItsControl) {
     }
     QApplication::processEvents();
     ran.at(command.id)();
+  }
+}
+
+// Each item of the menu Événements runs its command: a button's item what the button does.
+TEST_F(WindowLevel, TheEventsMenuRunsEveryEventAndTheButtonsStay) {
+  const std::vector<MenuItem> items = MenuItems(Place::kEvenements1);
+  const QList<QAction*> actions = window.Evenements1->actions();
+  ASSERT_EQ(static_cast<std::size_t>(actions.size()), items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(items[i].name);
+    QAction* action = actions[static_cast<qsizetype>(i)];
+    EXPECT_EQ(action->objectName(), QString::fromUtf8(items[i].name));
+    EXPECT_EQ(action->text(), QString::fromUtf8(items[i].caption));
+    const CommandInfo& command = Info(items[i].id);
+    if (command.place == Place::kButton) {
+      // The button is still the command's control, and both draw the same.
+      auto* button = qobject_cast<QPushButton*>(window.Control(items[i].id));
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->text(), QString::fromUtf8(command.caption));
+      button->click();
+      const std::vector<std::string> by_button = window.Model().history;
+      const Bitmap picture = window.Model().Observe.Picture();
+      window.Annuler->click();
+      action->trigger();
+      EXPECT_EQ(window.Model().history, by_button);
+      EXPECT_EQ(window.Model().Observe.Picture(), picture);
+    } else {
+      const std::size_t before = window.Model().history.size();
+      action->trigger();
+      EXPECT_EQ(window.Model().history.size(), before + 1);
+    }
   }
 }
 

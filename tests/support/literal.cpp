@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "section/compression.h"
 #include "section/granite.h"
 #include "section/labels.h"
+#include "section/reverse_fault.h"
+#include "section/tilt.h"
 
 namespace terravel::testing {
 
@@ -124,6 +127,66 @@ void LiteralCassure(Canvas& observe, int throw_rows) {
   }
 }
 
+void LiteralFailleInverse(Canvas& observe, int throw_rows) {
+  const Bitmap before = observe.Picture();
+  const int w = before.Width();
+  const int h = before.Height();
+  const int a = throw_rows;
+  const int d = FloorDivSqrt3(a);
+  const int foot = (w - FloorDivSqrt3(h - 1)) / 2;
+  // The lower block's first column on row y, for each row.
+  std::vector<int> columns;
+  for (int y = 0; y < h; ++y) columns.push_back(foot + FloorDivSqrt3(h - 1 - y));
+  auto plane = [&](int y) { return columns[static_cast<std::size_t>(y)]; };
+  for (int y = 0; y < h - a; ++y) {
+    for (int x = 0; x < w; ++x) {
+      // Pixel (x, y) is where the upper block's pixel (x - d, y + a) comes to, the columns
+      // left of the picture being column 0 again.
+      if (a > 0 && plane(y + a) > 0 && x - d < plane(y + a)) {
+        observe.Picture().SetPixel(x, y, before.Pixel(std::max(x - d, 0), y + a));
+      }
+    }
+  }
+  // The tip over water falls: a column whose last raised pixel is rock over background.
+  for (int x = 0; x < w && a > 0; ++x) {
+    int r = 0;
+    while (r < h - a && plane(r + a) > 0 && x - d < plane(r + a)) ++r;
+    if (r == 0 || r >= h) continue;
+    if (observe.Picture().Pixel(x, r) == kBackground &&
+        observe.Picture().Pixel(x, r - 1) != kBackground) {
+      for (int y = 0; y < r; ++y) observe.Picture().SetPixel(x, y, observe.brush_colour);
+    }
+  }
+  const Bitmap& picture = observe.Picture();
+  auto background = [&](int x, int y) { return picture.Pixel(x, y) == kBackground; };
+  for (int y = h;; --y) {
+    const int x = foot + FloorDivSqrt3(h - y);
+    if (x >= w || (background(x, y) && background(x + 1, y))) {
+      observe.Polyline({foot, h + 1}, {x, y});
+      break;
+    }
+  }
+}
+
+void LiteralBasculement(Canvas& observe, int amplitude) {
+  const Bitmap before = observe.Picture();
+  const int w = before.Width();
+  const int h = before.Height();
+  for (int x = 0; x < w; ++x) {
+    // The nearest whole number to (x - w / 2) * amplitude / 200, halves upward: the floor of
+    // n / 400 for n = 2 * (x - w / 2) * amplitude + 200, taken by counting.
+    const int n = 2 * (x - w / 2) * amplitude + 200;
+    int shift = 0;
+    while (400 * shift > n) --shift;
+    while (400 * (shift + 1) <= n) ++shift;
+    for (int y = 0; y < h; ++y) {
+      const int from = y - shift;
+      observe.Picture().SetPixel(
+          x, y, from >= 0 && from < h ? before.Pixel(x, from) : observe.brush_colour);
+    }
+  }
+}
+
 void LiteralSedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim2,
                           const Bitmap& sedim3) {
   const int w = observe.Picture().Width();
@@ -179,6 +242,19 @@ void LiteralRejouer(Section& section) {
             static_cast<std::int16_t>(label == granite ? 0 : section.ImGranit.Width() / 2);
         LiteralPousseGranite(observe, sommet, section.ImGranit, section.ImGranit0,
                              section.DecalageGranite);
+      }
+    } else if (label.starts_with(kFailleInverse) || label.starts_with(kBasculement)) {
+      for (const auto& [suffix, amplitude] : {std::pair<std::string, int>{"", 30},
+                                              {kSuffixFaible, 15},
+                                              {kSuffixForte, 45},
+                                              {kSuffixFort, 45}}) {
+        if (label == kFailleInverse + suffix && suffix != kSuffixFort &&
+            FailleInversePossible(observe.Picture(), amplitude)) {
+          LiteralFailleInverse(observe, amplitude);
+        } else if (label == kBasculement + suffix && suffix != kSuffixForte &&
+                   BasculementPossible(observe.Picture(), amplitude)) {
+          LiteralBasculement(observe, amplitude);
+        }
       }
     } else {
       for (const auto& [suffix, amplitude] : {std::pair<std::string, std::int16_t>{"", 30},

@@ -31,6 +31,13 @@ Bitmap BlocksMoved(const Bitmap& p, int a, int d);
 // The whole distension: the blocks moved, then each fault line searched pixel by pixel and drawn.
 void LiteralCassure(Canvas& observe, int throw_rows);
 
+// The reverse fault pixel by pixel: every pixel of the raised block taken from where the block
+// was, then the fault searched and drawn.
+void LiteralFailleInverse(Canvas& observe, int throw_rows);
+
+// The tilt pixel by pixel, each pixel taken from its column's shifted row.
+void LiteralBasculement(Canvas& observe, int amplitude);
+
 // The sedimentation column by column through the canvas primitives, as the operation reads.
 void LiteralSedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim2,
                           const Bitmap& sedim3);

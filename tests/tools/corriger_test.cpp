@@ -336,7 +336,7 @@ TEST_F(CorrigerTest, WritesNothingWhenItCannotStart) {
       {{"corriger", "--graine", "7", "--rapport", Path("r.html"), "--dossier", d},
        2,
        "il faut au moins une copie"},
-      {{"corriger", "--graine", "7", "--niveau", "expert", copy, "--rapport", Path("r.html"),
+      {{"corriger", "--graine", "7", "--niveau", "Expert", copy, "--rapport", Path("r.html"),
         "--dossier", d},
        2,
        "niveau inconnu"},

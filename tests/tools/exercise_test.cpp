@@ -15,8 +15,10 @@
 #include "platform/line_list.h"
 #include "section/granite.h"
 #include "section/labels.h"
+#include "section/reverse_fault.h"
 #include "section/section.h"
 #include "section/sedimentation.h"
+#include "section/tilt.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 #include "tests/tools/lot_runner.h"
@@ -36,16 +38,15 @@ const std::string kSedim = kSedimentation;
 // The events each level draws from, as its help tells the teacher.
 const std::set<std::string> kEasyLabels = {kSedim, kErosion, kCompression, kDistension};
 const std::set<std::string> kMediumLabels = {kSedim, kErosion, kCompression, kDistension, kGranite};
-const std::set<std::string> kHardLabels = {kSedim,
-                                           kErosion,
-                                           kCompression,
-                                           std::string(kCompression) + kSuffixFaible,
-                                           std::string(kCompression) + kSuffixForte,
-                                           kDistension,
-                                           std::string(kDistension) + kSuffixFaible,
-                                           std::string(kDistension) + kSuffixForte,
-                                           kGranite,
-                                           std::string(kGranite) + kSuffixCentre};
+const std::set<std::string> kHardLabels = {
+    kSedim,      kErosion,          kCompression,     kCompressionFaible, kCompressionForte,
+    kDistension, kDistensionFaible, kDistensionForte, kGranite,           kGraniteCentre};
+const std::set<std::string> kExpertLabels = [] {
+  std::set<std::string> labels = kHardLabels;
+  labels.insert({kFailleInverse, kFailleInverseFaible, kFailleInverseForte, kBasculement,
+                 kBasculementFaible, kBasculementFort});
+  return labels;
+}();
 
 struct LevelCase {
   const char* name;
@@ -56,6 +57,7 @@ const LevelCase kLevels[] = {
     {"facile", &kEasyLabels, 4},
     {"moyen", &kMediumLabels, 6},
     {"difficile", &kHardLabels, 9},
+    {"expert", &kExpertLabels, 9},
 };
 
 // A folder with the five textures, where the exercises are written.
@@ -128,6 +130,17 @@ TEST_F(ExerciseTest, EveryLineIsAnEventOfItsLevelThatPassesItsTestAndChangesTheS
         if (line == kSedim) possible = SedimPossible(CoteMaxMin(before), section.ImSedim2.Height());
         if (line == kErosion) possible = NivelPossible(CoteMaxMin(before), before.Height());
         if (line.starts_with(kGranite)) possible = GranitPossible(before, sommet);
+        for (const auto& [label, amplitude] :
+             {std::pair<std::string, int>{kFailleInverseFaible, 15},
+              {kFailleInverse, 30},
+              {kFailleInverseForte, 45}}) {
+          if (line == label) possible = FailleInversePossible(before, amplitude);
+        }
+        for (const auto& [label, amplitude] : {std::pair<std::string, int>{kBasculementFaible, 15},
+                                               {kBasculement, 30},
+                                               {kBasculementFort, 45}}) {
+          if (line == label) possible = BasculementPossible(before, amplitude);
+        }
         EXPECT_TRUE(possible);
         const Bitmap after = Replayed(lines, i + 1);
         EXPECT_NE(after, before);

@@ -23,7 +23,7 @@ import engines
 
 # The WebDriver codes of the keys the tests press.
 ENTER, ESCAPE, TAB, SPACE = '\ue007', '\ue00c', '\ue004', ' '
-ALT, SHIFT = '\ue00a', '\ue008'
+ALT, SHIFT, CONTROL = '\ue00a', '\ue008', '\ue009'
 LEFT, UP, RIGHT, DOWN = '\ue012', '\ue013', '\ue014', '\ue015'
 F1 = '\ue031'
 

@@ -8,6 +8,7 @@ the batch tool writes.
 
 Arguments: the engine (chromium, firefox or webkit), the page, the batch tool, the folder of the
 data files the page holds."""
+import base64
 import json
 import random
 import re
@@ -16,14 +17,16 @@ import sys
 import zlib
 
 import harness
-from harness import (DOWN, ENTER, ESCAPE, F1, LEFT, RIGHT, SPACE, TAB, UP, decode_bmp24, lot,
-                     wait_until, write_list)
+from harness import (CONTROL, DOWN, ENTER, ESCAPE, F1, LEFT, RIGHT, SPACE, TAB, UP, decode_bmp24,
+                     lot, wait_until, write_list)
 
 # Random histories of each engine's run, each checked against the batch tool.
 HISTORIES = 40
 
 SOUNDS = {'Sedim': 'Sedime.Wav', 'Plissa': 'Plisse.Wav', 'Casse': 'Casse.Wav',
           'Nivele': 'Erode.Wav', 'Granite': 'Granite.Wav'}
+# The events of the menu Événements that have no button, by their items.
+MENU_EVENTS = ['FailleInverse1', 'Basculement1']
 
 
 def pdf_pages(pdf):
@@ -38,6 +41,15 @@ def pdf_pages(pdf):
 
 
 class PageTest(harness.PageCase):
+
+    def assert_same_document(self, shown, expected, what):
+        """The same bytes; a short message otherwise, as a diff of pages of pictures takes
+        minutes."""
+        if shown != expected:
+            at = next((i for i, (a, b) in enumerate(zip(shown, expected)) if a != b),
+                      min(len(shown), len(expected)))
+            self.fail(f'{what}: differs from byte {at}: {shown[at - 40:at + 80]!r} '
+                      f'instead of {expected[at - 40:at + 80]!r}')
 
     def close_box(self, expected_caption, expected_text):
         self.assertTrue(self.visible('MessageBox'))
@@ -57,7 +69,7 @@ class PageTest(harness.PageCase):
     def exercise(self, level='difficile'):
         """An exercise drawn in the page, its number and the batch tool's list and model of it."""
         self.menu('Exercice1', 'Nouvelexercice1')
-        self.click('#NiveauGroup input', ['facile', 'moyen', 'difficile'].index(level))
+        self.click('#NiveauGroup input', ['facile', 'moyen', 'difficile', 'expert'].index(level))
         self.click('NiveauOK')
         text = self.text('MessageText')
         self.click('MessageOK')
@@ -300,6 +312,28 @@ class PageTest(harness.PageCase):
         self.assertEqual(open_menus(), [])
         self.assertEqual(self.active(), 'ListBox1')
 
+    def test_the_events_menu_runs_every_event_and_the_buttons_stay(self):
+        items = [('Sedimentation1', 'Sédimentation'), ('Compression1', 'Compression'),
+                 ('Distension1', 'Distension'), ('Erosion1', 'Erosion'),
+                 ('Plutongranitique1', 'Granite'), ('FailleInverse1', 'Faille inverse'),
+                 ('Basculement1', 'Basculement')]
+        self.click('Evenements1')
+        self.assertEqual(self.js("return [...document.querySelectorAll('#Evenements1 .menu-item')]"
+                                 ".map((item) => item.id)"), [name for name, _ in items])
+        self.keys(ESCAPE)
+        for name, label in items:
+            with self.subTest(item=name):
+                self.menu('Evenements1', name)
+                self.assertEqual(self.history()[-1], label)
+                self.assert_picture_of_history()
+        # The buttons are where they were, with their captions.
+        for button in SOUNDS:
+            self.assertTrue(self.visible(button))
+        # Alt+V opens the menu.
+        self.keys(alt='v')
+        self.assertTrue(self.visible('#Evenements1 .menu-items'))
+        self.keys(ESCAPE)
+
     # --- The boxes and their keyboard ---
 
     def test_dialogue_mode_asks_and_keeps_each_choice(self):
@@ -316,10 +350,18 @@ class PageTest(harness.PageCase):
             ('Casse', 'OptGroup', 0, 2, 'OKBtn', 'Distension forte'),
             ('Plissa', 'OptGroup', 2, 1, 'OKBtn', 'Compression'),
             ('Casse', 'OptGroup', 1, 1, 'close', 'Distension'),
+            # The menu's items ask as the buttons do, with the same choice.
+            ('FailleInverse1', 'OptGroup', 1, 2, 'OKBtn', 'Faille inverse forte'),
+            ('Basculement1', 'OptGroup', 2, 2, 'OKBtn', 'Basculement fort'),
+            ('Basculement1', 'OptGroup', 2, 0, 'close', 'Basculement faible'),
+            ('Compression1', 'OptGroup', 0, 1, 'OKBtn', 'Compression'),
         ]
         for button, group, preselected, chosen, closing, label in cases:
             with self.subTest(button=button, label=label):
-                self.click(button)
+                if button.endswith('1'):
+                    self.menu('Evenements1', button)
+                else:
+                    self.click(button)
                 if group is None:
                     self.assertFalse(self.visible('Geologie1'))
                 else:
@@ -567,9 +609,170 @@ class PageTest(harness.PageCase):
                          self.text('MessageText').split('n° ')[1].split(',')[0])
         self.click('MessageOK')
 
+    # --- The teacher's tools ---
+
+    def document_shown(self, title, heading):
+        """The window of a worksheet or report, once its frame shows the document, `heading` in it,
+        pictures and all, in spite of the page's policy that refuses every request."""
+        wait_until(lambda: self.visible('Document'), 60, 'the document made')
+        self.assertEqual(self.text('DocumentTitre'), title)
+        wait_until(lambda: self.js('''
+            const frame = document.getElementById('DocumentVue').contentDocument;
+            const pictures = [...(frame?.images ?? [])];
+            return frame?.readyState === 'complete' && pictures.length > 0 &&
+                pictures.every((p) => p.complete && p.naturalWidth > 0) &&
+                frame.body.innerText.includes(arguments[0]);''', heading),
+            20, f'{heading} shown')
+
+    def said(self, target, expected):
+        """The box of a tool, which works after the click has returned, says `expected`."""
+        try:
+            wait_until(lambda: self.visible(target) and self.text(target) == expected, 20, target)
+        except AssertionError:
+            self.assertEqual(self.text(target), expected)
+
+    def test_worksheet_shown_printed_and_downloaded_as_the_batch_tool_writes_it(self):
+        sheet = self.work / 'fiche.html'
+        lot('fiche', '--graine', 42, '--niveau', 'difficile', '--dossier', self.data, sheet)
+        self.menu('Professeur1', 'FicheExercice1')
+        self.assertEqual(self.open_box(), 'Fiche')
+        self.assertEqual(self.active(), 'FicheNumero')
+        # What the number may not be, said in the box, which stays open.
+        for typed, message in [
+                ('', "Le numéro de l'exercice manque\u00a0: un nombre entier de 0 à 4294967295."),
+                ('4x2', "Le numéro de l'exercice, «\u00a04x2\u00a0», n'est pas un nombre entier de "
+                        "0 à 4294967295.")]:
+            with self.subTest(typed=typed):
+                self.on('FicheNumero', 0, f'node.value = {json.dumps(typed)}')
+                self.click('FicheOK')
+                self.said('FicheMessage', message)
+                self.assertEqual(self.open_box(), 'Fiche')
+        self.click('#FicheNiveau input', 2)
+        self.type_into('FicheNumero', '42')
+        self.keys(ENTER)
+        self.document_shown("Fiche d'exercice", 'Exercice de géologie n° 42, niveau difficile')
+        self.assert_same_document(self.attribute('DocumentVue', 'srcdoc').encode('utf-8'),
+                                  sheet.read_bytes(), 'the worksheet shown')
+        self.assertFalse(self.visible('DocumentNotes'))
+        # Printed alone, not the page around it.
+        self.js("document.getElementById('DocumentVue').contentWindow.print = () => { window.sheetPrinted = true; }")
+        self.click('DocumentImprimer')
+        self.assertTrue(self.js('return window.sheetPrinted === true'))
+        # Ctrl+P too, which would print the page behind it.
+        self.js('window.sheetPrinted = false')
+        self.act([self.key_source([{'type': 'keyDown', 'value': CONTROL}, *self.press('p'),
+                                   {'type': 'keyUp', 'value': CONTROL}])])
+        self.assertTrue(self.js('return window.sheetPrinted === true'))
+        self.click('DocumentTelecharger')
+        self.assert_same_document(self.downloaded('fiche-difficile-42.html'), sheet.read_bytes(),
+                                  'the worksheet downloaded')
+        self.click('DocumentFermer')
+        self.assertIsNone(self.open_box())
+        # The window goes on as before.
+        self.click('Sedim')
+        self.assertEqual(self.history(), ['Sédimentation', 'Sédimentation'])
+
+    def drop_files(self, files):
+        """`files` ({name: bytes}) dropped on the page, as from a file manager."""
+        self.js('''
+            const transfer = new DataTransfer();
+            for (const [name, data] of arguments[0]) {
+              const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+              transfer.items.add(new File([bytes], name));
+            }
+            for (const type of ['dragenter', 'dragover', 'drop']) {
+              document.getElementById('ModalLayer').dispatchEvent(
+                  new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }));
+            }''', [[name, base64.b64encode(data).decode('ascii')] for name, data in files.items()])
+
+    def test_class_corrected_in_the_page_as_the_batch_tool_corrects_it(self):
+        key, model = self.work / 'corrige.lst', self.work / 'corrige.bmp'
+        lot('exercice', '--graine', 5, '--niveau', 'moyen', '--dossier', self.data, key, model)
+        lines = key.read_bytes().decode('cp1252').splitlines()
+        copies = self.work / 'copies'
+        copies.mkdir()
+        # In the order a folder lists them, which the report keeps: numbers as numbers, accents.
+        contents = {
+            'copie2.lst': lines,
+            'copie10.txt': [lines[0], *lines[2:], lines[1], 'Sédimentaton'],
+            'Élodie.lst': lines[:1],
+            'zoé.lst': [*lines[:3], 'Compression forte'],
+        }
+        for name, listed in contents.items():
+            write_list(copies / name, listed)
+        # Notepad's « Unicode », as a pupil may hand it in.
+        (copies / 'zoé.lst').write_bytes(
+            b'\xff\xfe' + (copies / 'zoé.lst').read_bytes().decode('cp1252').encode('utf-16-le'))
+        ordered = [copies / name for name in ['copie2.lst', 'copie10.txt', 'Élodie.lst', 'zoé.lst']]
+
+        def batch(*key_words):
+            report, marks = self.work / 'rapport.html', self.work / 'notes.csv'
+            lot('corriger', *key_words, *ordered, '--rapport', report, '--csv', marks,
+                '--dossier', self.data)
+            return report.read_bytes(), marks.read_bytes()
+
+        def corrected(title, expected):
+            self.document_shown('Rapport de la classe', title)
+            self.assertTrue(self.visible('DocumentNotes'))
+            # One after the other, as MiniBrowser may drop a download begun during another.
+            self.click('DocumentTelecharger')
+            self.assert_same_document(self.downloaded('rapport.html'), expected[0], 'the report downloaded')
+            self.click('DocumentNotes')
+            self.assertEqual(self.downloaded('notes.csv'), expected[1])
+            self.assert_same_document(self.attribute('DocumentVue', 'srcdoc').encode('utf-8'),
+                                      expected[0], 'the report shown')
+            self.click('DocumentFermer')
+            self.assertIsNone(self.open_box())
+            for entry in self.downloads.iterdir():
+                entry.unlink()
+
+        # The key's list and the copies chosen in the browser's pickers, several at once.
+        self.menu('Professeur1', 'CorrigerClasse1')
+        self.assertEqual(self.open_box(), 'Correction')
+        self.click('CorrectionOK')
+        self.said('CorrectionMessage',
+                         "Choisissez le corrigé\u00a0: sa liste d'événements, ou le niveau et le "
+                         "numéro de l'exercice.")
+        self.engine.set_files('#CorrigeFichier', [key])
+        self.assertEqual(self.text('CorrigeNom'), 'corrige.lst')
+        self.click('CorrectionOK')
+        self.said('CorrectionMessage',
+                         'Choisissez les listes des élèves\u00a0: plusieurs fichiers à la fois, ou '
+                         'déposez-les sur cette fenêtre.')
+        self.engine.set_files('#CopiesFichiers', [ordered[3], ordered[1], ordered[0], ordered[2]])
+        self.assertEqual(self.text('CopiesNoms'),
+                         'Copies choisies (4)\u00a0: copie2.lst, copie10.txt, Élodie.lst, zoé.lst')
+        self.assertFalse(self.visible('CorrectionMessage'))
+        self.click('CorrectionOK')
+        corrected('Correction d\'après «\u00a0corrige.lst\u00a0»', batch(key))
+
+        # The exercise by its level and number, the copies dropped on the page.
+        self.menu('Professeur1', 'CorrigerClasse1')
+        self.on('CorrigeNiveau', 0, "(node.value = '2', node.dispatchEvent(new Event('change')))")
+        self.assertTrue(self.checked('CorrigeExercice'))
+        self.type_into('CorrigeNumero', '5')
+        self.drop_files({path.name: path.read_bytes() for path in reversed(ordered)})
+        self.assertTrue(self.text('CopiesNoms').startswith('Copies choisies (4)'))
+        self.click('CorrectionOK')
+        corrected('Exercice n° 5, niveau difficile', batch('--graine', 5, '--niveau', 'difficile'))
+
+        # A key that is not a list is said, in the box; Escape closes it and nothing is made.
+        letter = self.work / 'lettre.txt'
+        letter.write_bytes('Bonjour,\r\nSédimentation\r\n'.encode('cp1252'))
+        self.menu('Professeur1', 'CorrigerClasse1')
+        self.engine.set_files('#CorrigeFichier', [letter])
+        self.engine.set_files('#CopiesFichiers', [ordered[0]])
+        self.click('CorrectionOK')
+        self.said('CorrectionMessage',
+                         "Le corrigé «\u00a0lettre.txt\u00a0» n'est pas une liste d'événements\u00a0: "
+                         "sa première ligne n'est pas «\u00a0Sédimentation\u00a0».")
+        self.keys(ESCAPE)
+        self.assertIsNone(self.open_box())
+        self.assertEqual(list(self.downloads.iterdir()), [])
+
     def test_a_link_that_names_no_exercise_says_so_and_the_page_opens_as_usual(self):
         for fragment, reason in [
-                ('exercice=expert-3', 'le niveau «\u00a0expert\u00a0» n\'existe pas'),
+                ('exercice=Expert-3', 'le niveau «\u00a0Expert\u00a0» n\'existe pas'),
                 ('exercice=moyen-4294967296', 'le numéro «\u00a04294967296\u00a0» n\'est pas'),
                 ('niveau=difficile&graine=42', 'il ne commence pas par «\u00a0exercice=\u00a0»')]:
             with self.subTest(fragment=fragment):
@@ -896,6 +1099,13 @@ class PageTest(harness.PageCase):
             self.assertEqual(self.open_box(), 'Question')
             self.click('QuestionNon')
 
+        def asked_then(size):
+            def check():
+                self.assertEqual(self.open_box(), 'Geologie1')
+                self.click('OKBtn')
+                self.assertEqual(len(self.history()), size)
+            return check
+
         # What each command shows it ran, in the table's order; Quitter last.
         ran = {
             'Sedim': history_is(2), 'Plissa': history_is(3), 'Casse': history_is(4),
@@ -916,11 +1126,14 @@ class PageTest(harness.PageCase):
             'Voirlasolution1': question,
             'Aide1': lambda: (self.assertTrue(self.visible('Aide')), self.click('AideClose')),
             'Apropos1': opens('AboutBox', 'OKButton'),
+            # In Dialogue mode since Dialogue1, on the section of the exercise.
+            'FailleInverse1': asked_then(2), 'Basculement1': asked_then(3),
         }
         commands = self.js('return Terravel.commands()')
         self.assertEqual(sorted(c['name'] for c in commands), sorted(ran),
                          'a command of the table without its check here')
-        menus = {i + 1: m for i, m in enumerate(['Fichier1', 'Options1', 'Exercice1', 'N1'])}
+        menus = {i + 1: m for i, m in
+                 enumerate(['Fichier1', 'Evenements1', 'Options1', 'Exercice1', 'N1'])}
         for command in sorted(commands, key=lambda c: c['name'] == 'Quitter1'):
             with self.subTest(command=command['name']):
                 if command['place'] == 0:
@@ -1146,10 +1359,10 @@ class PageTest(harness.PageCase):
     # --- Random histories against the batch tool ---
 
     def test_random_histories_draw_the_batch_tools_pictures(self):
-        # Clicks of the five events, in either mode with any option, with undo and reset
+        # Clicks of every event, buttons and menu, in either mode with any option, with undo and reset
         # among them; after each history the canvas is what `rendre` draws of the page's own.
         chooser = random.Random(f'histories-{self.engine.name}')
-        events = list(SOUNDS)
+        events = list(SOUNDS) + MENU_EVENTS
         for history in range(HISTORIES):
             with self.subTest(history=history):
                 self.click('Efface')
@@ -1157,7 +1370,10 @@ class PageTest(harness.PageCase):
                     button = chooser.choice(events + ['Annuler'])
                     if button == 'Annuler' and not self.enabled('Annuler'):
                         continue
-                    self.click(button)
+                    if button in MENU_EVENTS:
+                        self.menu('Evenements1', button)
+                    else:
+                        self.click(button)
                     if self.visible('Geologie1'):
                         group = 'GranGroup' if button == 'Granite' else 'OptGroup'
                         self.click(f'#{group} input', chooser.randrange(self.count(f'#{group} input')))

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/canvas.h"
+#include "section/distension.h"
+#include "section/outside.h"
+#include "section/section.h"
+
+// The reverse fault: one plane dipping 60 degrees, climbing to the right from its foot on the
+// bottom row; the block above it, on its left, slides up the plane by the throw.
+namespace terravel {
+
+// floor(n / sqrt 3) for n >= 0, in integers only: how far sideways a 60 degree fault plane lies
+// n rows above its foot. The same numbers as FaultOffset(Tan30(), n) of the normal faults.
+int DipOffset(int n);
+
+// The first column of the lower block on row y of a picture `w` x `h`: the plane's foot, on
+// the bottom row, lies at (w - DipOffset(h - 1)) div 2, so that the plane is centred.
+int ReverseFaultColumn(int w, int h, int y);
+
+// Whether the raised block keeps its rock below row kHighestSurface - 1.
+bool FailleInversePossible(const Bitmap& picture, int throw_rows);
+
+// Raises the block above the plane by `throw_rows` along it, then draws the fault, which it
+// returns.
+FaultLine FailleInverse(Canvas& observe, int throw_rows);
+
+// The "Faille inverse" command.
+void FailleInverseClick(Section& section, Outside& outside);
+
+}  // namespace terravel

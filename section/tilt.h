@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/canvas.h"
+#include "section/outside.h"
+#include "section/section.h"
+
+// The tilt: the section turned by a small angle about its lower centre, right side down. For
+// angles this small each column moves up or down as a whole (a shear), so that vertical lines
+// stay vertical and a layer's one-pixel line stays unbroken: neighbouring columns move by at
+// most one row more or less than each other.
+namespace terravel {
+
+// How many rows column x of a picture `w` columns wide moves down (up when negative) for the
+// amplitude `amplitude` (15, 30 or 45 rows over 200 columns): (x - w div 2) * amplitude / 200,
+// rounded to the nearest, halves upward.
+int TiltShift(int x, int w, int amplitude);
+
+// Whether the columns that rise keep their rock below row kHighestSurface - 1.
+bool BasculementPossible(const Bitmap& picture, int amplitude);
+
+// Tilts the picture: each column moves by its shift; what leaves the picture is lost and the
+// rows it leaves become background.
+void Basculement(Canvas& observe, int amplitude);
+
+// How many columns the tilt moves at once on this processor: 16 where it has AVX-512, 8 where
+// it has AVX2, 4 on any other x86-64 and in WebAssembly.
+int TiltLanes();
+// The tilt moving `lanes` columns at once, 4, 8 or 16 up to TiltLanes(); the result does not
+// depend on it.
+void Basculement(Canvas& observe, int amplitude, int lanes);
+
+// The "Basculement" command.
+void BasculementClick(Section& section, Outside& outside);
+
+}  // namespace terravel
