@@ -257,7 +257,7 @@ EMSCRIPTEN_KEEPALIVE const char* TerravelMenuItemText(int menu, int item, int pa
   const std::vector<terravel::MenuItem> items = terravel::ItemsOfMenu(menu);
   if (item < 0 || static_cast<std::size_t>(item) >= items.size()) return "";
   const terravel::MenuItem& chosen = items[static_cast<std::size_t>(item)];
-  return part == 0 ? chosen.name : chosen.caption;
+  return part == 0 ? chosen.name : terravel::Tr(chosen.caption);
 }
 
 EMSCRIPTEN_KEEPALIVE int TerravelTextCount() {

@@ -529,20 +529,22 @@ const Terravel = (() => {
   function languageChanged() {
     translatePage();
     for (const command of commands) command.caption = text('TerravelCommandText', command.id, 1);
-    menus.forEach((entry, i) => {
-      entry.caption = text('TerravelMenuText', i, 1);
+    fillTexts();
+    // The module's menus by their place in its table, the page's own by the keys of its texts.
+    for (const entry of menus) {
+      const own = entry.index === undefined;
+      entry.caption = own ? pageTexts.get(entry.key) : text('TerravelMenuText', entry.index, 1);
       // The title holds its list of items after its caption.
       entry.title.replaceChildren(...captionNodes(entry.caption), entry.list);
       if (entry.accessibleName) {
-        entry.accessibleName = text('TerravelMenuText', i, 2);
+        entry.accessibleName = text('TerravelMenuText', entry.index, 2);
         entry.title.setAttribute('aria-label', entry.accessibleName);
       }
-      for (const item of entry.items) {
-        item.caption = commands.find((command) => command.name === item.name).caption;
+      entry.items.forEach((item, i) => {
+        item.caption = own ? pageTexts.get(item.key) : text('TerravelMenuItemText', entry.index, i, 1);
         item.element.querySelector('.text').replaceChildren(...captionNodes(item.caption));
-      }
-    });
-    fillTexts();
+      });
+    }
     try {
       window.localStorage.setItem(kLanguageKey, text('TerravelLanguageCode'));
     } catch (e) { /* refused: the next visit speaks the browser's language */ }
@@ -1028,11 +1030,12 @@ const Terravel = (() => {
   // The page's menu Professeur, before the help's.
   function addTeacherMenu() {
     const item = (name, key, tool) => ({
-      name, caption: pageTexts.get(key), shortcut: '', action: () => run(tool), enabled: null,
+      name, key, caption: pageTexts.get(key), shortcut: '', action: () => run(tool), enabled: null,
       checked: null,
     });
     menus.splice(menus.length - 1, 0, {
-      name: 'Professeur1', caption: pageTexts.get('TeacherMenu'), accessibleName: '',
+      name: 'Professeur1', key: 'TeacherMenu', caption: pageTexts.get('TeacherMenu'),
+      accessibleName: '',
       items: [item('FicheExercice1', 'WorksheetItem', worksheetTool),
               item('CorrigerClasse1', 'CorrectionItem', correctionTool)],
     });
@@ -1281,6 +1284,7 @@ const Terravel = (() => {
       menus.push({
         name: text('TerravelMenuText', i, 0), caption: text('TerravelMenuText', i, 1),
         accessibleName: text('TerravelMenuText', i, 2),
+        index: i,
         items: items.map(({ command, name, caption }) => ({
           name, caption,
           shortcut: command.shortcutShown ? command.shortcut : '',

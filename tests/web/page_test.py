@@ -1153,7 +1153,8 @@ class PageTest(harness.PageCase):
             with self.subTest(lang=lang):
                 self.menu('Options1', 'Langue1')
                 for target, caption in texts.items():
-                    self.assertEqual(self.text(target), caption)
+                    # A menu's title holds its hidden items, which WebKit reads as a line.
+                    self.assertEqual(self.text(target).strip(), caption)
                 self.assertEqual(self.history(), [history, history])
                 self.assertEqual(self.js('return document.documentElement.lang'), lang)
                 # The page's own markup and boxes too, and the same again at the next visit.
