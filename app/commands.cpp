@@ -81,6 +81,7 @@ constexpr std::array kCommands = {
                 "", false, false},
     CommandInfo{kBasculement1, "Basculement1", Translatable("&Basculement"), kEvenements1, "",
                 false, false},
+    CommandInfo{kFilon, "Filon1", Translatable("&Filon"), kEvenements1, "", false, false},
 };
 
 constexpr bool InIdOrder() {

@@ -35,9 +35,10 @@ enum class CommandId : std::uint8_t {
   // Events of the menu Événements only.
   kFailleInverse1,
   kBasculement1,
+  kFilon,
 };
 
-inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(CommandId::kBasculement1) + 1;
+inline constexpr std::size_t kCommandCount = static_cast<std::size_t>(CommandId::kFilon) + 1;
 
 // Where a command sits: a push button of the window, or an item of one of its menus.
 enum class Place : std::uint8_t { kButton, kFichier1, kEvenements1, kOptions1, kExercice1, kN1 };

@@ -11,6 +11,7 @@
 #include "platform/translation.h"
 #include "section/compression.h"
 #include "section/distension.h"
+#include "section/dyke.h"
 #include "section/granite.h"
 #include "section/labels.h"
 #include "section/reverse_fault.h"
@@ -33,6 +34,9 @@ class StateBeforeBoxes final : public WindowOutside {
   bool DialogueMode() override { return front_.DialogueMode(); }
   int DemandeAmplitude() override { return front_.DemandeAmplitude(); }
   int DemandePosition() override { return front_.DemandePosition(); }
+  bool AvecAureole() override { return front_.AvecAureole(); }
+  int DemandePlaceFilon() override { return front_.DemandePlaceFilon(); }
+  bool FilonLarge() override { return front_.FilonLarge(); }
   void ErrorBox(const std::string& text) override {
     front_.ShowStateSoFar();
     front_.ErrorBox(text);
@@ -89,6 +93,8 @@ Handler SectionHandler(CommandId id) {
       return FailleInverseClick;
     case CommandId::kBasculement1:
       return BasculementClick;
+    case CommandId::kFilon:
+      return FilonClick;
     case CommandId::kAnnuler:
       return AnnulerClick;
     case CommandId::kEfface:

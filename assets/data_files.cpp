@@ -37,6 +37,8 @@ std::vector<DataFile> MakeDataFiles() {
   files.push_back({"Couche3.bmp", EncodeBmp(MakeCouche3())});
   files.push_back({"Granit.bmp", EncodeBmp(MakeGranit())});
   files.push_back({"Granit0.bmp", EncodeBmp(MakeGranit0())});
+  files.push_back({"Filon.bmp", EncodeBmp(MakeFilon())});
+  files.push_back({"Corneenne.bmp", EncodeBmp(MakeCorneenne())});
   files.push_back({"Sedime.Wav", MakeSedimeWav()});
   files.push_back({"Plisse.Wav", MakePlisseWav()});
   files.push_back({"Casse.Wav", MakeCasseWav()});

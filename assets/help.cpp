@@ -11,7 +11,7 @@ namespace terravel {
 namespace {
 
 // One piece per section, so that no literal grows too long and each is one text to translate.
-constexpr std::array<const char*, 10> kPieces = {
+constexpr std::array<const char*, 11> kPieces = {
     Translatable(R"(<!DOCTYPE html>
 <html lang="fr">
 <head>
@@ -43,6 +43,7 @@ s'est formée, et l'on peut s'entraîner à reproduire une coupe modèle.</p>
 <li><a href="#exercice">S'entraîner : le menu Exercice et l'historique pas à pas</a></li>
 <li><a href="#evenements">Les événements géologiques</a></li>
 <li><a href="#datation">Dater les événements</a></li>
+<li><a href="#filon">Le filon et l'auréole de métamorphisme</a></li>
 <li><a href="#essais">Quelques essais</a></li>
 </ul>
 )"),
@@ -265,6 +266,33 @@ rabotées sont plus récentes que le basculement et que l'érosion qui les préc
 </ul>
 <p>Exercice : construisez une coupe, exportez son image, puis demandez à un camarade de
 retrouver l'ordre des événements. Vérifiez avec l'historique.</p>
+)"),
+    Translatable(R"(
+<h2><a name="filon"></a>Le filon et l'auréole de métamorphisme</h2>
+
+<p>Deux événements de plus, dans le menu <b>Événements</b> et dans les options du pluton :</p>
+<ul>
+<li><b>Filon</b> (menu Événements) : du magma monte par une fissure presque verticale et y
+refroidit vite : il devient une <b>dolérite</b>, une roche sombre à petits cristaux. Le filon
+traverse, du bas de la coupe jusqu'à la surface des roches, toutes les couches, les failles et
+le granite qu'il rencontre ; il n'entre jamais dans l'eau. Il est à droite de la coupe ; en
+mode Dialogue, on choisit sa place (à gauche, centré ou à droite) et, en cochant
+« Filon large » (Alt+L), sa largeur. Il est sans effet quand aucune roche n'est sur son
+trajet. Dans l'historique : « Filon », « Filon centré », « Filon à gauche »,
+« Filon large », « Filon large centré », « Filon large à gauche ».</li>
+<li><b>Auréole de métamorphisme</b> (option du pluton) : en mode Dialogue, cochez
+« Avec auréole » (Alt+A) sous la position du pluton. La chaleur du granite cuit la roche sur quelques pixels
+autour de lui : elle devient une <b>cornéenne</b>, dure et sombre. Dans l'historique :
+« Granite avec auréole », « Granite centré avec auréole ».</li>
+</ul>
+<p>Pour les dater :</p>
+<ul>
+<li><b>Principe de recoupement</b> : le filon est plus récent que toutes les couches et les
+failles qu'il recoupe. Une couche déposée sur le filon sans être traversée est plus récente que
+lui.</li>
+<li><b>Auréole de métamorphisme</b> : l'auréole est plus récente que la roche qu'elle a cuite :
+la roche existait déjà quand le granite s'est mis en place à son contact.</li>
+</ul>
 )"),
     Translatable(R"(
 <h2><a name="essais"></a>Quelques essais</h2>

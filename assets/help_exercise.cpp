@@ -63,7 +63,9 @@ std::string ExerciseHelpHtml() {
                 {Translatable("Erosion"), EventKind::kErosion},
                 {Translatable("Pluton granitique"), EventKind::kGranite},
                 {Translatable("Faille inverse"), EventKind::kFailleInverse},
-                {Translatable("Basculement"), EventKind::kBasculement}};
+                {Translatable("Basculement"), EventKind::kBasculement},
+                {Translatable("Filon"), EventKind::kFilon},
+                {Translatable("Pluton granitique avec auréole"), EventKind::kGraniteAureole}};
   std::string html = Tr(kMenu);
   for (const auto& event : events) {
     const Principle& principle = PrincipleOf(event.kind);

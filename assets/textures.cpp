@@ -36,6 +36,15 @@ constexpr Colour kGraniteCross = Rgb(152, 52, 62);
 constexpr Colour kGraniteMica = Rgb(70, 48, 48);
 constexpr Colour kGraniteContact = Rgb(120, 40, 48);
 
+// Darker than every bed, so that the dyke stands out across all of them; green-grey, as
+// dolerite is, never near the water's blue.
+constexpr Colour kDoleriteGround = Rgb(54, 62, 56);
+constexpr Colour kDoleriteLath = Rgb(118, 124, 112);
+constexpr Colour kDoleriteDark = Rgb(30, 34, 30);
+// Hornfels: a dark purple-grey, spotted, unlike the beds it was baked from and the granite.
+constexpr Colour kHornfelsGround = Rgb(104, 86, 98);
+constexpr Colour kHornfelsSpot = Rgb(62, 48, 58);
+
 // The dome's height over column x, before it is scaled to the picture: flanks that stand almost
 // upright near the base, a roof a little uneven.
 double DomeShape(int x) {
@@ -126,6 +135,35 @@ Bitmap MakeGranit0() {
   for (int y = 0; y < kGranitHeight; ++y) {
     for (int x = 0; x < kGranitWidth; ++x) {
       if (InsidePluton(x, y)) b.SetPixel(x, y, kWhite);
+    }
+  }
+  return b;
+}
+
+Bitmap MakeFilon() {
+  Bitmap b(kTileSize, kTileSize);
+  for (int y = 0; y < kTileSize; ++y) {
+    for (int x = 0; x < kTileSize; ++x) {
+      // Laths three pixels long on a short diagonal, placed by hash; their neighbours wrap round
+      // the tile, so that tiles laid side by side join without a seam.
+      const std::uint32_t h = Hash(x, y, 500) % 64;
+      const bool lath = Hash((x + kTileSize - 1) % kTileSize, (y + 1) % kTileSize, 500) % 64 == 0 ||
+                        h == 0 ||
+                        Hash((x + 1) % kTileSize, (y + kTileSize - 1) % kTileSize, 500) % 64 == 0;
+      const Colour c = lath ? kDoleriteLath : h < 6 ? kDoleriteDark : kDoleriteGround;
+      b.SetPixel(x, y, Grain(c, x, y, 501));
+    }
+  }
+  return b;
+}
+
+Bitmap MakeCorneenne() {
+  Bitmap b(kTileSize, kTileSize);
+  for (int y = 0; y < kTileSize; ++y) {
+    for (int x = 0; x < kTileSize; ++x) {
+      // Spots of two by two pixels.
+      const bool spot = Hash(x / 2, y / 2, 600) % 9 == 0;
+      b.SetPixel(x, y, Grain(spot ? kHornfelsSpot : kHornfelsGround, x, y, 601));
     }
   }
   return b;

@@ -12,6 +12,8 @@ constexpr int kCouche1Height = 80;
 constexpr int kCouche2Height = 40;
 constexpr int kGranitWidth = 200;
 constexpr int kGranitHeight = 160;
+// The tiles of the dyke and the aureole.
+constexpr int kTileSize = 48;
 
 // Couche1.bmp: the base sequence of strata the section starts from.
 Bitmap MakeCouche1();
@@ -27,5 +29,10 @@ bool InsidePluton(int x, int y);
 Bitmap MakeGranit();
 // Granit0.bmp: the mask, white (all bits set) inside the pluton and black outside.
 Bitmap MakeGranit0();
+
+// Filon.bmp: a dark dolerite, fine grained with pale feldspar laths, tiled along the dyke.
+Bitmap MakeFilon();
+// Corneenne.bmp: the hornfels of the contact aureole, a dark spotted rock, tiled around the pluton.
+Bitmap MakeCorneenne();
 
 }  // namespace terravel

@@ -26,8 +26,10 @@
 #include "platform/error.h"
 #include "platform/line_list.h"
 #include "platform/simd.h"
+#include "section/aureole.h"
 #include "section/compression.h"
 #include "section/distension.h"
+#include "section/dyke.h"
 #include "section/granite.h"
 #include "section/labels.h"
 #include "section/reverse_fault.h"
@@ -264,6 +266,32 @@ void Suite::Register(Scene& scene) {
           PousseGranite(observe, sommet_granite, section.ImGranit, section.ImGranit0, 0);
         });
       });
+
+  // The dyke, wide and centred, with its test, and the pluton with its aureole.
+  if (!FilonPossible(folded, section.ImFilon, FilonPlace::kCentre, kFilonLarge)) {
+    throw Error("La coupe plissée des mesures refuse le filon.");
+  }
+  Add(
+      scene, "filon", "filon large centré, avec son test", Goal::kOperation,
+      [&](benchmark::State& state) {
+        TimeAlone(state, scene, folded, [&] {
+          Bitmap& picture = observe.Picture();
+          if (FilonPossible(picture, section.ImFilon, FilonPlace::kCentre, kFilonLarge)) {
+            Filon(picture, section.ImFilon, FilonPlace::kCentre, kFilonLarge);
+          }
+        });
+      },
+      0, kMoveGoal);
+  Add(
+      scene, "pluton-aureole", "pluton granitique avec auréole", Goal::kOperation,
+      [&, sommet_granite](benchmark::State& state) {
+        TimeAlone(state, scene, folded, [&] {
+          PousseGranite(observe, sommet_granite, section.ImGranit, section.ImGranit0, 0);
+          Aureole(observe.Picture(), sommet_granite, section.ImGranit, section.ImGranit0, 0,
+                  section.ImCorneenne);
+        });
+      },
+      0, kMoveGoal);
 
   Add(scene, "scan", "relevé de la surface", Goal::kOperation, [&](benchmark::State& state) {
     TimeAlone(state, scene, folded,

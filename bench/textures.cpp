@@ -29,6 +29,8 @@ void WriteProgramTextures(const std::filesystem::path& folder, int width) {
   WriteBmpFile(folder / "Couche3.bmp", Widen(MakeCouche3(), width));
   WriteBmpFile(folder / "Granit.bmp", MakeGranit());
   WriteBmpFile(folder / "Granit0.bmp", MakeGranit0());
+  WriteBmpFile(folder / "Filon.bmp", MakeFilon());
+  WriteBmpFile(folder / "Corneenne.bmp", MakeCorneenne());
 }
 
 }  // namespace terravel::bench

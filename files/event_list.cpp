@@ -14,9 +14,11 @@
 #include "platform/error.h"
 #include "platform/line_list.h"
 #include "platform/translation.h"
+#include "section/aureole.h"
 #include "section/command.h"
 #include "section/compression.h"
 #include "section/distension.h"
+#include "section/dyke.h"
 #include "section/granite.h"
 #include "section/labels.h"
 #include "section/reverse_fault.h"
@@ -35,13 +37,23 @@ enum class Event {
   kDistension,
   kFailleInverse,
   kBasculement,
+  kFilon,
 };
 
 struct Word {
   std::string label;
   Event event;
   std::int16_t amplitude;  // AmplitudePlissage, AmplitudeCassure, or the throw or the tilt
+  // The pluton's aureole; the dyke's place and width.
+  bool aureole = false;
+  FilonPlace place = FilonPlace::kDroite;
+  int width = kFilonEtroit;
 };
+
+Word FilonWord(FilonPlace place, bool large) {
+  return {FilonLabel(place, large),          Event::kFilon, 0, false, place,
+          large ? kFilonLarge : kFilonEtroit};
+}
 
 // The labels the event commands record, byte for byte.
 const std::vector<Word>& Vocabulary() {
@@ -63,6 +75,15 @@ const std::vector<Word>& Vocabulary() {
       {kBasculement, Event::kBasculement, 30},
       {std::string(kBasculement) + kSuffixFaible, Event::kBasculement, 15},
       {std::string(kBasculement) + kSuffixFort, Event::kBasculement, 45},
+      // The pluton with its aureole, and the dyke.
+      {std::string(kGranite) + kSuffixAureole, Event::kGranite, 0, true},
+      {std::string(kGranite) + kSuffixCentre + kSuffixAureole, Event::kGraniteCentre, 0, true},
+      FilonWord(FilonPlace::kDroite, false),
+      FilonWord(FilonPlace::kCentre, false),
+      FilonWord(FilonPlace::kGauche, false),
+      FilonWord(FilonPlace::kDroite, true),
+      FilonWord(FilonPlace::kCentre, true),
+      FilonWord(FilonPlace::kGauche, true),
   };
   return kVocabulary;
 }
@@ -91,6 +112,10 @@ void Run(const Word& word, Section& section) {
                                     : static_cast<std::int16_t>(section.ImGranit.Width() / 2);
       PousseGranite(observe, sommet_granite, section.ImGranit, section.ImGranit0,
                     section.DecalageGranite);
+      if (word.aureole) {
+        Aureole(observe.Picture(), sommet_granite, section.ImGranit, section.ImGranit0,
+                section.DecalageGranite, section.ImCorneenne);
+      }
       return;
     }
     case Event::kCompression:
@@ -110,6 +135,10 @@ void Run(const Word& word, Section& section) {
       if (BasculementPossible(observe.Picture(), word.amplitude)) {
         Basculement(observe, word.amplitude);
       }
+      return;
+    case Event::kFilon:
+      if (!FilonPossible(observe.Picture(), section.ImFilon, word.place, word.width)) return;
+      Filon(observe.Picture(), section.ImFilon, word.place, word.width);
       return;
   }
 }
@@ -139,6 +168,14 @@ constexpr const char* kLabelTexts[] = {
     Translatable("Basculement"),
     Translatable("Basculement faible"),
     Translatable("Basculement fort"),
+    Translatable("Granite avec auréole"),
+    Translatable("Granite centré avec auréole"),
+    Translatable("Filon"),
+    Translatable("Filon centré"),
+    Translatable("Filon à gauche"),
+    Translatable("Filon large"),
+    Translatable("Filon large centré"),
+    Translatable("Filon large à gauche"),
 };
 
 // The label's text in `language`, code page 1252.
@@ -199,9 +236,11 @@ std::optional<EventKind> KindOf(std::string_view entry) {
       return EventKind::kErosion;
     case Event::kGranite:
     case Event::kGraniteCentre:
-      return EventKind::kGranite;
+      return word->aureole ? EventKind::kGraniteAureole : EventKind::kGranite;
     case Event::kCompression:
       return EventKind::kCompression;
+    case Event::kFilon:
+      return EventKind::kFilon;
     case Event::kDistension:
       return EventKind::kDistension;
     case Event::kFailleInverse:

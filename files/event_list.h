@@ -42,7 +42,8 @@ std::vector<std::string> FrenchLabels(std::vector<std::string> lines);
 // step: a recognised label runs its operation when its test passes; anything else does nothing.
 void ReplayEntry(Section& section, std::string_view entry);
 
-// The kinds of event that the labels name, options aside.
+// The kinds of event that the labels name, options aside; a pluton with its aureole is a kind of
+// its own, dated by what it bakes.
 enum class EventKind {
   kSedimentation,
   kErosion,
@@ -51,6 +52,8 @@ enum class EventKind {
   kGranite,
   kFailleInverse,
   kBasculement,
+  kFilon,
+  kGraniteAureole,
 };
 // The kind of event that a history entry names; nothing for an entry the replay passes over.
 std::optional<EventKind> KindOf(std::string_view entry);

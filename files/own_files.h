@@ -14,11 +14,12 @@ namespace terravel {
 // The help in English, beside the French GEOLOGIE.HLP.
 constexpr char kEnglishHelpName[] = "GEOLOGIE-EN.HLP";
 
-// The files the program reads from its folder by name: the five textures, the five sounds and
-// the help in each language.
+// The files the program reads from its folder by name: the seven textures first, the five
+// sounds and the help in each language.
 constexpr const char* kDataFileNames[] = {
-    "Couche1.bmp", "Couche2.bmp", "Couche3.bmp", "Granit.bmp",  "Granit0.bmp",  "Sedime.Wav",
-    "Plisse.Wav",  "Casse.Wav",   "Erode.Wav",   "Granite.Wav", "GEOLOGIE.HLP", kEnglishHelpName,
+    "Couche1.bmp", "Couche2.bmp",   "Couche3.bmp",  "Granit.bmp",     "Granit0.bmp",
+    "Filon.bmp",   "Corneenne.bmp", "Sedime.Wav",   "Plisse.Wav",     "Casse.Wav",
+    "Erode.Wav",   "Granite.Wav",   "GEOLOGIE.HLP", kEnglishHelpName,
 };
 
 // The help file of the language of the run.

@@ -98,6 +98,8 @@ std::vector<terravel::Section> ResetSections() {
     WriteTexture(folder / "Couche3.bmp", set.couche3, Rock(set.couche3, 3));
     WriteTexture(folder / "Granit.bmp", set.granit, Rock(set.granit, 4));
     WriteTexture(folder / "Granit0.bmp", set.granit0, Mask(set.granit0));
+    WriteTexture(folder / "Filon.bmp", set.couche2, Rock(set.couche2, 5));
+    WriteTexture(folder / "Corneenne.bmp", set.granit, Rock(set.granit, 6));
     terravel::testing::RecordingOutside outside;
     sections.emplace_back(folder);
     sections.back().Debut(outside);

@@ -121,8 +121,15 @@ bool Equivalent(const Step& key, const Step& pupil) {
   return key.label == pupil.label || (key.before == pupil.before && key.after == pupil.after);
 }
 
+// The kind a label names for the marks: the pluton with or without its aureole is one event, of
+// another option.
+std::optional<EventKind> MarkedKind(std::string_view label) {
+  const std::optional<EventKind> kind = KindOf(label);
+  return kind == EventKind::kGraniteAureole ? EventKind::kGranite : kind;
+}
+
 bool SameKindOtherOption(const Step& key, const Step& pupil) {
-  return key.label != pupil.label && KindOf(key.label) == KindOf(pupil.label);
+  return key.label != pupil.label && MarkedKind(key.label) == MarkedKind(pupil.label);
 }
 
 // The alignment of the key's events with the pupil's, by an edit distance over steps. A pupil's
@@ -285,12 +292,17 @@ std::optional<ChronologyError> ErrorOf(const std::vector<AlignedStep>& alignment
     case Placement::kInterchanged:
       return std::nullopt;
     case Placement::kOption: {
-      const bool pluton = KindOf(a.key->label) == EventKind::kGranite;
-      error.sentence =
-          Filled(pluton ? Tr("Étape %1\u00a0: bon événement, mauvaise position (%2 au lieu de %3).")
-                        : Tr("Étape %1\u00a0: bonne déformation, mauvaise intensité (%2 au lieu de "
-                             "%3)."),
-                 {std::to_string(a.pupil->number), Shown(a.pupil->label), Shown(a.key->label)});
+      // The pluton's position, its aureole and the dyke's place and width are no intensity.
+      const std::optional<EventKind> kind = MarkedKind(a.key->label);
+      const bool position = KindOf(a.key->label) == EventKind::kGranite &&
+                            KindOf(a.pupil->label) == EventKind::kGranite;
+      const bool intensity = kind == EventKind::kCompression || kind == EventKind::kDistension;
+      error.sentence = Filled(
+          position ? Tr("Étape %1\u00a0: bon événement, mauvaise position (%2 au lieu de %3).")
+          : intensity ? Tr("Étape %1\u00a0: bonne déformation, mauvaise intensité (%2 au lieu de "
+                           "%3).")
+                      : Tr("Étape %1\u00a0: bon événement, mauvaise option (%2 au lieu de %3)."),
+          {std::to_string(a.pupil->number), Shown(a.pupil->label), Shown(a.key->label)});
       return error;
     }
     case Placement::kSwapped: {

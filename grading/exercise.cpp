@@ -48,6 +48,15 @@ const Candidate kCandidates[] = {
     {kBasculementFaible, {0, 0, 0, 1}},
     {kBasculement, {0, 0, 0, 1}},
     {kBasculementFort, {0, 0, 0, 1}},
+    // The dyke at its three places, narrow and wide, and the pluton with its aureole.
+    {kFilon, {0, 0, 0, 1}},
+    {std::string(kFilon) + kSuffixCentre, {0, 0, 0, 1}},
+    {std::string(kFilon) + kSuffixAGauche, {0, 0, 0, 1}},
+    {std::string(kFilon) + kSuffixLarge, {0, 0, 0, 1}},
+    {std::string(kFilon) + kSuffixLarge + kSuffixCentre, {0, 0, 0, 1}},
+    {std::string(kFilon) + kSuffixLarge + kSuffixAGauche, {0, 0, 0, 1}},
+    {std::string(kGranite) + kSuffixAureole, {0, 0, 0, 1}},
+    {std::string(kGranite) + kSuffixCentre + kSuffixAureole, {0, 0, 0, 1}},
 };
 
 std::size_t IndexOf(Level level) {

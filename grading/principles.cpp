@@ -38,6 +38,15 @@ constexpr Principle kAngularUnconformity{
         "Le basculement est plus récent que les couches qu'il incline ; si une érosion les "
         "tranche ensuite, les couches déposées après reposent à plat sur elles : c'est une "
         "discordance angulaire.")};
+// The dyke and the aureole.
+constexpr Principle kDykeCrossCutting{
+    Translatable("Principe de recoupement"),
+    Translatable("Le filon est plus récent que toutes les couches et les failles qu'il recoupe.")};
+constexpr Principle kContactAureole{
+    Translatable("Auréole de métamorphisme"),
+    Translatable(
+        "L'auréole est plus récente que la roche qu'elle a cuite au contact du granite : le pluton "
+        "s'est mis en place dans une roche qui existait déjà.")};
 
 }  // namespace
 
@@ -51,6 +60,10 @@ const Principle& PrincipleOf(EventKind kind) {
       return kFaultCrossCutting;
     case EventKind::kErosion:
       return kUnconformity;
+    case EventKind::kFilon:
+      return kDykeCrossCutting;
+    case EventKind::kGraniteAureole:
+      return kContactAureole;
     case EventKind::kGranite:
       return kPlutonCrossCutting;
     case EventKind::kFailleInverse:
@@ -74,9 +87,10 @@ std::vector<std::string> DatingBounds(const std::vector<std::string>& key) {
   for (std::size_t row = 0; row < key.size(); ++row) {
     const std::optional<EventKind> kind = KindOf(key[row]);
     if (row > 0 && !kind) continue;
-    // The base layers are "les couches", the granite "le granite" and the tilt "le basculement",
-    // every other event feminine.
-    const bool masculine = kind == EventKind::kGranite || kind == EventKind::kBasculement;
+    // The base layers are "les couches", the granite "le granite", the tilt "le basculement" and
+    // the dyke "le filon", every other event feminine.
+    const bool masculine = kind == EventKind::kGranite || kind == EventKind::kGraniteAureole ||
+                           kind == EventKind::kBasculement || kind == EventKind::kFilon;
 
     std::string& text = bounds[row];
     if (row == 0) {

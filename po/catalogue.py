@@ -48,10 +48,18 @@ class PageTexts(html.parser.HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.texts, self.skipping = [], 0
+        # A label's caption with its underlined letter, which the page writes "&" before, as the
+        # window's texts do; None outside a label.
+        self.label, self.underlined, self.in_u = None, False, False
 
     def handle_starttag(self, tag, attrs):
         if tag in self.SKIPPED:
             self.skipping += 1
+        if tag == "label":
+            self.label, self.underlined = "", False
+        if tag == "u" and self.label is not None:
+            self.label += "&"
+            self.underlined = True
         for name, value in attrs:
             if name in ("title", "aria-label") and value:
                 self.keep(value)
@@ -59,9 +67,19 @@ class PageTexts(html.parser.HTMLParser):
     def handle_endtag(self, tag):
         if tag in self.SKIPPED:
             self.skipping -= 1
+        if tag == "label" and self.label is not None:
+            if self.underlined:
+                self.keep(self.label)
+            else:
+                self.keep(self.label.strip())
+            self.label = None
 
     def handle_data(self, data):
-        if not self.skipping:
+        if self.skipping:
+            return
+        if self.label is not None:
+            self.label += data
+        else:
             self.keep(data.strip())
 
     def keep(self, text):

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "section/aureole.h"
 #include "section/command.h"
 #include "section/labels.h"
 
@@ -53,8 +54,9 @@ void PousseGranite(Canvas& observe, int SommetGranite, const Bitmap& granit, con
 }
 
 void GraniteClick(Section& section, Outside& outside) {
-  // 1. Default position: on the right.
+  // 1. Default position: on the right, without aureole.
   section.DecalageGranite = 0;
+  bool avec_aureole = false;
   // 2. Ask.
   if (outside.DialogueMode()) {
     switch (outside.DemandePosition()) {
@@ -67,6 +69,8 @@ void GraniteClick(Section& section, Outside& outside) {
       default:
         break;
     }
+    // The aureole, ticked in the same dialog; in Standard mode the pluton has none.
+    avec_aureole = outside.AvecAureole();
   }
   // 3. Feasibility test: a refused pluton ends the command before the cursor or the sound.
   int sommet_granite = 0;
@@ -83,9 +87,15 @@ void GraniteClick(Section& section, Outside& outside) {
   // 8. Apply.
   PousseGranite(section.Observe, sommet_granite, section.ImGranit, section.ImGranit0,
                 section.DecalageGranite);
-  // 9. Record event: the suffix follows from the offset alone.
-  section.history.push_back(section.DecalageGranite != 0 ? std::string(kGranite) + kSuffixCentre
-                                                         : std::string(kGranite));
+  if (avec_aureole) {
+    Aureole(section.Observe.Picture(), sommet_granite, section.ImGranit, section.ImGranit0,
+            section.DecalageGranite, section.ImCorneenne);
+  }
+  // 9. Record event: the suffix follows from the offset alone, then the aureole's.
+  std::string label =
+      section.DecalageGranite != 0 ? std::string(kGranite) + kSuffixCentre : std::string(kGranite);
+  if (avec_aureole) label += kSuffixAureole;
+  section.history.push_back(label);
   // 10. Normal cursor.
   outside.NormalCursor();
 }

@@ -28,5 +28,11 @@ constexpr char kFailleInverseFaible[] = "Faille inverse faible";
 constexpr char kFailleInverseForte[] = "Faille inverse forte";
 constexpr char kBasculementFaible[] = "Basculement faible";
 constexpr char kBasculementFort[] = "Basculement fort";
+// The dyke: "Filon", then " large" for the wide one, then its place, none on the right.
+constexpr char kFilon[] = "Filon";
+constexpr char kSuffixLarge[] = " large";
+constexpr char kSuffixAGauche[] = " \340 gauche";
+// The pluton's option, after its place: "Granite avec auréole", "Granite centré avec auréole".
+constexpr char kSuffixAureole[] = " avec aur\351ole";
 
 }  // namespace terravel

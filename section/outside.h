@@ -51,6 +51,12 @@ class Outside {
   virtual int DemandeAmplitude() = 0;
   // ... or the position choice (0 or 1).
   virtual int DemandePosition() = 0;
+  // Whether « avec auréole » was ticked when the position's dialog last closed.
+  virtual bool AvecAureole() = 0;
+  // The dyke's dialog: its place (0 à gauche, 1 centré, 2 à droite) ...
+  virtual int DemandePlaceFilon() = 0;
+  // ... and whether « Filon large » was ticked when it last closed.
+  virtual bool FilonLarge() = 0;
 
   // Message boxes with a single OK button: caption "Erreur" with the error icon, caption
   // "Information" with the information icon, and the program's name with no icon.

@@ -28,11 +28,10 @@ Section::Section(std::filesystem::path folder) : folder_(std::move(folder)) {}
 void Section::Debut(Outside& outside) {
   // 1. The textures, in this order; the first that fails keeps its old picture and skips the
   //    others. A picture too large for the memory left is one more that cannot be loaded.
-  const std::pair<Bitmap*, const char*> textures[] = {{&ImSedim1, "Couche1.bmp"},
-                                                      {&ImSedim2, "Couche2.bmp"},
-                                                      {&ImSedim3, "Couche3.bmp"},
-                                                      {&ImGranit, "Granit.bmp"},
-                                                      {&ImGranit0, "Granit0.bmp"}};
+  const std::pair<Bitmap*, const char*> textures[] = {
+      {&ImSedim1, "Couche1.bmp"},     {&ImSedim2, "Couche2.bmp"},  {&ImSedim3, "Couche3.bmp"},
+      {&ImGranit, "Granit.bmp"},      {&ImGranit0, "Granit0.bmp"}, {&ImFilon, "Filon.bmp"},
+      {&ImCorneenne, "Corneenne.bmp"}};
   bool failed = false;
   texture_failure_.clear();
   for (const auto& [holder, name] : textures) {
@@ -80,6 +79,8 @@ Section Section::ResetCopy() const {
   reset.ImSedim3 = ImSedim3;
   reset.ImGranit = ImGranit;
   reset.ImGranit0 = ImGranit0;
+  reset.ImFilon = ImFilon;
+  reset.ImCorneenne = ImCorneenne;
   reset.LayBaseLayer();
   reset.history.emplace_back(kSedimentation);
   return reset;

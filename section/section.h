@@ -29,7 +29,7 @@ constexpr const char* kSnapshotReplaced = Translatable(
 // snapshot wrote on a file system that tells letter cases apart.
 constexpr char kSnapshotName[] = "Dernier.Bmp";
 
-// The cross-section: the working picture with its drawing state, the five textures, the
+// The cross-section: the working picture with its drawing state, the seven textures, the
 // imported model, the history, the undo availability and the three program-wide parameters.
 // Data files are looked up by name in `Folder()`, the program's current folder.
 class Section {
@@ -42,6 +42,8 @@ class Section {
   Canvas Observe;
   // The textures, each at the size of its bitmap file.
   Bitmap ImSedim1, ImSedim2, ImSedim3, ImGranit, ImGranit0;
+  // The dyke's dolerite and the aureole's hornfels.
+  Bitmap ImFilon, ImCorneenne;
   // The imported model; empty until one is imported.
   Bitmap Modele;
   // The event labels, oldest first, as code page 1252 bytes.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/Geo1.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -46,6 +47,15 @@ QRadioButton* RadioGroup::Item(int index) const {
   return static_cast<QRadioButton*>(buttons_.button(index));
 }
 
+QCheckBox* RadioGroup::AddCheckBox(const QString& text) {
+  auto* box = new QCheckBox(text, this);
+  // Ticked by its letter or a click, without taking the focus: Tab keeps going between the
+  // choice and OK, and the arrows keep moving the choice, as where there is no box.
+  box->setFocusPolicy(Qt::NoFocus);
+  layout()->addWidget(box);
+  return box;
+}
+
 TGeologie1::TGeologie1(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
   setFixedSize(222, 160);
 
@@ -62,9 +72,17 @@ TGeologie1::TGeologie1(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
   GranGroup->setGeometry(0, 0, 222, 113);
   GranGroup->SetItemIndex(1);
   GranGroup->hide();
+  AureoleBox = GranGroup->AddCheckBox("");
+  FilonGroup = new RadioGroup({"", "", ""}, this);
+  FilonGroup->setGeometry(0, 0, 222, 113);
+  FilonGroup->SetItemIndex(2);
+  FilonGroup->layout()->setSpacing(0);
+  LargeBox = FilonGroup->AddCheckBox("");
+  FilonGroup->hide();
 
   setTabOrder(OKBtn, OptGroup);
   setTabOrder(OptGroup, GranGroup);
+  setTabOrder(GranGroup, FilonGroup);
   Retranslate();
 }
 
@@ -74,30 +92,44 @@ void TGeologie1::Retranslate() {
   OptGroup->SetTexts(
       {Tr("  Amplitude faible"), Tr("  Amplitude moyenne"), Tr("  Amplitude forte")});
   GranGroup->SetTexts({Tr("  Position centrée"), Tr("  Position décalée")});
+  AureoleBox->setText(Tr("  &Avec auréole"));
+  FilonGroup->SetTexts({Tr("  Filon à gauche"), Tr("  Filon centré"), Tr("  Filon à droite")});
+  LargeBox->setText(Tr("  Filon &large"));
 }
 
 int TGeologie1::DemandeAmplitude() {
-  // 1. The amplitude choice shown, the position hidden.
-  OptGroup->show();
-  GranGroup->hide();
-  // 2. The result is not looked at: closing through the system menu counts as much as OK.
-  exec();
-  // 3. The chosen item.
-  return OptGroup->ItemIndex();
+  return AskWith(OptGroup);
 }
 
 int TGeologie1::DemandePosition() {
-  OptGroup->hide();
-  GranGroup->show();
+  return AskWith(GranGroup);
+}
+
+int TGeologie1::DemandePlaceFilon() {
+  return AskWith(FilonGroup);
+}
+
+int TGeologie1::AskWith(RadioGroup* group) {
+  // 1. The group asked shown, the others hidden.
+  for (RadioGroup* each : {OptGroup, GranGroup, FilonGroup}) {
+    each->setVisible(each == group);
+  }
+  // 2. The result is not looked at: closing through the system menu counts as much as OK.
   exec();
-  return GranGroup->ItemIndex();
+  // 3. The chosen item.
+  return group->ItemIndex();
 }
 
 void TGeologie1::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   CentreOnScreen(*this);
   // The focus opens on the choice shown selected, so that Enter applies what is seen.
-  (OptGroup->isVisible() ? OptGroup : GranGroup)->FocusSelection();
+  for (RadioGroup* group : {OptGroup, GranGroup, FilonGroup}) {
+    if (!group->isHidden()) {
+      group->FocusSelection();
+      break;
+    }
+  }
 }
 
 }  // namespace terravel

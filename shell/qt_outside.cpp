@@ -2,6 +2,7 @@
 #include "shell/qt_outside.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
@@ -148,6 +149,18 @@ int QtOutside::DemandeAmplitude() {
 
 int QtOutside::DemandePosition() {
   return options_->DemandePosition();
+}
+
+bool QtOutside::AvecAureole() {
+  return options_->AureoleBox->isChecked();
+}
+
+int QtOutside::DemandePlaceFilon() {
+  return options_->DemandePlaceFilon();
+}
+
+bool QtOutside::FilonLarge() {
+  return options_->LargeBox->isChecked();
 }
 
 void QtOutside::ErrorBox(const std::string& text) {

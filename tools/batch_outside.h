@@ -31,6 +31,9 @@ class BatchOutside final : public Outside {
   bool DialogueMode() override { return false; }
   int DemandeAmplitude() override { return 1; }
   int DemandePosition() override { return 1; }
+  bool AvecAureole() override { return false; }
+  int DemandePlaceFilon() override { return 2; }
+  bool FilonLarge() override { return false; }
   void ErrorBox(const std::string& text) override { Show(text); }
   void InformationBox(const std::string& text) override { Show(text); }
   void PlainBox(const std::string& text) override { Show(text); }

@@ -85,8 +85,8 @@ constexpr const char* kRendreHelp = Translatable(
     R"(Usage : terravel-lot rendre LISTE.lst IMAGE.bmp [--dossier DOSSIER]
 
 Fait ce que font « Charger » puis « Exporter image » dans Terravel : la coupe
-repart de zéro avec les cinq textures (Couche1.bmp, Couche2.bmp, Couche3.bmp,
-Granit.bmp, Granit0.bmp) du DOSSIER, la liste d'événements est chargée et
+repart de zéro avec les sept textures (Couche1.bmp, Couche2.bmp, Couche3.bmp,
+Granit.bmp, Granit0.bmp, Filon.bmp, Corneenne.bmp) du DOSSIER, la liste d'événements est chargée et
 rejouée à partir de sa deuxième ligne, et l'image est écrite au format BMP
 (PNG si son nom finit par .png). Chaque ligne qui n'est pas un événement connu
 est signalée sur la sortie d'erreur, avec son numéro ; le rejeu la passe.
@@ -333,7 +333,7 @@ struct TextureFolders {
 };
 
 // The textures are the first five data files.
-constexpr std::size_t kTextureCount = 5;
+constexpr std::size_t kTextureCount = 7;
 
 TextureFolders FindTextures(const Words& words, const fs::path& installed) {
   if (const std::optional<std::string> folder = words.Option("--dossier")) {

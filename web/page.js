@@ -145,11 +145,10 @@ const Terravel = (() => {
   }
 
   // The options dialog: made once, so that both selections last for the run.
-  function askOptions(position) {
+  // `group`: the id of the one group of choices shown.
+  function askOptions(group) {
     const box = $('Geologie1');
-    const group = position ? 'GranGroup' : 'OptGroup';
-    $('OptGroup').hidden = position;
-    $('GranGroup').hidden = !position;
+    for (const each of box.querySelectorAll('fieldset.radiogroup')) each.hidden = each.id !== group;
     return new Promise((resolve) => {
       // However the dialog is closed, the selection counts.
       const done = () => {
@@ -500,6 +499,17 @@ const Terravel = (() => {
   };
   function translatePage() {
     document.documentElement.lang = text('TerravelLanguageCode');
+    // A box's label with its underlined letter: one caption, "&" before the letter, as the
+    // catalogue holds the window's.
+    for (const label of document.querySelectorAll('label')) {
+      if (label.querySelector(':scope > u') === null && !frenchOf.has(label)) continue;
+      const input = label.querySelector('input');
+      const french = frenchKept(label, 'caption', [...label.childNodes].map((node) =>
+        node.nodeName === 'U' ? '&' + node.textContent : node.nodeName === '#text' ? node.nodeValue : '').join(''));
+      const caption = tr(french);
+      label.replaceChildren(...(input ? [input] : []), ...captionNodes(caption));
+      if (input) input.dataset.letter = accelerator(caption);
+    }
     // Not the scripts, the module's among them: their text is no one's to read, and far longer
     // than the stack that carries a call's arguments.
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, (node) =>

@@ -19,8 +19,11 @@ EM_JS(void, PageSetBusy, (int busy), { Terravel.setBusy(busy !== 0); });
 EM_ASYNC_JS(void, PageShowBusy, (), { await Terravel.showBusy(); });
 EM_JS(void, PageStopSound, (), { Terravel.stopSound(); });
 EM_JS(void, PagePlayWave, (const char* name), { Terravel.playWave(UTF8ToString(name)); });
-EM_ASYNC_JS(int, PageAskOptions, (int position), {
-  return await Terravel.askOptions(position !== 0);
+EM_ASYNC_JS(int, PageAskOptions, (const char* group), {
+  return await Terravel.askOptions(UTF8ToString(group));
+});
+EM_JS(int, PageTicked, (const char* box), {
+  return document.getElementById(UTF8ToString(box)).checked ? 1 : 0;
 });
 EM_ASYNC_JS(void, PageMessageBox, (int kind, const char* text), {
   await Terravel.messageBox(kind, UTF8ToString(text));
@@ -96,11 +99,23 @@ bool WebOutside::DialogueMode() {
 }
 
 int WebOutside::DemandeAmplitude() {
-  return PageAskOptions(0);
+  return PageAskOptions("OptGroup");
 }
 
 int WebOutside::DemandePosition() {
-  return PageAskOptions(1);
+  return PageAskOptions("GranGroup");
+}
+
+bool WebOutside::AvecAureole() {
+  return PageTicked("AureoleBox") != 0;
+}
+
+int WebOutside::DemandePlaceFilon() {
+  return PageAskOptions("FilonGroup");
+}
+
+bool WebOutside::FilonLarge() {
+  return PageTicked("LargeBox") != 0;
 }
 
 void WebOutside::ErrorBox(const std::string& text) {

@@ -26,6 +26,9 @@ class WebOutside final : public WindowOutside {
   bool DialogueMode() override;
   int DemandeAmplitude() override;
   int DemandePosition() override;
+  bool AvecAureole() override;
+  int DemandePlaceFilon() override;
+  bool FilonLarge() override;
   void ErrorBox(const std::string& text) override;
   void InformationBox(const std::string& text) override;
   void PlainBox(const std::string& text) override;

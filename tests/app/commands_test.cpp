@@ -53,7 +53,7 @@ TEST(Commands, TheEventsMenuHoldsTheFiveButtonsEventsThenTheOthersAndNothingElse
   }
   using enum CommandId;
   EXPECT_EQ(ids, (std::vector<CommandId>{kSedim, kPlissa, kCasse, kNivele, kGranite,
-                                         kFailleInverse1, kBasculement1}));
+                                         kFailleInverse1, kBasculement1, kFilon}));
   // The buttons stay in their order, each once.
   std::vector<CommandId> buttons;
   for (const CommandInfo& command : Commands()) {

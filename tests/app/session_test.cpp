@@ -45,6 +45,9 @@ class RecordingWindow : public WindowOutside {
   bool DialogueMode() override { return session_.DialogueMode(); }
   int DemandeAmplitude() override { return commands.DemandeAmplitude(); }
   int DemandePosition() override { return commands.DemandePosition(); }
+  bool AvecAureole() override { return commands.AvecAureole(); }
+  int DemandePlaceFilon() override { return commands.DemandePlaceFilon(); }
+  bool FilonLarge() override { return commands.FilonLarge(); }
   void ErrorBox(const std::string& text) override { commands.ErrorBox(text); }
   void InformationBox(const std::string& text) override { commands.InformationBox(text); }
   void PlainBox(const std::string& text) override { commands.PlainBox(text); }
@@ -449,6 +452,19 @@ TEST(SessionExerciseTest, TheFrontEndGetsTheExerciseDrawnWithItsMessageOverTheSt
               "ExerciseDrawn Exercice n° 42, niveau " + std::string(name) + "|" +
                   NewExerciseMessage(*session.ModelExercise(), dialogue_before));
   }
+}
+
+// The step view dates the dyke by cross-cutting and the pluton with its aureole by what it baked.
+TEST(StepCaption, GivesTheDykeAndTheAureoleTheirPrinciples) {
+  const std::vector<std::string> history = {"S\351dimentation", "Filon large centr\351",
+                                            "Granite avec aur\351ole"};
+  const std::string dyke = StepCaptionHtml(history, 1);
+  EXPECT_NE(dyke.find("Étape 2 sur 3\u00a0: Filon large centré"), std::string::npos) << dyke;
+  EXPECT_NE(dyke.find("Principe de recoupement"), std::string::npos) << dyke;
+  EXPECT_NE(dyke.find("Le filon est plus récent"), std::string::npos) << dyke;
+  const std::string aureole = StepCaptionHtml(history, 2);
+  EXPECT_NE(aureole.find("Auréole de métamorphisme"), std::string::npos) << aureole;
+  EXPECT_NE(aureole.find("cuite"), std::string::npos) << aureole;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/bmp.h"
 #include "platform/canvas.h"
 #include "platform/colour.h"
+#include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "section/granite.h"
 #include "tests/support/fixtures.h"
@@ -34,11 +35,9 @@ struct NamedTexture {
 };
 
 std::vector<NamedTexture> Textures() {
-  return {{"Couche1", MakeCouche1()},
-          {"Couche2", MakeCouche2()},
-          {"Couche3", MakeCouche3()},
-          {"Granit", MakeGranit()},
-          {"Granit0", MakeGranit0()}};
+  return {{"Couche1", MakeCouche1()},    {"Couche2", MakeCouche2()}, {"Couche3", MakeCouche3()},
+          {"Granit", MakeGranit()},      {"Granit0", MakeGranit0()}, {"Filon", MakeFilon()},
+          {"Corneenne", MakeCorneenne()}};
 }
 
 TEST(Textures, HaveTheSizesTheSectionExpects) {
@@ -64,6 +63,32 @@ TEST(Textures, HoldNoPureBluePixel) {
   for (const NamedTexture& t : Textures()) {
     EXPECT_EQ(std::count(t.picture.Pixels().begin(), t.picture.Pixels().end(), kBackground), 0)
         << t.name;
+  }
+}
+
+// The mean of red, green and blue over the rock pixels of `picture` (white ones are outside it).
+double MeanLevel(const Bitmap& picture) {
+  double sum = 0;
+  int count = 0;
+  for (const Colour c : picture.Pixels()) {
+    if (c == kWhite) continue;
+    sum += (Red(c) + Green(c) + Blue(c)) / 3.0;
+    ++count;
+  }
+  return sum / count;
+}
+
+TEST(Textures, DykeIsDarkerThanEveryRockItCutsAndHornfelsUnlikeTheRockItBakes) {
+  const double dyke = MeanLevel(MakeFilon());
+  const Bitmap hornfels = MakeCorneenne();
+  for (const NamedTexture& t : Textures()) {
+    if (t.name == std::string("Filon") || t.name == std::string("Granit0")) continue;
+    SCOPED_TRACE(t.name);
+    EXPECT_LT(dyke + 20, MeanLevel(t.picture));
+    // No pixel of the hornfels is one of the beds' or the granite's.
+    if (t.name == std::string("Corneenne")) continue;
+    const std::set<Colour> rock(t.picture.Pixels().begin(), t.picture.Pixels().end());
+    for (const Colour c : hornfels.Pixels()) ASSERT_EQ(rock.count(c), 0u);
   }
 }
 
@@ -378,6 +403,27 @@ TEST(Help, InEnglishIsTheSamePageInTheFieldsEnglishTerms) {
   }
 }
 
+// The dyke and the aureole: where they are asked, each label the history shows, and how a class
+// dates them.
+TEST(Help, ExplainsTheDykeAndTheAureoleWithTheirLabelsAndTheirDating) {
+  const std::string html = MakeHelpHtml();
+  const std::size_t section = html.find("<a name=\"filon\"></a>");
+  ASSERT_NE(section, std::string::npos);
+  EXPECT_NE(html.find("href=\"#filon\""), std::string::npos);
+  const std::string text = html.substr(section, html.find("<h2>", section + 1) - section);
+  for (const std::string label :
+       {"Filon", "Filon centr\351", "Filon \340 gauche", "Filon large", "Filon large centr\351",
+        "Granite avec aur\351ole", "Granite centr\351 avec aur\351ole"}) {
+    const std::string shown = "\u00ab\u00a0" + Cp1252ToUtf8(label) + "\u00a0\u00bb";
+    EXPECT_NE(text.find(shown), std::string::npos) << shown;
+  }
+  for (const char* needed : {"Événements", "Dialogue", "Filon large", "Avec auréole", "dolérite",
+                             "cornéenne", "recoupement", "plus récent que toutes les couches",
+                             "plus récente que la roche qu'elle a cuite"}) {
+    EXPECT_NE(text.find(needed), std::string::npos) << needed;
+  }
+}
+
 TEST(Help, SaysWhatASchoolTeachesAndNotWhatItCorrects) {
   const std::string html = MakeHelpHtml();
   const char* const said[] = {
@@ -411,9 +457,10 @@ TEST(Help, HasASectionOnTheExerciseMenuAndTheStepViewWithThePrinciplesTheWindowS
         "Double-cliquez", "Entrée", "Étape 3 sur 7 : Compression", "Échap"}) {
     EXPECT_NE(text.find(needed), std::string::npos) << needed;
   }
-  for (const EventKind kind : {EventKind::kSedimentation, EventKind::kErosion,
-                               EventKind::kCompression, EventKind::kDistension, EventKind::kGranite,
-                               EventKind::kFailleInverse, EventKind::kBasculement}) {
+  for (const EventKind kind :
+       {EventKind::kSedimentation, EventKind::kErosion, EventKind::kCompression,
+        EventKind::kDistension, EventKind::kGranite, EventKind::kFailleInverse,
+        EventKind::kBasculement, EventKind::kFilon, EventKind::kGraniteAureole}) {
     EXPECT_NE(text.find(PrincipleOf(kind).statement), std::string::npos)
         << PrincipleOf(kind).statement;
   }
@@ -482,7 +529,8 @@ TEST(DataFiles, AreWrittenUnderTheirNamesAndReadBackWhole) {
   const char* const names[] = {
       "Couche1.bmp",  "Couche2.bmp",     "Couche3.bmp",     "Granit.bmp",       "Granit0.bmp",
       "Sedime.Wav",   "Plisse.Wav",      "Casse.Wav",       "Erode.Wav",        "Granite.Wav",
-      "GEOLOGIE.HLP", "terravel-16.png", "terravel-32.png", "terravel-256.png", "terravel.svg"};
+      "GEOLOGIE.HLP", "terravel-16.png", "terravel-32.png", "terravel-256.png", "terravel.svg",
+      "Filon.bmp",    "Corneenne.bmp"};
   for (const char* name : names) {
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.Path() / name)) << name;
   }
@@ -490,6 +538,8 @@ TEST(DataFiles, AreWrittenUnderTheirNamesAndReadBackWhole) {
   EXPECT_EQ(ReadBmpFile(folder.Path() / "Couche3.bmp"), MakeCouche3());
   EXPECT_EQ(ReadBmpFile(folder.Path() / "Granit.bmp"), MakeGranit());
   EXPECT_EQ(ReadBmpFile(folder.Path() / "Granit0.bmp"), MakeGranit0());
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "Filon.bmp"), MakeFilon());
+  EXPECT_EQ(ReadBmpFile(folder.Path() / "Corneenne.bmp"), MakeCorneenne());
   const std::vector<std::uint8_t> help = ReadFile(folder.Path() / "GEOLOGIE.HLP", 1 << 20);
   EXPECT_EQ(std::string(help.begin(), help.end()), MakeHelpHtml());
   const std::vector<std::uint8_t> english = ReadFile(folder.Path() / kEnglishHelpName, 1 << 20);

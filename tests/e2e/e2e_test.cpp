@@ -288,8 +288,8 @@ TEST_F(OnAnXServer, OptionsDialogByKeyboardAppliesTheChoiceShown) {
   testing::WriteTextures(folder.Path());
   // The same commands on a copy of the textures give the pictures to expect.
   TempFolder copy;
-  for (const char* name :
-       {"Couche1.bmp", "Couche2.bmp", "Couche3.bmp", "Granit.bmp", "Granit0.bmp"}) {
+  for (const char* name : {"Couche1.bmp", "Couche2.bmp", "Couche3.bmp", "Granit.bmp", "Granit0.bmp",
+                           "Filon.bmp", "Corneenne.bmp"}) {
     std::filesystem::copy_file(folder.Path() / name, copy.Path() / name);
   }
   Section expected(copy.Path());

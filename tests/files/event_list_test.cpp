@@ -15,8 +15,10 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/line_list.h"
+#include "section/aureole.h"
 #include "section/compression.h"
 #include "section/distension.h"
+#include "section/dyke.h"
 #include "section/granite.h"
 #include "section/labels.h"
 #include "section/reverse_fault.h"
@@ -281,6 +283,15 @@ TEST_F(EventListTest, NearMissesOfTheLabelsAreKeptAndChangeNothing) {
                        "Granite centre",
                        "Granite centr\xC9",
                        "Granite ",
+                       "filon",
+                       "Filon ",
+                       "Filon centre",
+                       "Filon \xE0 droite",
+                       "Filon centr\xE9 large",
+                       "Filon \xE9troit",
+                       "Granite avec aureole",
+                       "Granite avec aur\xE9ole centr\xE9",
+                       "Granite aur\xE9ole",
                        ""};
   section_.AmplitudePlissage = 7;
   section_.AmplitudeCassure = 8;
@@ -569,8 +580,8 @@ TEST_F(EventListTest, PictureAfterTheFirstEntriesIsWhatTheirListRebuildsAndTouch
   const std::vector<std::uint8_t> snapshot = ReadFile(Path(kSnapshotName), 1 << 20);
   const std::set<fs::path> listing = Listing();
   // Every texture moved away from the folder: the step pictures come from memory.
-  const char* const textures[] = {"Couche1.bmp", "Couche2.bmp", "Couche3.bmp", "Granit.bmp",
-                                  "Granit0.bmp"};
+  const char* const textures[] = {"Couche1.bmp", "Couche2.bmp", "Couche3.bmp",  "Granit.bmp",
+                                  "Granit0.bmp", "Filon.bmp",   "Corneenne.bmp"};
   TempFolder away;
   for (const char* name : textures) fs::rename(Path(name), away.Path() / name);
   std::vector<Bitmap> steps;
@@ -627,11 +638,98 @@ TEST_F(EventListTest, KindOfNamesTheEventOfEveryLabelTheReplayRuns) {
       {"Basculement", EventKind::kBasculement},
       {"Basculement faible", EventKind::kBasculement},
       {"Basculement fort", EventKind::kBasculement},
+      {"Granite avec aur\xE9ole", EventKind::kGraniteAureole},
+      {"Granite centr\xE9 avec aur\xE9ole", EventKind::kGraniteAureole},
+      {"Filon", EventKind::kFilon},
+      {"Filon centr\xE9", EventKind::kFilon},
+      {"Filon \xE0 gauche", EventKind::kFilon},
+      {"Filon large", EventKind::kFilon},
+      {"Filon large centr\xE9", EventKind::kFilon},
+      {"Filon large \xE0 gauche", EventKind::kFilon},
   };
   for (const auto& [label, kind] : known) EXPECT_EQ(KindOf(label), kind) << label;
-  for (const char* unknown : {"", "Granite centre", "compression", "Erosion ", "Sedimentation"}) {
+  for (const char* unknown : {"", "Granite centre", "compression", "Erosion ", "Sedimentation",
+                              "Filon \xE0 droite", "Filon centr\xE9 large", "Filon a gauche",
+                              "Granite avec aureole", "Granite avec aur\xE9ole centr\xE9"}) {
     EXPECT_EQ(KindOf(unknown), std::nullopt) << unknown;
   }
+}
+
+// The dyke's labels and the pluton's with its aureole run their operations on the section as the
+// entries before them left it; a dyke with no rock in its way draws nothing.
+TEST_F(EventListTest, TheDykeAndTheAureoleLabelsReplayTheirOperations) {
+  struct Case {
+    std::string label;
+    std::function<void(Section&)> run;
+  };
+  auto dyke = [](FilonPlace place, int width) {
+    return [place, width](Section& s) {
+      ASSERT_TRUE(FilonPossible(s.Observe.Picture(), s.ImFilon, place, width));
+      Filon(s.Observe.Picture(), s.ImFilon, place, width);
+    };
+  };
+  auto pluton = [](bool centred) {
+    return [centred](Section& s) {
+      int sommet = 0;
+      ASSERT_TRUE(GranitPossible(s.Observe.Picture(), sommet));
+      const int decalage = centred ? s.ImGranit.Width() / 2 : 0;
+      PousseGranite(s.Observe, sommet, s.ImGranit, s.ImGranit0, decalage);
+      Aureole(s.Observe.Picture(), sommet, s.ImGranit, s.ImGranit0, decalage, s.ImCorneenne);
+    };
+  };
+  const Case kCases[] = {
+      {"Filon", dyke(FilonPlace::kDroite, kFilonEtroit)},
+      {"Filon centr\xE9", dyke(FilonPlace::kCentre, kFilonEtroit)},
+      {"Filon \xE0 gauche", dyke(FilonPlace::kGauche, kFilonEtroit)},
+      {"Filon large", dyke(FilonPlace::kDroite, kFilonLarge)},
+      {"Filon large centr\xE9", dyke(FilonPlace::kCentre, kFilonLarge)},
+      {"Filon large \xE0 gauche", dyke(FilonPlace::kGauche, kFilonLarge)},
+      {"Granite avec aur\xE9ole", pluton(false)},
+      {"Granite centr\xE9 avec aur\xE9ole", pluton(true)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    Section expected = section_.ResetCopy();
+    expected.history = {kSedim, "Compression forte"};
+    Rejouer(expected);
+    c.run(expected);
+    Load(WriteList("list.lst", kSedim + "\r\nCompression forte\r\n" + c.label + "\r\n"));
+    EXPECT_EQ(section_.history, (Lines{kSedim, "Compression forte", c.label}));
+    EXPECT_EQ(section_.Observe.Picture(), expected.Observe.Picture());
+    EXPECT_NE(section_.Observe.Picture(), PictureAfter(section_, 2));
+  }
+  // All water in the dyke's way: the entry is passed over.
+  section_.Observe.Picture() = Bitmap(401, 369, kBackground);
+  ReplayEntry(section_, "Filon");
+  EXPECT_EQ(section_.Observe.Picture(), Bitmap(401, 369, kBackground));
+}
+
+// The dyke's command and the pluton's with its aureole record labels whose replay draws their
+// pictures again.
+TEST_F(EventListTest, AListSavedAfterTheDykeAndAureoleCommandsRebuildsTheirPicture) {
+  outside_.dialogue_mode = true;
+  outside_.amplitude_choice = 2;
+  PlissaClick(section_, outside_);
+  outside_.position_choice = 0;
+  outside_.avec_aureole = true;
+  GraniteClick(section_, outside_);
+  for (const int place : {0, 1, 2}) {
+    for (const bool large : {false, true}) {
+      outside_.filon_place_choice = place;
+      outside_.filon_large = large;
+      FilonClick(section_, outside_);
+    }
+  }
+  SedimClick(section_, outside_);
+  ASSERT_EQ(section_.history.size(), 10u);
+  const Lines history = section_.history;
+  const Bitmap picture = section_.Observe.Picture();
+  Answer(Path("serie.lst"));
+  Sauver1Click(section_, outside_);
+  EffaceClick(section_, outside_);
+  Load(Path("serie.lst"));
+  EXPECT_EQ(section_.history, history);
+  EXPECT_EQ(section_.Observe.Picture(), picture);
 }
 
 // A base layer so thin that no pluton fits under it.

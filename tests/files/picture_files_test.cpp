@@ -96,7 +96,7 @@ TEST_F(PictureFiles, CancelledExportWritesNothing) {
   EXPECT_EQ(outside.calls, std::vector<std::string>{kExportDialog});
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
                           std::filesystem::directory_iterator()),
-            5);
+            7);  // the textures alone
 }
 
 TEST_F(PictureFiles, ExportThatCannotWriteThrowsForTheGeneralErrorReport) {

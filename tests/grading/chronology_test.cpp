@@ -31,6 +31,8 @@ const std::string kGraniteCentre = std::string(kGranite) + kSuffixCentre;
 
 // The exercise of easy level, seed 1.
 const Lines kEasyKey = {kSedim, kSedim, kDistension, kErosion, kSedim};
+// A dyke, then the pluton with its aureole.
+const Lines kDykeKey = {kSedim, kSedim, kDistension, "Filon", "Granite avec aur\351ole"};
 // Seven events; the last two, folds of two amplitudes, may come in either order: the fold moves
 // each column by an amount that adds up.
 const Lines kLongKey = {kSedim,   kSedim, kCompForte,  kSedim,
@@ -49,6 +51,8 @@ class ChronologyTest : public ::testing::Test {
     WriteBmpFile(folder_.Path() / "Couche3.bmp", MakeCouche3());
     WriteBmpFile(folder_.Path() / "Granit.bmp", MakeGranit());
     WriteBmpFile(folder_.Path() / "Granit0.bmp", MakeGranit0());
+    WriteBmpFile(folder_.Path() / "Filon.bmp", MakeFilon());
+    WriteBmpFile(folder_.Path() / "Corneenne.bmp", MakeCorneenne());
     testing::RecordingOutside outside;
     reset_.Debut(outside);
   }
@@ -138,6 +142,18 @@ TEST_F(ChronologyTest, MarksAndNamesEachKindOfError) {
        {"Étape 3 : bonne déformation, mauvaise intensité (Distension forte au lieu de "
         "Distension)."},
        {3}},
+      {"the dyke at another place",
+       &kDykeKey,
+       {kSedim, kSedim, kDistension, "Filon centr\351", "Granite avec aur\351ole"},
+       "18,75",
+       {"Étape 4 : bon événement, mauvaise option (Filon centré au lieu de Filon)."},
+       {4}},
+      {"the pluton without its aureole",
+       &kDykeKey,
+       {kSedim, kSedim, kDistension, "Filon", "Granite"},
+       "18,75",
+       {"Étape 5 : bon événement, mauvaise option (Granite au lieu de Granite avec auréole)."},
+       {5}},
       {"two neighbours swapped",
        &kEasyKey,
        {kSedim, kSedim, kErosion, kDistension, kSedim},

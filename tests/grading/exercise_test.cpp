@@ -44,6 +44,8 @@ class DrawExerciseTest : public ::testing::Test {
     WriteBmpFile(Folder() / "Couche3.bmp", MakeCouche3());
     WriteBmpFile(Folder() / "Granit.bmp", MakeGranit());
     WriteBmpFile(Folder() / "Granit0.bmp", MakeGranit0());
+    WriteBmpFile(Folder() / "Filon.bmp", MakeFilon());
+    WriteBmpFile(Folder() / "Corneenne.bmp", MakeCorneenne());
     reset_ = Reset();
   }
 
@@ -95,7 +97,8 @@ TEST_P(DrawExerciseSweepTest, EveryExerciseIsWorthGiving) {
                 static_cast<std::ptrdiff_t>(answer.size()));
     } else if (level == Level::kExpert) {
       EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), [](const std::string& label) {
-        return label.starts_with(kFailleInverse) || label.starts_with(kBasculement);
+        return label.starts_with(kFailleInverse) || label.starts_with(kBasculement) ||
+               label.starts_with(kFilon) || label.ends_with(kSuffixAureole);
       }));
     } else {
       EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), [](const std::string& label) {
@@ -157,8 +160,9 @@ TEST_F(DrawExerciseTest, ExercisesAlreadyHandedOutByNumberKeepTheirAnswer) {
         kCompressionFaible, kSedim, kGranite, kCompression}},
       {Level::kExpert,
        3,
-       {kSedim, kSedim, kSedim, kSedim, kFailleInverseForte, kSedim, kSedim, kDistensionFaible,
-        kSedim, kCompressionFaible}},
+       {kSedim, kBasculement, kGranite, kDistension,
+        std::string(kGranite) + kSuffixCentre + kSuffixAureole, kBasculement, kFailleInverseFaible,
+        kDistension, kSedim, kFailleInverse}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << LevelName(c.level) << ", seed " << c.seed);

@@ -34,6 +34,16 @@ TEST(Principles, EachEventLabelIsDatedByThePrincipleOfItsKind) {
       {std::string(kFailleInverse) + kSuffixForte, EventKind::kFailleInverse, {"recoupe"}},
       {kBasculement, EventKind::kBasculement, {"discordance angulaire", "incline", "érosion"}},
       {std::string(kBasculement) + kSuffixFort, EventKind::kBasculement, {"discordance"}},
+      {kFilon, EventKind::kFilon, {"recoupement", "filon", "failles"}},
+      {std::string(kFilon) + kSuffixCentre, EventKind::kFilon, {"filon"}},
+      {std::string(kFilon) + kSuffixAGauche, EventKind::kFilon, {"filon"}},
+      {std::string(kFilon) + kSuffixLarge, EventKind::kFilon, {"filon"}},
+      {std::string(kFilon) + kSuffixLarge + kSuffixCentre, EventKind::kFilon, {"filon"}},
+      {std::string(kFilon) + kSuffixLarge + kSuffixAGauche, EventKind::kFilon, {"filon"}},
+      {std::string(kGranite) + kSuffixAureole, EventKind::kGraniteAureole, {"auréole", "cuite"}},
+      {std::string(kGranite) + kSuffixCentre + kSuffixAureole,
+       EventKind::kGraniteAureole,
+       {"auréole"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -47,17 +57,19 @@ TEST(Principles, EachEventLabelIsDatedByThePrincipleOfItsKind) {
 
 TEST(Principles, NoEventNoPrinciple) {
   // What the replay passes over: letter case, a missing accent, a trailing blank.
-  for (const std::string entry : {"", "sédimentation", "S\351dimentation ", "Granite centre",
-                                  "Sedimentation", "Erosion forte"}) {
+  for (const std::string entry :
+       {"", "sédimentation", "S\351dimentation ", "Granite centre", "Sedimentation",
+        "Erosion forte", "Filon centre", "Filon a gauche", "Filon centr\351 large",
+        "Granite avec aureole", "Granite avec aur\351ole centr\351"}) {
     EXPECT_EQ(PrincipleOf(entry), nullptr) << entry;
   }
 }
 
 TEST(Principles, EachStatementIsOneOrTwoSentences) {
-  const EventKind kinds[] = {EventKind::kSedimentation, EventKind::kErosion,
-                             EventKind::kCompression,   EventKind::kDistension,
-                             EventKind::kGranite,       EventKind::kFailleInverse,
-                             EventKind::kBasculement};
+  const EventKind kinds[] = {
+      EventKind::kSedimentation, EventKind::kErosion, EventKind::kCompression,
+      EventKind::kDistension,    EventKind::kGranite, EventKind::kFailleInverse,
+      EventKind::kBasculement,   EventKind::kFilon,   EventKind::kGraniteAureole};
   for (EventKind kind : kinds) {
     const std::string statement = PrincipleOf(kind).statement;
     SCOPED_TRACE(statement);
@@ -126,6 +138,13 @@ TEST(Principles, DatingBoundsNameTheLayersJustBelowAndJustAboveEachEvent) {
         "postérieure à la couche 2, antérieure à la couche 5",
         "postérieure à la couche 2 ; aucune couche ne s'est déposée depuis",
         "postérieure à la couche 5 ; c'est le dernier événement"}},
+      {"the dyke and the pluton with its aureole agree as the granite does",
+       {sed, sed, std::string(kFilon) + kSuffixLarge, std::string(kGranite) + kSuffixAureole, sed},
+       {"les plus anciennes, antérieures à la couche 2",
+        "postérieure aux couches de base, antérieure à la couche 5",
+        "postérieur à la couche 2, antérieur à la couche 5",
+        "postérieur à la couche 2, antérieur à la couche 5",
+        "postérieure à la couche 2 ; c'est le dernier événement"}},
       {"the base alone", {sed}, {"les plus anciennes ; c'est le dernier événement"}},
       {"no key", {}, {}},
   };

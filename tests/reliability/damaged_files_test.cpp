@@ -118,17 +118,19 @@ const Damage kDamages[] = {
      }},
 };
 
-constexpr const char* kTextureNames[] = {"Couche1.bmp", "Couche2.bmp", "Couche3.bmp", "Granit.bmp",
-                                         "Granit0.bmp"};
+constexpr const char* kTextureNames[] = {"Couche1.bmp", "Couche2.bmp", "Couche3.bmp",  "Granit.bmp",
+                                         "Granit0.bmp", "Filon.bmp",   "Corneenne.bmp"};
+constexpr int kTextureCount = static_cast<int>(std::size(kTextureNames));
 
 Bitmap* Texture(Section& section, int index) {
-  Bitmap* const textures[] = {&section.ImSedim1, &section.ImSedim2, &section.ImSedim3,
-                              &section.ImGranit, &section.ImGranit0};
+  Bitmap* const textures[] = {&section.ImSedim1,   &section.ImSedim2,  &section.ImSedim3,
+                              &section.ImGranit,   &section.ImGranit0, &section.ImFilon,
+                              &section.ImCorneenne};
   return textures[index];
 }
 
 TEST(DamagedTexture, EndsTheRunAfterAResetWithTheTexturesReadBeforeIt) {
-  for (int damaged = 0; damaged < 5; ++damaged) {
+  for (int damaged = 0; damaged < kTextureCount; ++damaged) {
     for (const Damage& damage : kDamages) {
       const std::string what = std::string(kTextureNames[damaged]) + ", " + damage.name;
       TempFolder folder;
@@ -146,7 +148,7 @@ TEST(DamagedTexture, EndsTheRunAfterAResetWithTheTexturesReadBeforeIt) {
       EffaceClick(section, outside);
       EXPECT_EQ(outside.calls, (Calls{"ErrorBox " + std::string(kTexturesMissing), "Terminate"}))
           << what;
-      for (int i = 0; i < 5; ++i) {
+      for (int i = 0; i < kTextureCount; ++i) {
         EXPECT_EQ(*Texture(section, i),
                   i < damaged ? on_disk[static_cast<std::size_t>(i)] : *Texture(before, i))
             << what << ": texture " << i;

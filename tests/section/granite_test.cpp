@@ -11,6 +11,7 @@
 
 #include "platform/bmp.h"
 #include "platform/error.h"
+#include "section/aureole.h"
 #include "section/labels.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
@@ -350,6 +351,51 @@ TEST_F(GraniteClickTest, FailedSnapshotStopsBeforeThePlutonAndGivesTheCursorBack
   EXPECT_EQ(section_.Observe.Picture(), before);
   EXPECT_EQ(section_.history, std::vector<std::string>{kSedimentation});
   EXPECT_FALSE(section_.annuler_enabled);
+}
+
+// « avec auréole », ticked in the position's dialog, bakes the rock around the new pluton; in the
+// Standard mode the box is not read and the pluton is drawn as without it.
+TEST_F(GraniteClickTest, TheAureoleTickedInTheDialogueModeBakesTheRockAndNamesItself) {
+  struct Case {
+    const char* name;
+    bool dialogue;
+    int choice;
+    bool aureole;
+    std::string label;
+  };
+  const std::string granite = kGranite;
+  const Case kCases[] = {
+      {"standard, the box ticked aside", false, 0, false, granite},
+      {"on the right", true, 1, true, granite + kSuffixAureole},
+      {"centred", true, 0, true, granite + kSuffixCentre + kSuffixAureole},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Reset(80, 120, 100);
+    outside_.dialogue_mode = c.dialogue;
+    outside_.position_choice = c.choice;
+    outside_.avec_aureole = true;
+    Canvas expected = section_.Observe;
+
+    GraniteClick(section_, outside_);
+
+    EXPECT_EQ(section_.history, (std::vector<std::string>{kSedimentation, c.label}));
+    std::vector<std::string> expected_calls = {"BusyCursor", "StopSound", "PlayWave Granite.Wav",
+                                               "NormalCursor"};
+    if (c.dialogue) expected_calls.insert(expected_calls.begin(), "DemandePosition");
+    EXPECT_EQ(outside_.calls, expected_calls);
+    int sommet = 0;
+    ASSERT_TRUE(GranitPossible(expected.Picture(), sommet));
+    PousseGranite(expected, sommet, section_.ImGranit, section_.ImGranit0,
+                  section_.DecalageGranite);
+    const Bitmap without = expected.Picture();
+    if (c.aureole) {
+      Aureole(expected.Picture(), sommet, section_.ImGranit, section_.ImGranit0,
+              section_.DecalageGranite, section_.ImCorneenne);
+      EXPECT_NE(expected.Picture(), without);
+    }
+    EXPECT_EQ(section_.Observe.Picture(), expected.Picture());
+  }
 }
 
 }  // namespace

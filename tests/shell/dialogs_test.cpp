@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QHelpEvent>
 #include <QLabel>
@@ -140,6 +141,7 @@ TEST_F(OptionsDialog, HasItsCaptionFrameAndControls) {
   const std::pair<RadioGroup*, QStringList> groups[] = {
       {dialog.OptGroup, {"  Amplitude faible", "  Amplitude moyenne", "  Amplitude forte"}},
       {dialog.GranGroup, {"  Position centrée", "  Position décalée"}},
+      {dialog.FilonGroup, {"  Filon à gauche", "  Filon centré", "  Filon à droite"}},
   };
   for (const auto& [group, items] : groups) {
     EXPECT_EQ(group->geometry(), QRect(0, 0, 222, 113));
@@ -179,6 +181,52 @@ TEST_F(OptionsDialog, SelectionCountsWhicheverWayTheDialogIsClosedAndLastsTheRun
   EXPECT_EQ(seen_selection, 2);
   EXPECT_EQ(Ask(&Outside::DemandePosition, Ok), 0);
   EXPECT_EQ(seen_selection, 0);
+}
+
+// The dyke's place is asked alone, its width ticked under it; the pluton's aureole is ticked under
+// its position. Each box is ticked by its letter and takes no focus, out of the Tab cycle between
+// the choice and OK, and keeps what it holds for the run.
+TEST_F(OptionsDialog, DykeAndAureoleTickTheirBoxByTheirLetterAndKeepThem) {
+  Outside& outside = program.GEOLOGIE->OutsideWorld();
+  bool seen_filon = false;
+  auto tick = [&seen_filon](Qt::Key letter, int item) {
+    return [&seen_filon, letter, item](TGeologie1& d) {
+      seen_filon =
+          d.FilonGroup->isVisible() && !d.OptGroup->isVisible() && !d.GranGroup->isVisible();
+      QApplication::setActiveWindow(&d);
+      if (item >= 0) (d.FilonGroup->isVisible() ? d.FilonGroup : d.GranGroup)->Item(item)->click();
+      QCheckBox* box = d.FilonGroup->isVisible() ? d.LargeBox : d.AureoleBox;
+      const bool before = box->isChecked();
+      QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
+      // A letter clicks the box as a mouse would, the release a moment later.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return box->isChecked() != before; }));
+      // The arrows still move the choice.
+      EXPECT_NE(qobject_cast<QRadioButton*>(QApplication::focusWidget()), nullptr);
+      Ok(d);
+    };
+  };
+  EXPECT_EQ(Ask(&Outside::DemandePlaceFilon, Ok), 2);
+  EXPECT_FALSE(outside.FilonLarge());
+  EXPECT_EQ(Ask(&Outside::DemandePlaceFilon, tick(Qt::Key_L, 1)), 1);
+  EXPECT_TRUE(seen_filon);
+  EXPECT_TRUE(outside.FilonLarge());
+  EXPECT_EQ(Ask(&Outside::DemandePlaceFilon, SystemClose), 1);
+  EXPECT_TRUE(outside.FilonLarge());
+  EXPECT_EQ(Ask(&Outside::DemandePlaceFilon, tick(Qt::Key_L, 0)), 0);
+  EXPECT_FALSE(outside.FilonLarge());
+
+  EXPECT_FALSE(outside.AvecAureole());
+  EXPECT_EQ(Ask(&Outside::DemandePosition, tick(Qt::Key_A, -1)), 1);
+  EXPECT_FALSE(seen_filon);
+  EXPECT_TRUE(seen_gran);
+  EXPECT_TRUE(outside.AvecAureole());
+  EXPECT_EQ(Ask(&Outside::DemandePosition, Ok), 1);
+  EXPECT_TRUE(outside.AvecAureole());
+
+  TGeologie1& dialog = *program.Geologie1;
+  for (QCheckBox* box : {dialog.AureoleBox, dialog.LargeBox}) {
+    EXPECT_EQ(box->focusPolicy(), Qt::NoFocus) << box->text().toStdString();
+  }
 }
 
 }  // namespace

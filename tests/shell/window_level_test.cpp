@@ -133,6 +133,11 @@ TEST_F(WindowLevel, EveryCommandOfTheTableRunsFromItsControl) {
          EXPECT_EQ(opened, std::vector<std::string>{"terravel::TGeologie1"});
          EXPECT_EQ(window.Model().history.size(), 3u);
        }},
+      {kFilon,
+       [&] {
+         EXPECT_EQ(opened, std::vector<std::string>{"terravel::TGeologie1"});
+         EXPECT_EQ(window.Model().history.size(), 4u);
+       }},
   };
   ASSERT_EQ(ran.size(), kCommandCount) << "a command of the table without its check here";
   for (const CommandInfo& command : Commands()) {

@@ -55,6 +55,8 @@ void WriteTextures(const std::filesystem::path& folder, int w, int h1, int h2, i
   Bitmap mask(wg, hg, kWhite);
   WriteBmpFile(folder / "Granit.bmp", granit);
   WriteBmpFile(folder / "Granit0.bmp", mask);
+  WriteBmpFile(folder / "Filon.bmp", Patterned(9, 7, 14));
+  WriteBmpFile(folder / "Corneenne.bmp", Patterned(5, 11, 15));
 }
 
 FolderFiles FolderContents(const std::filesystem::path& folder) {

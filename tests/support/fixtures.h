@@ -41,8 +41,9 @@ int TopRockRow(const Bitmap& picture, int x);
 using FolderFiles = std::map<std::string, std::vector<std::uint8_t>>;
 FolderFiles FolderContents(const std::filesystem::path& folder);
 
-// Writes the five textures into `folder`: Couche1 `w` x `h1`, Couche2 `w` x `h2`, Couche3
-// `w` x 369, Granit and Granit0 `wg` x `hg` (a rectangle pluton). None holds pure blue.
+// Writes the seven textures into `folder`: Couche1 `w` x `h1`, Couche2 `w` x `h2`, Couche3
+// `w` x 369, Granit and Granit0 `wg` x `hg` (a rectangle pluton), Filon 9 x 7 and Corneenne
+// 5 x 11. None holds pure blue.
 void WriteTextures(const std::filesystem::path& folder, int w = 401, int h1 = 80, int h2 = 40,
                    int wg = 200, int hg = 160);
 

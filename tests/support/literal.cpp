@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "section/aureole.h"
 #include "section/compression.h"
 #include "section/granite.h"
 #include "section/labels.h"
@@ -220,6 +221,100 @@ void LiteralPousseGranite(Canvas& observe, int sommet_granite, const Bitmap& gra
   observe.copy_mode = CopyMode::kSrcCopy;
 }
 
+namespace {
+
+bool InFilonBand(int w, int h, FilonPlace place, int width, int x, int y) {
+  const int column = place == FilonPlace::kGauche   ? w / 4
+                     : place == FilonPlace::kCentre ? w / 2
+                                                    : 3 * w / 4;
+  const int left = column - width / 2 + (h - 1 - y) / 8 - (h - 1) / 16;
+  return x >= left && x < left + width;
+}
+
+}  // namespace
+
+bool LiteralFilonPossible(const Bitmap& picture, const Bitmap& filon, FilonPlace place, int width) {
+  if (filon.Empty()) return false;
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      if (InFilonBand(picture.Width(), picture.Height(), place, width, x, y) &&
+          picture.Pixel(x, y) != kBackground) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void LiteralFilon(Bitmap& picture, const Bitmap& filon, FilonPlace place, int width) {
+  if (filon.Empty()) return;
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      if (InFilonBand(picture.Width(), picture.Height(), place, width, x, y) &&
+          picture.Pixel(x, y) != kBackground) {
+        picture.SetPixel(x, y, filon.Pixel(x % filon.Width(), y % filon.Height()));
+      }
+    }
+  }
+}
+
+void LiteralAureole(Bitmap& picture, int sommet_granite, const Bitmap& granit,
+                    const Bitmap& granit0, int decalage, const Bitmap& corneenne) {
+  if (corneenne.Empty()) return;
+  const int w = picture.Width();
+  const int h = picture.Height();
+  const int shown = std::min(h - sommet_granite, granit.Height());
+  const int top = h - shown;
+  const int left = w - granit.Width() - decalage;
+  auto in_shape = [&](int x, int y) {
+    const int u = x - left;
+    const int v = y - top;
+    return x >= 0 && x < w && y >= 0 && y < h && u >= 0 && u < granit.Width() && v >= 0 &&
+           v < shown && granit0.Pixel(u, v) == kWhite;
+  };
+  const Bitmap before = picture;
+  const int r = kAureoleRadius;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (in_shape(x, y) || before.Pixel(x, y) == kBackground) continue;
+      bool near = false;
+      for (int dy = -r; dy <= r && !near; ++dy) {
+        for (int dx = -r; dx <= r && !near; ++dx) {
+          near = dx * dx + dy * dy <= r * r && in_shape(x + dx, y + dy);
+        }
+      }
+      if (near) {
+        picture.SetPixel(x, y, corneenne.Pixel(x % corneenne.Width(), y % corneenne.Height()));
+      }
+    }
+  }
+}
+
+namespace {
+
+struct LiteralDyke {
+  const char* label;
+  FilonPlace place;
+  int width;
+};
+
+const LiteralDyke* FindDyke(const std::string& label) {
+  static constexpr LiteralDyke kDykes[] = {
+      {"Filon", FilonPlace::kDroite, 8},
+      {"Filon centr\351", FilonPlace::kCentre, 8},
+      {"Filon \340 gauche", FilonPlace::kGauche, 8},
+      {"Filon large", FilonPlace::kDroite, 16},
+      {"Filon large centr\351", FilonPlace::kCentre, 16},
+      {"Filon large \340 gauche", FilonPlace::kGauche, 16},
+  };
+  for (const LiteralDyke& dyke : kDykes) {
+    if (label == dyke.label) return &dyke;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void LiteralRejouer(Section& section) {
   Canvas& observe = section.Observe;
   const std::string compression = kCompression;
@@ -255,6 +350,21 @@ void LiteralRejouer(Section& section) {
                    BasculementPossible(observe.Picture(), amplitude)) {
           LiteralBasculement(observe, amplitude);
         }
+      }
+    } else if (label == granite + kSuffixAureole ||
+               label == granite + kSuffixCentre + kSuffixAureole) {
+      int sommet = 0;
+      if (GranitPossible(observe.Picture(), sommet)) {
+        section.DecalageGranite = static_cast<std::int16_t>(
+            label == granite + kSuffixAureole ? 0 : section.ImGranit.Width() / 2);
+        LiteralPousseGranite(observe, sommet, section.ImGranit, section.ImGranit0,
+                             section.DecalageGranite);
+        LiteralAureole(observe.Picture(), sommet, section.ImGranit, section.ImGranit0,
+                       section.DecalageGranite, section.ImCorneenne);
+      }
+    } else if (const LiteralDyke* dyke = FindDyke(label)) {
+      if (LiteralFilonPossible(observe.Picture(), section.ImFilon, dyke->place, dyke->width)) {
+        LiteralFilon(observe.Picture(), section.ImFilon, dyke->place, dyke->width);
       }
     } else {
       for (const auto& [suffix, amplitude] : {std::pair<std::string, std::int16_t>{"", 30},

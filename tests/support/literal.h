@@ -7,6 +7,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "section/dyke.h"
 #include "section/section.h"
 #include "section/sedimentation.h"
 
@@ -45,6 +46,15 @@ void LiteralSedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim
 // The pluton through the literal copy rule.
 void LiteralPousseGranite(Canvas& observe, int sommet_granite, const Bitmap& granit,
                           const Bitmap& granit0, int decalage);
+
+// The dyke pixel by pixel: whether a rock pixel lies in its band, and the band's rock painted.
+bool LiteralFilonPossible(const Bitmap& picture, const Bitmap& filon, FilonPlace place, int width);
+void LiteralFilon(Bitmap& picture, const Bitmap& filon, FilonPlace place, int width);
+
+// The aureole pixel by pixel: each rock pixel outside the pluton's shape tests every pixel of
+// the disc around it.
+void LiteralAureole(Bitmap& picture, int sommet_granite, const Bitmap& granit,
+                    const Bitmap& granit0, int decalage, const Bitmap& corneenne);
 
 // The replay by the rules of the event lists, each operation in its literal version (the erosion
 // and the scans are literal already): what `Rejouer` must give, picture and parameters.

@@ -19,6 +19,9 @@ class RecordingOutside : public Outside {
   bool dialogue_mode = false;
   int amplitude_choice = 1;
   int position_choice = 1;
+  bool avec_aureole = false;
+  int filon_place_choice = 2;
+  bool filon_large = false;
   // Answers of the file dialogs, taken in order; none left means the user cancels.
   std::deque<std::optional<FileChoice>> dialog_answers;
 
@@ -35,6 +38,13 @@ class RecordingOutside : public Outside {
     calls.emplace_back("DemandePosition");
     return position_choice;
   }
+  // What a dialog held when it closed, read as DialogueMode is, without a step of its own.
+  bool AvecAureole() override { return avec_aureole; }
+  int DemandePlaceFilon() override {
+    calls.emplace_back("DemandePlaceFilon");
+    return filon_place_choice;
+  }
+  bool FilonLarge() override { return filon_large; }
   void ErrorBox(const std::string& text) override { calls.push_back("ErrorBox " + text); }
   void InformationBox(const std::string& text) override {
     calls.push_back("InformationBox " + text);

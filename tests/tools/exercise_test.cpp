@@ -13,6 +13,7 @@
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
 #include "platform/line_list.h"
+#include "section/dyke.h"
 #include "section/granite.h"
 #include "section/labels.h"
 #include "section/reverse_fault.h"
@@ -45,6 +46,13 @@ const std::set<std::string> kExpertLabels = [] {
   std::set<std::string> labels = kHardLabels;
   labels.insert({kFailleInverse, kFailleInverseFaible, kFailleInverseForte, kBasculement,
                  kBasculementFaible, kBasculementFort});
+  for (const bool large : {false, true}) {
+    for (const FilonPlace place : {FilonPlace::kGauche, FilonPlace::kCentre, FilonPlace::kDroite}) {
+      labels.insert(FilonLabel(place, large));
+    }
+  }
+  labels.insert({std::string(kGranite) + kSuffixAureole,
+                 std::string(kGranite) + kSuffixCentre + kSuffixAureole});
   return labels;
 }();
 

@@ -80,7 +80,7 @@ for user in "${users[@]}"; do
   folder=$work/$user
   mkdir "$folder"
   cp "$data"/Couche1.bmp "$data"/Couche2.bmp "$data"/Couche3.bmp "$data"/Granit.bmp \
-    "$data"/Granit0.bmp "$folder"/
+    "$data"/Granit0.bmp "$data"/Filon.bmp "$data"/Corneenne.bmp "$folder"/
   printf 'S\xe9dimentation\r\nCompression\r\n' >"$folder/a.lst"
   printf 'S\xe9dimentation\r\nDistension\r\nErosion\r\n' >"$folder/b.lst"
   # The old and the new result of each command, made once beforehand.

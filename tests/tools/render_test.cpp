@@ -21,6 +21,7 @@
 #include "platform/png.h"
 #include "section/compression.h"
 #include "section/distension.h"
+#include "section/dyke.h"
 #include "section/granite.h"
 #include "section/labels.h"
 #include "section/section.h"
@@ -91,6 +92,24 @@ Click Position(int choice) {
     GraniteClick(section, outside);
   };
 }
+// The pluton with « Avec auréole » ticked, and the dyke of the menu with its place and width.
+Click WithAureole(int choice) {
+  return [choice](Section& section, RecordingOutside& outside) {
+    outside.dialogue_mode = true;
+    outside.position_choice = choice;
+    outside.avec_aureole = true;
+    GraniteClick(section, outside);
+    outside.avec_aureole = false;
+  };
+}
+Click Dyke(int place, bool large) {
+  return [place, large](Section& section, RecordingOutside& outside) {
+    outside.dialogue_mode = true;
+    outside.filon_place_choice = place;
+    outside.filon_large = large;
+    FilonClick(section, outside);
+  };
+}
 
 TEST_F(RenderTest, GivesThePictureTheEventButtonsGiveWhenTheirListIsRendered) {
   struct Case {
@@ -105,6 +124,11 @@ TEST_F(RenderTest, GivesThePictureTheEventButtonsGiveWhenTheirListIsRendered) {
        {Amplitude(PlissaClick, 0), Standard(SedimClick), Amplitude(CasseClick, 2),
         Standard(SedimClick), Amplitude(PlissaClick, 2), Standard(NiveleClick), Position(0),
         Standard(SedimClick), Amplitude(CasseClick, 0), Position(1)}},
+      {"every dyke and the pluton with its aureole",
+       {Standard(SedimClick), Amplitude(PlissaClick, 2), WithAureole(0), Dyke(0, false),
+        Standard(SedimClick), Dyke(1, true), Amplitude(CasseClick, 0), Dyke(2, false),
+        Dyke(0, true), Standard(NiveleClick), WithAureole(1), Dyke(1, false), Dyke(2, true),
+        Standard(FilonClick), Standard(SedimClick)}},
       {"erosion and sediment in turn on a flat surface",
        {Standard(NiveleClick), Standard(SedimClick), Standard(NiveleClick), Standard(SedimClick),
         Standard(SedimClick)}},

@@ -26,7 +26,7 @@ HISTORIES = 40
 SOUNDS = {'Sedim': 'Sedime.Wav', 'Plissa': 'Plisse.Wav', 'Casse': 'Casse.Wav',
           'Nivele': 'Erode.Wav', 'Granite': 'Granite.Wav'}
 # The events of the menu Événements that have no button, by their items.
-MENU_EVENTS = ['FailleInverse1', 'Basculement1']
+MENU_EVENTS = ['FailleInverse1', 'Basculement1', 'Filon1']
 
 
 def pdf_pages(pdf):
@@ -316,7 +316,7 @@ class PageTest(harness.PageCase):
         items = [('Sedimentation1', 'Sédimentation'), ('Compression1', 'Compression'),
                  ('Distension1', 'Distension'), ('Erosion1', 'Erosion'),
                  ('Plutongranitique1', 'Granite'), ('FailleInverse1', 'Faille inverse'),
-                 ('Basculement1', 'Basculement')]
+                 ('Basculement1', 'Basculement'), ('Filon1', 'Filon')]
         self.click('Evenements1')
         self.assertEqual(self.js("return [...document.querySelectorAll('#Evenements1 .menu-item')]"
                                  ".map((item) => item.id)"), [name for name, _ in items])
@@ -383,6 +383,62 @@ class PageTest(harness.PageCase):
         self.assertFalse(self.visible('Geologie1'))
         self.assertEqual(self.history()[-1], 'Compression')
         self.assert_picture_of_history()
+
+    def test_dyke_and_aureole_ask_in_the_options_box_and_keep_their_boxes(self):
+        self.menu('Options1', 'Dialogue1')
+        # (how the command is given, group shown, item preselected, item chosen, box ticked
+        #  after it, how the box is closed, label)
+        by_menu = lambda: self.menu('Evenements1', 'Filon1')
+        by_keys = lambda: self.keys('f', alt='v')
+        pluton = lambda: self.click('Granite')
+        cases = [
+            (pluton, 'GranGroup', 1, 0, True, 'OKBtn', 'Granite centré avec auréole'),
+            (by_menu, 'FilonGroup', 2, 1, True, 'close', 'Filon large centré'),
+            (by_keys, 'FilonGroup', 1, 0, False, 'OKBtn', 'Filon à gauche'),
+            (by_menu, 'FilonGroup', 0, 2, True, 'OKBtn', 'Filon large'),
+            (by_keys, 'FilonGroup', 2, 1, False, 'OKBtn', 'Filon centré'),
+            (by_menu, 'FilonGroup', 1, 0, True, 'OKBtn', 'Filon large à gauche'),
+            (pluton, 'GranGroup', 0, 1, True, 'close', 'Granite avec auréole'),
+        ]
+        boxes = {'GranGroup': ('AureoleBox', 'a'), 'FilonGroup': ('LargeBox', 'l')}
+        for command, group, preselected, chosen, ticked, closing, label in cases:
+            with self.subTest(label=label):
+                command()
+                self.assertTrue(self.visible('Geologie1'))
+                for other in ['OptGroup', 'GranGroup', 'FilonGroup']:
+                    self.assertEqual(self.visible(other), other == group)
+                radios = f'#{group} input[type=radio]'
+                self.assertEqual([self.checked(radios, i) for i in range(self.count(radios))]
+                                 .index(True), preselected)
+                self.click(radios, chosen)
+                box, letter = boxes[group]
+                if self.checked(box) != ticked:
+                    # By its letter when the command came from the keyboard.
+                    if command is by_keys:
+                        self.keys(letter)
+                    else:
+                        self.click(box)
+                self.assertEqual(self.checked(box), ticked)
+                self.click('#Geologie1 .caption .close' if closing == 'close' else closing)
+                self.assertFalse(self.visible('Geologie1'))
+                self.assertEqual(self.history()[-1], label)
+                self.assert_picture_of_history()
+        # In Standard mode the dyke is narrow on the right and the pluton has no aureole, whatever
+        # the boxes hold.
+        self.menu('Options1', 'Standard1')
+        for command, label in [(by_menu, 'Filon'), (pluton, 'Granite')]:
+            command()
+            self.assertFalse(self.visible('Geologie1'))
+            self.assertEqual(self.history()[-1], label)
+        self.assert_picture_of_history()
+        # Every new label in the history: the page's export is the batch tool's picture, byte for
+        # byte.
+        self.assertTrue({'Granite centré avec auréole', 'Granite avec auréole', 'Filon',
+                         'Filon centré', 'Filon à gauche', 'Filon large', 'Filon large centré',
+                         'Filon large à gauche'} <= set(self.history()))
+        self.menu('Fichier1', 'ExporterImage1')
+        self.click('FileOK')
+        self.assertEqual(self.downloaded('defaut.bmp'), self.rendered(self.history()))
 
     def test_boxes_by_their_keys(self):
         def options(button):
@@ -1109,7 +1165,8 @@ class PageTest(harness.PageCase):
         # What each command shows it ran, in the table's order; Quitter last.
         ran = {
             'Sedim': history_is(2), 'Plissa': history_is(3), 'Casse': history_is(4),
-            'Nivele': history_is(5), 'Granite': history_is(6), 'Annuler': history_is(5),
+            'Nivele': history_is(5), 'Granite': history_is(6),
+            'Annuler': history_is(5),
             'Efface': history_is(1),
             'Charger1': opens('FileDialog', 'FileCancel'), 'Sauver1': opens('FileDialog', 'FileCancel'),
             'ExporterImage1': opens('FileDialog', 'FileCancel'),
@@ -1128,6 +1185,7 @@ class PageTest(harness.PageCase):
             'Apropos1': opens('AboutBox', 'OKButton'),
             # In Dialogue mode since Dialogue1, on the section of the exercise.
             'FailleInverse1': asked_then(2), 'Basculement1': asked_then(3),
+            'Filon1': asked_then(4),
         }
         commands = self.js('return Terravel.commands()')
         self.assertEqual(sorted(c['name'] for c in commands), sorted(ran),
@@ -1364,6 +1422,7 @@ class PageTest(harness.PageCase):
         # among them; after each history the canvas is what `rendre` draws of the page's own.
         chooser = random.Random(f'histories-{self.engine.name}')
         events = list(SOUNDS) + MENU_EVENTS
+        groups = {'Granite': 'GranGroup', 'Filon1': 'FilonGroup'}
         for history in range(HISTORIES):
             with self.subTest(history=history):
                 self.click('Efface')
@@ -1376,8 +1435,13 @@ class PageTest(harness.PageCase):
                     else:
                         self.click(button)
                     if self.visible('Geologie1'):
-                        group = 'GranGroup' if button == 'Granite' else 'OptGroup'
-                        self.click(f'#{group} input', chooser.randrange(self.count(f'#{group} input')))
+                        group = groups.get(button, 'OptGroup')
+                        radios = f'#{group} input[type=radio]'
+                        self.click(radios, chooser.randrange(self.count(radios)))
+                        # The aureole and the wide dyke, ticked or not.
+                        box = f'#{group} input[type=checkbox]'
+                        if self.count(box) and chooser.random() < 0.5:
+                            self.click(box)
                         self.click('OKBtn')
                     if chooser.random() < 0.15:
                         self.menu('Options1', chooser.choice(['Standard1', 'Dialogue1']))
