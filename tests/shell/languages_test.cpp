@@ -69,6 +69,19 @@ TEST(Languages, EveryTextOfTheWindowAndItsBoxesIsShownWholeInEachLanguage) {
       }
       shown->hide();
     }
+    // The options dialog's groups, one at a time as each question shows them.
+    TGeologie1& options = *program.Geologie1;
+    options.show();
+    for (RadioGroup* group : {options.OptGroup, options.GranGroup, options.FilonGroup}) {
+      for (RadioGroup* each : {options.OptGroup, options.GranGroup, options.FilonGroup}) {
+        each->setVisible(each == group);
+      }
+      for (QWidget* widget : OneLineTexts(*group)) {
+        SCOPED_TRACE(TextOf(widget).toStdString());
+        EXPECT_GE(widget->width(), widget->sizeHint().width());
+      }
+    }
+    options.hide();
     // Each menu wide enough for its items, the window for its menu bar.
     for (QAction* title : window.menuBar()->actions()) {
       QMenu* menu = title->menu();
