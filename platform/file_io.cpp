@@ -755,7 +755,20 @@ FileRewriter& FileRewriter::operator=(FileRewriter&&) noexcept = default;
 
 void FileRewriter::Write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   if (spare_ && spare_->WriteOver(path, bytes)) return;
-  spare_.reset();
+  // The spare that could not be written over goes once a new file has taken the target's place;
+  // a write that fails keeps it: in a folder that turned read-only it could not be removed, and a
+  // new spare beside it at each snapshot would fill the disk.
+  std::unique_ptr<Spare> unused = std::move(spare_);
+  try {
+    WriteAfresh(path, bytes);
+  } catch (...) {
+    if (!spare_) spare_ = std::move(unused);
+    throw;
+  }
+}
+
+void FileRewriter::WriteAfresh(const std::filesystem::path& path,
+                               std::span<const std::uint8_t> bytes) {
   // As WriteFileReplacing, the file swapped out kept where the target is reached without links.
   struct stat st {};
   const bool plain = ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -75,6 +75,9 @@ class FileRewriter {
 
  private:
   struct Spare;
+  // The write by a new file, whose place the target's old file leaves as the next spare.
+  void WriteAfresh(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
   std::unique_ptr<Spare> spare_;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
+
 namespace terravel {
 
 // The vector extensions the picture loops choose from when the program starts, narrowest
@@ -15,5 +17,24 @@ Simd SimdHere();
 
 // The extension's name as the benchmarks print it: "SSE2", "SSSE3", "AVX2", "AVX-512".
 const char* SimdName(Simd simd);
+
+// kLanes pixels (32-bit colours) side by side as one vector of the compiler's, for the loops that
+// move 4, 8 or 16 columns at once.
+template <int kLanes>
+struct PixelGroupOf;
+template <>
+struct PixelGroupOf<4> {
+  using Type = std::uint32_t __attribute__((vector_size(16)));
+};
+template <>
+struct PixelGroupOf<8> {
+  using Type = std::uint32_t __attribute__((vector_size(32)));
+};
+template <>
+struct PixelGroupOf<16> {
+  using Type = std::uint32_t __attribute__((vector_size(64)));
+};
+template <int kLanes>
+using PixelGroup = typename PixelGroupOf<kLanes>::Type;
 
 }  // namespace terravel

@@ -51,21 +51,7 @@ const std::vector<int>& ColumnShifts(int w, int amplitude) {
 // picks its pixels from the window's rows by the mask of each shift, the window sliding up one row
 // per row written (FoldRows). Group is a vector of pixels.
 template <int kLanes>
-struct GroupOf;
-template <>
-struct GroupOf<4> {
-  using Type = std::uint32_t __attribute__((vector_size(16)));
-};
-template <>
-struct GroupOf<8> {
-  using Type = std::uint32_t __attribute__((vector_size(32)));
-};
-template <>
-struct GroupOf<16> {
-  using Type = std::uint32_t __attribute__((vector_size(64)));
-};
-template <int kLanes>
-using Group = typename GroupOf<kLanes>::Type;
+using Group = PixelGroup<kLanes>;
 
 // A group read or written at any pixel's address: a packed member has no alignment to keep.
 template <int kLanes>

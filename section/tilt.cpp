@@ -32,22 +32,6 @@ inline Colour Tilted(const Colour* from, int w, int h, int x, int y, int shift, 
   return row >= 0 && row < h ? from[static_cast<std::ptrdiff_t>(row) * w + x] : background;
 }
 
-// kLanes pixels side by side as one vector.
-template <int kLanes>
-struct GroupOf;
-template <>
-struct GroupOf<4> {
-  using Type = std::uint32_t __attribute__((vector_size(16)));
-};
-template <>
-struct GroupOf<8> {
-  using Type = std::uint32_t __attribute__((vector_size(32)));
-};
-template <>
-struct GroupOf<16> {
-  using Type = std::uint32_t __attribute__((vector_size(64)));
-};
-
 // The most rows a group of columns takes its pixels from; a group of steeper shifts goes pixel
 // by pixel. Over 16 columns the strongest tilt spans 5 rows.
 constexpr int kMaxRows = 8;
@@ -59,7 +43,7 @@ template <int kLanes, int kRows>
 [[gnu::always_inline]] inline void TiltGroupRows(const Colour* from, Colour* to,
                                                  std::ptrdiff_t stride, int x, int low, int first,
                                                  int last, const std::uint32_t* masks) {
-  using Group = typename GroupOf<kLanes>::Type;
+  using Group = PixelGroup<kLanes>;
   // Through memcpy: a pixel's address has no vector alignment.
   Group mask[static_cast<std::size_t>(kRows)];
   std::memcpy(mask, masks, sizeof mask);
@@ -103,7 +87,7 @@ template <int kLanes>
 [[gnu::always_inline]] inline void TiltGroupEdge(int rows, const Colour* from, Colour* to, int w,
                                                  int h, int x, int low, int first, int last,
                                                  const std::uint32_t* masks, Colour background) {
-  using Group = typename GroupOf<kLanes>::Type;
+  using Group = PixelGroup<kLanes>;
   const std::ptrdiff_t stride = w;
   for (int y = first; y < last; ++y) {
     Group value = background - Group{};

@@ -256,12 +256,13 @@ TEST_F(DamagedSnapshot, OfNoBytesIsAnotherWindowsAndAnEmptyPictureSurvivesEveryC
     EXPECT_TRUE(section_.Observe.Picture().Empty()) << command.name;
   }
   // Only the operations that need no surface ran.
-  EXPECT_EQ(section_.history,
-            (std::vector<std::string>{kSedimentation, "Compression", "Distension"}));
+  EXPECT_EQ(section_.history, (std::vector<std::string>{kSedimentation, "Compression", "Distension",
+                                                        "Faille inverse", "Basculement"}));
   // The snapshot of the empty picture is an empty picture again.
   AnnulerClick(section_, outside_);
   EXPECT_TRUE(section_.Observe.Picture().Empty());
-  EXPECT_EQ(section_.history, (std::vector<std::string>{kSedimentation, "Compression"}));
+  EXPECT_EQ(section_.history, (std::vector<std::string>{kSedimentation, "Compression", "Distension",
+                                                        "Faille inverse"}));
 
   EffaceClick(section_, outside_);
   EXPECT_EQ(section_.Observe.Picture().Width(), 60);

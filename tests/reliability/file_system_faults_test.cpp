@@ -128,6 +128,13 @@ TEST_F(FileSystemFault, EveryEventCommandStopsAtItsSnapshotInAReadOnlyFolder) {
       if (with_undo) ExpectTheKeptSnapshotRestores(before_event, what);
     }
   }
+  // A spare that the read-only folder kept from being written over or removed is written over
+  // once the folder is writable again, not left beside a new one at every snapshot.
+  std::size_t temporaries = 0;
+  for (const auto& entry : fs::directory_iterator(folder_.Path())) {
+    if (IsTemporaryName(entry.path().filename().string())) ++temporaries;
+  }
+  EXPECT_LE(temporaries, 1u);
 }
 
 TEST_F(FileSystemFault, WhatOnlyReadsStillWorksInAReadOnlyFolder) {
@@ -193,7 +200,11 @@ TEST_F(FileSystemFault, ASnapshotWrittenOverTheOneBeforeTheLastNeedsNoRoom) {
     const Bitmap before_event = section_.Observe.Picture();
     command.click(section_, outside_);
     EXPECT_TRUE(section_.annuler_enabled) << command.name;
-    EXPECT_NE(section_.Observe.Picture(), before_event) << command.name;
+    // At this width the reverse fault's plane lies beyond the picture's left edge: it changes
+    // nothing, and is recorded as every possible event is.
+    if (command.click != FailleInverseClick) {
+      EXPECT_NE(section_.Observe.Picture(), before_event) << command.name;
+    }
     ExpectTheKeptSnapshotRestores(before_event, command.name);
   }
 }

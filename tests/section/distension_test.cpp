@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "section/labels.h"
+#include "tests/support/event_commands.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
@@ -288,17 +289,7 @@ TEST(Cassure, StaysInsideNarrowAndSmallPictures) {
   }
 }
 
-struct DistensionCommand : ::testing::Test {
-  TempFolder dir;
-  RecordingOutside outside;
-  Section section{dir.Path()};
-
-  void SetUp() override {
-    testing::WriteTextures(dir.Path(), 400, 120);
-    section.Debut(outside);
-    outside.calls.clear();
-  }
-};
+using DistensionCommand = testing::SectionCommandTest;
 
 TEST_F(DistensionCommand, TakesItsThrowFromTheModeAndTheDialog) {
   struct Case {

@@ -11,6 +11,7 @@
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "section/labels.h"
+#include "tests/support/event_commands.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
@@ -130,17 +131,7 @@ TEST(FailleInversePossible, RefusesWhereTheRaisedRockWouldComeAboveRow47) {
   EXPECT_FALSE(FailleInversePossible(picture, 45));
 }
 
-struct ReverseFaultCommand : ::testing::Test {
-  TempFolder dir;
-  RecordingOutside outside;
-  Section section{dir.Path()};
-
-  void SetUp() override {
-    testing::WriteTextures(dir.Path(), 400, 120);
-    section.Debut(outside);
-    outside.calls.clear();
-  }
-};
+using ReverseFaultCommand = testing::SectionCommandTest;
 
 TEST_F(ReverseFaultCommand, TakesItsThrowFromTheModeAndTheDialog) {
   struct Case {

@@ -12,6 +12,7 @@
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "section/labels.h"
+#include "tests/support/event_commands.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
@@ -126,17 +127,7 @@ TEST(BasculementPossible, RefusesWhereARisingColumnWouldBringRockAboveRow47) {
   EXPECT_FALSE(BasculementPossible(picture, 45));
 }
 
-struct TiltCommand : ::testing::Test {
-  TempFolder dir;
-  RecordingOutside outside;
-  Section section{dir.Path()};
-
-  void SetUp() override {
-    testing::WriteTextures(dir.Path(), 400, 120);
-    section.Debut(outside);
-    outside.calls.clear();
-  }
-};
+using TiltCommand = testing::SectionCommandTest;
 
 TEST_F(TiltCommand, TakesItsAngleFromTheModeAndTheDialog) {
   struct Case {
