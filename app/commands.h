@@ -26,6 +26,7 @@ enum class CommandId : std::uint8_t {
   kQuitter1,
   kStandard1,
   kDialogue1,
+  kLangue1,
   kNouvelexercice1,
   kCompareraumodle1,
   kVoirlasolution1,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "platform/translation.h"
 #include "section/outside.h"
 
 namespace terravel {
@@ -21,11 +22,11 @@ void Guarded(Outside& outside, Action&& action) {
   } catch (const Error& error) {
     failure = error.what();
   } catch (const std::bad_alloc&) {
-    failure = "Mémoire insuffisante.";
+    failure = Tr("Mémoire insuffisante.");
   } catch (const std::exception& error) {
-    failure = std::string("Erreur inattendue\u00a0: ") + error.what();
+    failure = Filled(Tr("Erreur inattendue\u00a0: %1"), {error.what()});
   } catch (...) {
-    failure = "Erreur inattendue.";
+    failure = Tr("Erreur inattendue.");
   }
   if (!failure.empty()) {
     outside.NormalCursor();

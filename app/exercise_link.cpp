@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/translation.h"
+
 namespace terravel {
 namespace {
 
@@ -13,7 +15,7 @@ constexpr std::size_t kQuoted = 40;
 
 std::string Quoted(std::string_view text) {
   // Appended, not added up: GCC 12 sees a false overlap in "literal" + std::string&&.
-  std::string quoted = "«\u00a0";
+  std::string quoted;
   if (text.size() <= kQuoted) {
     quoted += text;
   } else {
@@ -23,21 +25,16 @@ std::string Quoted(std::string_view text) {
     quoted += text.substr(0, end);
     quoted += "…";
   }
-  quoted += "\u00a0»";
-  return quoted;
+  return Filled(Tr("«\u00a0%1\u00a0»"), {quoted});
 }
 
 std::string Refused(std::string_view fragment, const std::string& reason) {
   std::string link = "#";
   link += fragment;
-  std::string message = "Ce lien ne désigne aucun exercice (";
-  message += Quoted(link);
-  message += ")\u00a0: ";
-  message += reason;
-  message +=
-      " Un lien d'exercice finit par #exercice=niveau-numéro, par exemple #exercice=moyen-42. La "
-      "page s'ouvre sans exercice.";
-  return message;
+  return Filled(Tr("Ce lien ne désigne aucun exercice (%1)\u00a0: %2 Un lien d'exercice finit par "
+                   "#exercice=niveau-numéro, par exemple #exercice=moyen-42. La page s'ouvre sans "
+                   "exercice."),
+                {Quoted(link), reason});
 }
 
 }  // namespace
@@ -58,26 +55,26 @@ std::string ExerciseFragment(Level level, std::uint32_t seed) {
 LinkRequest ReadExerciseFragment(std::string_view fragment) {
   if (fragment.empty()) return {};
   if (!fragment.starts_with(kKey)) {
-    return {std::nullopt, Refused(fragment, "il ne commence pas par «\u00a0exercice=\u00a0».")};
+    return {std::nullopt, Refused(fragment, Tr("il ne commence pas par «\u00a0exercice=\u00a0»."))};
   }
   const std::string_view value = fragment.substr(kKey.size());
   const std::size_t dash = value.rfind('-');
   const std::string_view level_name = value.substr(0, dash);
   const std::optional<Level> level = ParseLevel(level_name);
   if (!level) {
-    return {std::nullopt, Refused(fragment, "le niveau " + Quoted(level_name) + " n'existe pas (" +
-                                                LevelNames() + ").")};
+    return {std::nullopt, Refused(fragment, Filled(Tr("le niveau %1 n'existe pas (%2)."),
+                                                   {Quoted(level_name), LevelNames()}))};
   }
   if (dash == std::string_view::npos || dash + 1 == value.size()) {
-    return {std::nullopt, Refused(fragment, "le numéro de l'exercice manque.")};
+    return {std::nullopt, Refused(fragment, Tr("le numéro de l'exercice manque."))};
   }
   const std::string_view number = value.substr(dash + 1);
   const std::optional<std::uint32_t> seed = ReadSeed(number);
   if (!seed) {
-    return {
-        std::nullopt,
-        Refused(fragment, "le numéro " + Quoted(number) + " n'est pas un nombre entier de 0 à " +
-                              std::to_string(std::numeric_limits<std::uint32_t>::max()) + ".")};
+    return {std::nullopt,
+            Refused(fragment, Filled(Tr("le numéro %1 n'est pas un nombre entier de 0 à %2."),
+                                     {Quoted(number),
+                                      std::to_string(std::numeric_limits<std::uint32_t>::max())}))};
   }
   return {ExerciseLink{*level, *seed}, {}};
 }

@@ -8,6 +8,7 @@
 #include "app/texts.h"
 #include "files/event_list.h"
 #include "files/picture_files.h"
+#include "platform/translation.h"
 #include "section/compression.h"
 #include "section/distension.h"
 #include "section/dyke.h"
@@ -65,6 +66,7 @@ class StateBeforeBoxes final : public WindowOutside {
   void ShowSolution(const std::string& html) override { front_.ShowSolution(html); }
   void ShowComparison() override { front_.ShowComparison(); }
   void ShowHelp() override { front_.ShowHelp(); }
+  void LanguageChanged() override { front_.LanguageChanged(); }
   void ShowAbout() override { front_.ShowAbout(); }
   void CloseWindow() override { front_.CloseWindow(); }
 
@@ -204,6 +206,11 @@ void Session::Dispatch(CommandId id, WindowOutside& outside) {
       return;
     case CommandId::kDialogue1:
       dialogue_ = true;
+      return;
+    case CommandId::kLangue1:
+      // The other of the two languages, for the rest of the run.
+      SetLanguage(CurrentLanguage() == Language::kFrench ? Language::kEnglish : Language::kFrench);
+      outside.LanguageChanged();
       return;
     case CommandId::kNouvelexercice1:
       NouvelExercice(outside);

@@ -14,6 +14,7 @@
 #include "grading/worksheet.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 // « copie.lst », the file's name only: the page's files have no folder of the teacher's.
 std::string FileNamed(const fs::path& path) {
-  return "«\u00a0" + ShownName(path.filename().string()) + "\u00a0»";
+  return Filled(Tr("«\u00a0%1\u00a0»"), {ShownName(path.filename().string())});
 }
 
 TeacherResult Failed(std::string reason) {
@@ -30,9 +31,9 @@ TeacherResult Failed(std::string reason) {
 }
 
 // The memory of a browser's tab is smaller than a computer's.
-constexpr char kNoMemory[] =
+constexpr const char* kNoMemory = Translatable(
     "La mémoire de ce navigateur ne suffit pas. Fermez d'autres onglets, ou corrigez la classe en "
-    "plusieurs fois.";
+    "plusieurs fois.");
 
 TeacherResult MakeCorrection(const Section& reset, const ClassKeyChoice& choice,
                              const fs::path& copies) {
@@ -48,8 +49,8 @@ TeacherResult MakeCorrection(const Section& reset, const ClassKeyChoice& choice,
   std::sort(paths.begin(), paths.end());
   if (paths.empty()) {
     return Failed(
-        "Choisissez les listes des élèves\u00a0: plusieurs fichiers à la fois, ou déposez-les sur "
-        "cette fenêtre.");
+        Tr("Choisissez les listes des élèves\u00a0: plusieurs fichiers à la fois, ou déposez-les "
+           "sur cette fenêtre."));
   }
 
   std::optional<ClassKey> key;
@@ -60,15 +61,15 @@ TeacherResult MakeCorrection(const Section& reset, const ClassKeyChoice& choice,
   } else {
     std::vector<std::string> lines;
     try {
-      lines = ReadLineListFile(choice.list);
+      lines = FrenchLabels(ReadLineListFile(choice.list));
     } catch (const Error& error) {
-      return Failed("Le corrigé " + FileNamed(choice.list) +
-                    " ne peut être lu\u00a0: " + error.what());
+      return Failed(Filled(Tr("Le corrigé %1 ne peut être lu\u00a0: %2"),
+                           {FileNamed(choice.list), error.what()}));
     }
     if (!HoldsEventList(choice.list)) {
-      return Failed("Le corrigé " + FileNamed(choice.list) +
-                    " n'est pas une liste d'événements\u00a0: sa première ligne n'est pas "
-                    "«\u00a0Sédimentation\u00a0».");
+      return Failed(Filled(Tr("Le corrigé %1 n'est pas une liste d'événements\u00a0: sa première "
+                              "ligne n'est pas «\u00a0Sédimentation\u00a0»."),
+                           {FileNamed(choice.list)}));
     }
     key = ListClassKey(reset, choice.list.string(), std::move(lines));
   }
@@ -80,7 +81,7 @@ TeacherResult MakeCorrection(const Section& reset, const ClassKeyChoice& choice,
   for (std::size_t i = 0; i < paths.size(); ++i) {
     std::vector<std::string> lines;
     try {
-      lines = ReadLineListFile(paths[i]);
+      lines = FrenchLabels(ReadLineListFile(paths[i]));
     } catch (const Error& error) {
       report.AddFailed(names[i], error.what());
       continue;
@@ -97,14 +98,17 @@ ExerciseNumber ReadExerciseNumber(std::string_view number) {
   number = first == std::string_view::npos
                ? std::string_view()
                : number.substr(first, number.find_last_not_of(' ') - first + 1);
-  const std::string range =
-      "un nombre entier de 0 à " + std::to_string(std::numeric_limits<std::uint32_t>::max());
-  if (number.empty()) return {std::nullopt, "Le numéro de l'exercice manque\u00a0: " + range + "."};
+  const std::string max = std::to_string(std::numeric_limits<std::uint32_t>::max());
+  if (number.empty()) {
+    return {std::nullopt, Filled(Tr("Le numéro de l'exercice manque\u00a0: un nombre entier de 0 "
+                                    "à %1."),
+                                 {max})};
+  }
   const std::optional<std::uint32_t> seed = ReadSeed(number);
   if (!seed) {
-    std::string error = "Le numéro de l'exercice, «\u00a0";
-    error.append(number.substr(0, 40));
-    return {std::nullopt, error + "\u00a0», n'est pas " + range + "."};
+    return {std::nullopt, Filled(Tr("Le numéro de l'exercice, «\u00a0%1\u00a0», n'est pas un "
+                                    "nombre entier de 0 à %2."),
+                                 {number.substr(0, 40), max})};
   }
   return {seed, {}};
 }
@@ -120,7 +124,7 @@ TeacherResult Worksheet(const Section& reset, Level level, std::string_view numb
   } catch (const Error& error) {
     return Failed(error.what());
   } catch (const std::bad_alloc&) {
-    return Failed(kNoMemory);
+    return Failed(Tr(kNoMemory));
   }
 }
 
@@ -131,7 +135,7 @@ TeacherResult CorrectClass(const Section& reset, const ClassKeyChoice& key,
   } catch (const Error& error) {
     return Failed(error.what());
   } catch (const std::bad_alloc&) {
-    return Failed(kNoMemory);
+    return Failed(Tr(kNoMemory));
   }
 }
 

@@ -32,6 +32,9 @@ class WindowOutside : public Outside {
   // The comparison window opened, or brought forward; it shows the session's last attempt.
   virtual void ShowComparison() = 0;
   virtual void ShowHelp() = 0;
+  // "Langue / Language": the language of the run has changed; the front end shows its texts
+  // again in it.
+  virtual void LanguageChanged() = 0;
   virtual void ShowAbout() = 0;
   // "Quitter": the main window closes.
   virtual void CloseWindow() = 0;

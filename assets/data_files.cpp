@@ -7,14 +7,30 @@
 #include "assets/icon.h"
 #include "assets/sounds.h"
 #include "assets/textures.h"
+#include "files/own_files.h"
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "platform/png.h"
+#include "platform/translation.h"
 
 namespace terravel {
 
+namespace {
+
+// The help in `language`, whatever the language of the run.
+std::string HelpIn(Language language) {
+  const Language run = CurrentLanguage();
+  SetLanguage(language);
+  std::string help = MakeHelpHtml();
+  SetLanguage(run);
+  return help;
+}
+
+}  // namespace
+
 std::vector<DataFile> MakeDataFiles() {
-  const std::string help = MakeHelpHtml();
+  const std::string help = HelpIn(Language::kFrench);
+  const std::string english_help = HelpIn(Language::kEnglish);
   std::vector<DataFile> files;
   files.push_back({"Couche1.bmp", EncodeBmp(MakeCouche1())});
   files.push_back({"Couche2.bmp", EncodeBmp(MakeCouche2())});
@@ -29,6 +45,8 @@ std::vector<DataFile> MakeDataFiles() {
   files.push_back({"Erode.Wav", MakeErodeWav()});
   files.push_back({"Granite.Wav", MakeGraniteWav()});
   files.push_back({"GEOLOGIE.HLP", std::vector<std::uint8_t>(help.begin(), help.end())});
+  files.push_back(
+      {kEnglishHelpName, std::vector<std::uint8_t>(english_help.begin(), english_help.end())});
   // The desktop's icons, drawn for each size, and the scalable one; the window takes those of 32
   // and 128 pixels.
   for (int size : kThemeIconSizes) {

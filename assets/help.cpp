@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/help.h"
 
-#include "assets/help_exercise.h"
-
 #include <array>
 #include <string_view>
+
+#include "assets/help_exercise.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
 
-// One piece per section, so that no literal grows too long.
-constexpr std::array<std::string_view, 11> kPieces = {
-    R"(<!DOCTYPE html>
+// One piece per section, so that no literal grows too long and each is one text to translate.
+constexpr std::array<const char*, 11> kPieces = {
+    Translatable(R"(<!DOCTYPE html>
 <html lang="fr">
 <head>
 <meta charset="utf-8">
@@ -45,8 +46,8 @@ s'est formée, et l'on peut s'entraîner à reproduire une coupe modèle.</p>
 <li><a href="#filon">Le filon et l'auréole de métamorphisme</a></li>
 <li><a href="#essais">Quelques essais</a></li>
 </ul>
-)",
-    R"(
+)"),
+    Translatable(R"(
 <h2><a name="fenetre"></a>La fenêtre</h2>
 
 <p>À gauche, la <b>coupe</b> : une tranche verticale du sous-sol vue de côté. Le <b>bleu</b>
@@ -64,8 +65,8 @@ l'historique.</p>
 <tr><td>petites croix</td><td>granite</td></tr>
 <tr><td>trait noir</td><td>surface d'érosion ou de dépôt, faille</td></tr>
 </table>
-)",
-    R"(
+)"),
+    Translatable(R"(
 <h2><a name="boutons"></a>Les boutons</h2>
 
 <p>Chaque bouton applique un événement à la coupe et l'inscrit dans l'historique. Un
@@ -108,8 +109,8 @@ suivant.</td></tr>
 <td>Revient à la coupe de départ, avec les seules couches de base, et remet l'historique à
 sa première ligne.</td></tr>
 </table>
-)",
-    R"(
+)"),
+    Translatable(R"(
 <h2><a name="historique"></a>L'historique</h2>
 
 <p>La liste sous les boutons donne les événements appliqués, du plus ancien (en haut) au plus
@@ -120,8 +121,8 @@ inverse faible », « Faille inverse forte », « Basculement faible », «
 
 <p>L'historique est la recette de la coupe : enregistré avec <b>Fichier, Sauver sous ...</b>,
 il permet de refaire plus tard exactement la même coupe avec <b>Fichier, Charger</b>.</p>
-)",
-    R"(
+)"),
+    Translatable(R"(
 <h2><a name="menus"></a>Les menus</h2>
 
 <h3>Menu Fichier</h3>
@@ -160,6 +161,9 @@ ont une amplitude moyenne ; le pluton monte contre le bord droit de la coupe.</
 l'amplitude (faible, moyenne ou forte) ; avant chaque Pluton granitique, elle demande la
 position (« Position centrée » ou « Position décalée », contre le bord droit). Fermez-la avec
 OK. Le dernier choix est proposé la fois suivante.</li>
+<li><b>Langue / Language</b> : montre Terravel en français ou en anglais pour le reste de la
+séance. Au départ, Terravel parle la langue du système quand c'est l'anglais, le français
+sinon.</li>
 </ul>
 
 <h3>Menu ?</h3>
@@ -167,8 +171,8 @@ OK. Le dernier choix est proposé la fois suivante.</li>
 <li><b>Aide</b> : ouvre cette aide.</li>
 <li><b>A propos...</b> : le nom et la version du programme.</li>
 </ul>
-)",
-    R"(
+)"),
+    Translatable(R"(
 <h2><a name="modele"></a>Voir le modèle</h2>
 
 <p>Après <b>Importer modèle</b>, gardez le <b>bouton gauche de la souris enfoncé sur la
@@ -176,8 +180,8 @@ coupe</b> : le modèle s'affiche à sa place. Relâchez le bouton : votre coup
 les deux, puis essayez de reproduire le modèle avec les boutons ; l'historique garde la trace
 de vos essais, et Annuler défait le dernier. Sans modèle importé, rien ne s'affiche à la place
 de la coupe.</p>
-)",
-    R"(
+)"),
+    Translatable(R"(
 <h2><a name="evenements"></a>Les événements géologiques</h2>
 
 <h3>La sédimentation</h3>
@@ -205,8 +209,8 @@ le bloc situé au-dessus de ce plan glisse vers le bas. Deux failles normales qu
 découpent un <b>fossé d'effondrement</b>, comme la plaine d'Alsace ou la Limagne. Le décalage
 des couches de part et d'autre d'une faille est son <b>rejet</b>. Une faille est plus récente
 que les couches qu'elle coupe.</p>
-)",
-    R"(
+)"),
+    Translatable(R"(
 <h3>La faille inverse</h3>
 <p>Quand la croûte terrestre est comprimée, les roches peuvent casser au lieu de se plisser.
 Dans une <b>faille inverse</b>, le plan de la cassure est incliné et le bloc situé au-dessus
@@ -243,8 +247,8 @@ il devient du <b>granite</b>, une roche faite de cristaux visibles à l'œil nu 
 feldspaths, micas). Ce massif de granite s'appelle un <b>pluton</b>. Sa chaleur transforme les
 roches qui l'entourent (métamorphisme de contact). On ne voit un granite en surface que bien
 plus tard, quand l'érosion a enlevé les roches qui le recouvraient.</p>
-)",
-    R"(
+)"),
+    Translatable(R"(
 <h2><a name="datation"></a>Dater les événements les uns par rapport aux autres</h2>
 
 <p>Une coupe se lit comme une histoire. Pour retrouver l'ordre des événements (la
@@ -262,8 +266,8 @@ rabotées sont plus récentes que le basculement et que l'érosion qui les préc
 </ul>
 <p>Exercice : construisez une coupe, exportez son image, puis demandez à un camarade de
 retrouver l'ordre des événements. Vérifiez avec l'historique.</p>
-)",
-    R"(
+)"),
+    Translatable(R"(
 <h2><a name="filon"></a>Le filon et l'auréole de métamorphisme</h2>
 
 <p>Deux événements de plus, dans le menu <b>Événements</b> et dans les options du pluton :</p>
@@ -289,8 +293,8 @@ lui.</li>
 <li><b>Auréole de métamorphisme</b> : l'auréole est plus récente que la roche qu'elle a cuite :
 la roche existait déjà quand le granite s'est mis en place à son contact.</li>
 </ul>
-)",
-    R"(
+)"),
+    Translatable(R"(
 <h2><a name="essais"></a>Quelques essais</h2>
 <ul>
 <li>Sédimentation trois fois, puis Compression, Érosion et Sédimentation : des couches plissées
@@ -306,14 +310,15 @@ droite.</li>
 </ul>
 </body>
 </html>
-)",
+)"),
 };
 
 }  // namespace
 
 std::string MakeHelpHtml() {
   std::string html;
-  for (std::string_view piece : kPieces) {
+  for (const char* french : kPieces) {
+    const std::string_view piece = Tr(french);
     html += piece;
     // The practice comes right after the model it is about.
     if (piece.find("name=\"modele\"") != std::string_view::npos) html += ExerciseHelpHtml();

@@ -5,11 +5,12 @@
 #include "grading/chronology.h"
 #include "grading/html.h"
 #include "grading/principles.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
 
-constexpr char kMenu[] = R"(
+constexpr const char* kMenu = Translatable(R"(
 <h2><a name="exercice"></a>S'entraîner : le menu Exercice et l'historique pas à pas</h2>
 
 <h3>Menu Exercice</h3>
@@ -48,7 +49,7 @@ comme d'habitude).</p>
 <h3>Le principe qui date chaque événement</h3>
 <table border="1" cellspacing="0">
 <tr><th>Événement</th><th>Principe</th></tr>
-)";
+)");
 
 }  // namespace
 
@@ -56,24 +57,25 @@ std::string ExerciseHelpHtml() {
   const struct {
     const char* name;
     EventKind kind;
-  } events[] = {{"Sédimentation", EventKind::kSedimentation},
-                {"Compression", EventKind::kCompression},
-                {"Distension", EventKind::kDistension},
-                {"Erosion", EventKind::kErosion},
-                {"Pluton granitique", EventKind::kGranite},
-                {"Faille inverse", EventKind::kFailleInverse},
-                {"Basculement", EventKind::kBasculement},
-                {"Filon", EventKind::kFilon},
-                {"Pluton granitique avec auréole", EventKind::kGraniteAureole}};
-  std::string html = kMenu;
+  } events[] = {{Translatable("Sédimentation"), EventKind::kSedimentation},
+                {Translatable("Compression"), EventKind::kCompression},
+                {Translatable("Distension"), EventKind::kDistension},
+                {Translatable("Erosion"), EventKind::kErosion},
+                {Translatable("Pluton granitique"), EventKind::kGranite},
+                {Translatable("Faille inverse"), EventKind::kFailleInverse},
+                {Translatable("Basculement"), EventKind::kBasculement},
+                {Translatable("Filon"), EventKind::kFilon},
+                {Translatable("Pluton granitique avec auréole"), EventKind::kGraniteAureole}};
+  std::string html = Tr(kMenu);
   for (const auto& event : events) {
     const Principle& principle = PrincipleOf(event.kind);
-    html += "<tr><td><b>" + std::string(event.name) + "</b></td><td><i>" +
-            HtmlEscaped(principle.name) + ".</i> " + HtmlEscaped(principle.statement) +
+    html += "<tr><td><b>" + std::string(Tr(event.name)) + "</b></td><td><i>" +
+            HtmlEscaped(Tr(principle.name)) + ".</i> " + HtmlEscaped(Tr(principle.statement)) +
             "</td></tr>\n";
   }
   html += "</table>\n";
-  return html + "\n<h3>La note sur 20</h3>\n<p>" + HtmlEscaped(kMarkScale) + "</p>\n";
+  return html + "\n<h3>" + Tr("La note sur 20") + "</h3>\n<p>" + HtmlEscaped(Tr(kMarkScale)) +
+         "</p>\n";
 }
 
 }  // namespace terravel

@@ -10,8 +10,10 @@
 
 #include "files/own_files.h"
 #include "platform/assert.h"
+#include "platform/cp1252.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
+#include "platform/translation.h"
 #include "section/aureole.h"
 #include "section/command.h"
 #include "section/compression.h"
@@ -148,7 +150,62 @@ const Word* Find(std::string_view entry) {
   return nullptr;
 }
 
+// The vocabulary's labels in UTF-8, as the catalogue translates them.
+constexpr const char* kLabelTexts[] = {
+    Translatable("Sédimentation"),
+    Translatable("Erosion"),
+    Translatable("Granite"),
+    Translatable("Granite centré"),
+    Translatable("Compression"),
+    Translatable("Compression faible"),
+    Translatable("Compression forte"),
+    Translatable("Distension"),
+    Translatable("Distension faible"),
+    Translatable("Distension forte"),
+    Translatable("Faille inverse"),
+    Translatable("Faille inverse faible"),
+    Translatable("Faille inverse forte"),
+    Translatable("Basculement"),
+    Translatable("Basculement faible"),
+    Translatable("Basculement fort"),
+    Translatable("Granite avec auréole"),
+    Translatable("Granite centré avec auréole"),
+    Translatable("Filon"),
+    Translatable("Filon centré"),
+    Translatable("Filon à gauche"),
+    Translatable("Filon large"),
+    Translatable("Filon large centré"),
+    Translatable("Filon large à gauche"),
+};
+
+// The label's text in `language`, code page 1252.
+std::string Translated(const char* text, Language language) {
+  return Utf8ToCp1252(TrTo(language, text));
+}
+
 }  // namespace
+
+std::string LabelShown(std::string_view entry) {
+  if (Find(entry) == nullptr) return std::string(entry);
+  for (const char* text : kLabelTexts) {
+    if (Utf8ToCp1252(text) == entry) return Translated(text, CurrentLanguage());
+  }
+  return std::string(entry);
+}
+
+std::string FrenchLabel(std::string_view line) {
+  for (const Language language : {Language::kEnglish}) {
+    for (const char* text : kLabelTexts) {
+      if (Translated(text, language) == line) return Utf8ToCp1252(text);
+    }
+  }
+  return std::string(line);
+}
+
+std::vector<std::string> FrenchLabels(std::vector<std::string> lines) {
+  for (std::string& line : lines) line = FrenchLabel(line);
+  return lines;
+}
 
 void Rejouer(Section& section) {
   const std::size_t n = section.history.size();
@@ -230,7 +287,7 @@ bool Charger1Click(Section& section, Outside& outside) {
 bool HoldsEventList(const std::filesystem::path& name) {
   try {
     const std::vector<std::string> lines = ReadLineListFile(name);
-    return !lines.empty() && lines.front() == kSedimentation;
+    return !lines.empty() && FrenchLabel(lines.front()) == kSedimentation;
   } catch (const Error&) {
     return false;
   }
@@ -248,11 +305,11 @@ bool LoadAndReplay(Section& section, Outside& outside,
   //    empty history the next event would become entry 0, which no replay runs.
   bool loaded = true;
   try {
-    std::vector<std::string> lines = read_list();
+    std::vector<std::string> lines = FrenchLabels(read_list());
     if (!lines.empty()) section.history = std::move(lines);
   } catch (const Error&) {
     loaded = false;
-    outside.InformationBox(kLoadImpossible);
+    outside.InformationBox(Tr(kLoadImpossible));
   }
   // 5. Busy cursor.
   outside.BusyCursor();

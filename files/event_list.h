@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/translation.h"
 #include "section/outside.h"
 #include "section/section.h"
 
@@ -17,7 +18,7 @@
 namespace terravel {
 
 // What a list that cannot be loaded shows.
-constexpr char kLoadImpossible[] = "Chargement impossible";
+constexpr const char* kLoadImpossible = Translatable("Chargement impossible");
 
 // Rebuilds the picture from the history: entries 1 to n - 1, in order, each recognised label
 // running its operation directly, with no sound, snapshot or question; entry 0 stands for the
@@ -27,6 +28,16 @@ void Rejouer(Section& section);
 
 // Whether `entry` is one of the labels the replay recognises, byte for byte.
 bool IsEventLabel(std::string_view entry);
+
+// An entry of the history (code page 1252) as the window shows it: an event's label in the
+// language of the run, any other line as it is.
+std::string LabelShown(std::string_view entry);
+// A line of a list as the history keeps it: an event's label in another language of the
+// catalogue ("Compression strong") becomes its French label; any other line stays as it is.
+std::string FrenchLabel(std::string_view line);
+// The lines of a list read, each as FrenchLabel gives it: lists typed in another language are
+// kept, saved and graded in the French labels.
+std::vector<std::string> FrenchLabels(std::vector<std::string> lines);
 // One entry of the replay on the section as it stands, for those who follow the replay step by
 // step: a recognised label runs its operation when its test passes; anything else does nothing.
 void ReplayEntry(Section& section, std::string_view entry);

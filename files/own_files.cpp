@@ -5,6 +5,7 @@
 
 #include "platform/ascii.h"
 #include "platform/file_io.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
@@ -59,12 +60,17 @@ std::optional<std::string> ProgramFileAt(const std::filesystem::path& path,
   return own;
 }
 
+const char* HelpFileName() {
+  return CurrentLanguage() == Language::kEnglish ? kEnglishHelpName : "GEOLOGIE.HLP";
+}
+
 bool RefusesOwnFile(const Section& section, Outside& outside, const std::filesystem::path& path) {
   const std::optional<std::string> own = ProgramFileAt(path, section.Folder());
   if (!own) return false;
-  outside.ErrorBox("« " + path.filename().string() + " » désigne le fichier « " + *own +
-                   " » de Terravel : rien n'est écrit. Choisissez un autre nom ou un autre "
-                   "dossier.");
+  outside.ErrorBox(Filled(Tr("«\u00a0%1\u00a0» désigne le fichier «\u00a0%2\u00a0» de "
+                             "Terravel\u00a0: rien n'est écrit. Choisissez un autre nom ou un "
+                             "autre dossier."),
+                          {path.filename().string(), *own}));
   return true;
 }
 

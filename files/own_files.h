@@ -11,13 +11,19 @@
 
 namespace terravel {
 
+// The help in English, beside the French GEOLOGIE.HLP.
+constexpr char kEnglishHelpName[] = "GEOLOGIE-EN.HLP";
+
 // The files the program reads from its folder by name: the seven textures first, the five
-// sounds and the help.
+// sounds and the help in each language.
 constexpr const char* kDataFileNames[] = {
-    "Couche1.bmp", "Couche2.bmp",   "Couche3.bmp",  "Granit.bmp", "Granit0.bmp",
-    "Filon.bmp",   "Corneenne.bmp", "Sedime.Wav",   "Plisse.Wav", "Casse.Wav",
-    "Erode.Wav",   "Granite.Wav",   "GEOLOGIE.HLP",
+    "Couche1.bmp", "Couche2.bmp",   "Couche3.bmp",  "Granit.bmp",     "Granit0.bmp",
+    "Filon.bmp",   "Corneenne.bmp", "Sedime.Wav",   "Plisse.Wav",     "Casse.Wav",
+    "Erode.Wav",   "Granite.Wav",   "GEOLOGIE.HLP", kEnglishHelpName,
 };
+
+// The help file of the language of the run.
+const char* HelpFileName();
 
 // The name, among `names`, of the file of `folder` that writing `path` would write over or stand
 // in for: either the same existing file (the same device and inode, so that another spelling of

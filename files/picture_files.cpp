@@ -31,7 +31,7 @@ void Importermodle1Click(Section& section, Outside& outside) {
     section.Modele = ReadBmpFile(choice->name);
   } catch (const Error&) {
     // 3. The error box.
-    outside.ErrorBox(kImportFailed);
+    outside.ErrorBox(Tr(kImportFailed));
   }
 }
 

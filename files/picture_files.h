@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/translation.h"
 #include "section/outside.h"
 #include "section/section.h"
 
 namespace terravel {
 
-constexpr char kImportFailed[] = "Impossible de charger le fichier";
+constexpr const char* kImportFailed = Translatable("Impossible de charger le fichier");
 
 // "Exporter image": the working picture written as a BMP file chosen in `SaveDialog1`. A write
 // that fails throws Error and leaves the chosen file as it was. One of the program's own files

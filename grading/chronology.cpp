@@ -8,15 +8,16 @@
 #include "files/event_list.h"
 #include "grading/feedback.h"
 #include "platform/error.h"
+#include "platform/translation.h"
 
 namespace terravel {
 
-const char kMarkScale[] =
+const char* const kMarkScale = Translatable(
     "Chaque événement du modèle placé dans le bon ordre rapporte sa part des 20 points, les trois "
     "quarts s'il a la bonne déformation mais pas la bonne intensité ou position ; chaque "
     "événement qui manque, en trop, déplacé ou sans effet, et chaque paire d'événements "
     "inversés, retire une part ; 20 pour la coupe du modèle avec autant d'événements, 0 pour la "
-    "coupe de départ.";
+    "coupe de départ.");
 
 std::vector<const Step*> ReplayedList::Events() const {
   std::vector<const Step*> events;
@@ -93,14 +94,14 @@ ReplayedList Replay(const Section& reset, std::vector<std::string> lines, bool i
 }
 
 std::string MarkLine(const Chronology& chronology) {
-  return "Note : " + FormatMark(chronology.mark) + " / 20";
+  return Filled(Tr("Note\u00a0: %1 / 20"), {FormatMark(chronology.mark)});
 }
 
 std::string FormatMark(Mark mark) {
   std::string text = std::to_string(mark.hundredths / 100);
   const int cents = mark.hundredths % 100;
   if (cents != 0) {
-    text += ',';
+    text += DecimalSeparator();
     text += static_cast<char>('0' + cents / 10);
     if (cents % 10 != 0) text += static_cast<char>('0' + cents % 10);
   }
@@ -246,8 +247,14 @@ void JoinMovedEvents(std::vector<AlignedStep>& alignment) {
   }
 }
 
-std::string StepName(const Step& step) {
-  return "l'étape " + std::to_string(step.number) + " (" + ShownLine(step.label) + ")";
+// A label as the sentences show it: in the language of the run, any byte shown safely.
+std::string Shown(const std::string& label) {
+  return ShownLine(LabelShown(label));
+}
+
+// `pattern` filled with the step's number and its label.
+std::string AboutStep(const char* pattern, const Step& step) {
+  return Filled(Tr(pattern), {std::to_string(step.number), Shown(step.label)});
 }
 
 // The pupil's steps around a row of the alignment: the last before it (the base layer, step 1,
@@ -262,14 +269,13 @@ std::string Between(const std::vector<AlignedStep>& alignment, std::size_t row,
   for (std::size_t r = row + 1; r < alignment.size(); ++r) {
     if (!alignment[r].pupil) continue;
     if (next != nullptr) *next = alignment[r].pupil->number;
-    return "entre l'étape " + std::to_string(before) + " et l'étape " +
-           std::to_string(alignment[r].pupil->number);
+    return Filled(Tr("entre l'étape %1 et l'étape %2"),
+                  {std::to_string(before), std::to_string(alignment[r].pupil->number)});
   }
-  return "après l'étape " + std::to_string(before);
+  return Filled(Tr("après l'étape %1"), {std::to_string(before)});
 }
 
-// The error of a row, without its sentence's capital and full stop; none for a row that is right,
-// or that a row before it speaks for.
+// The error of a row; none for a row that is right, or that a row before it speaks for.
 std::optional<ChronologyError> ErrorOf(const std::vector<AlignedStep>& alignment, std::size_t row,
                                        std::size_t key_step, std::vector<bool>& told) {
   const AlignedStep& a = alignment[row];
@@ -291,11 +297,12 @@ std::optional<ChronologyError> ErrorOf(const std::vector<AlignedStep>& alignment
       const bool position = KindOf(a.key->label) == EventKind::kGranite &&
                             KindOf(a.pupil->label) == EventKind::kGranite;
       const bool intensity = kind == EventKind::kCompression || kind == EventKind::kDistension;
-      error.sentence = "étape " + std::to_string(a.pupil->number) +
-                       (position    ? " : bon événement, mauvaise position ("
-                        : intensity ? " : bonne déformation, mauvaise intensité ("
-                                    : " : bon événement, mauvaise option (") +
-                       ShownLine(a.pupil->label) + " au lieu de " + ShownLine(a.key->label) + ")";
+      error.sentence = Filled(
+          position ? Tr("Étape %1\u00a0: bon événement, mauvaise position (%2 au lieu de %3).")
+          : intensity ? Tr("Étape %1\u00a0: bonne déformation, mauvaise intensité (%2 au lieu de "
+                           "%3).")
+                      : Tr("Étape %1\u00a0: bon événement, mauvaise option (%2 au lieu de %3)."),
+          {std::to_string(a.pupil->number), Shown(a.pupil->label), Shown(a.key->label)});
       return error;
     }
     case Placement::kSwapped: {
@@ -305,8 +312,9 @@ std::optional<ChronologyError> ErrorOf(const std::vector<AlignedStep>& alignment
       if (other == alignment.size()) return std::nullopt;
       told[other] = true;
       error.key_step = std::min(a.key->number, alignment[other].key->number);
-      error.sentence = "les étapes " + std::to_string(a.pupil->number) + " et " +
-                       std::to_string(alignment[other].pupil->number) + " sont inversées";
+      error.sentence =
+          Filled(Tr("Les étapes %1 et %2 sont inversées."),
+                 {std::to_string(a.pupil->number), std::to_string(alignment[other].pupil->number)});
       return error;
     }
     case Placement::kMoved: {
@@ -315,36 +323,29 @@ std::optional<ChronologyError> ErrorOf(const std::vector<AlignedStep>& alignment
       for (std::size_t r = 0; r < alignment.size(); ++r) {
         if (!alignment[r].pupil && alignment[r].key->number == a.key->number) place = r;
       }
-      error.sentence = StepName(*a.pupil) + " n'est pas à sa place : dans le modèle, elle vient " +
-                       Between(alignment, place);
+      error.sentence = Filled(
+          Tr("L'étape %1 (%2) n'est pas à sa place\u00a0: dans le modèle, elle "
+             "vient %3."),
+          {std::to_string(a.pupil->number), Shown(a.pupil->label), Between(alignment, place)});
       return error;
     }
     case Placement::kMissing: {
       std::size_t last = 1;
       std::optional<std::size_t> next;
-      error.sentence = "il manque un événement (" + ShownLine(a.key->label) + ") " +
-                       Between(alignment, row, &last, &next);
+      const std::string between = Between(alignment, row, &last, &next);
+      error.sentence =
+          Filled(Tr("Il manque un événement (%1) %2."), {Shown(a.key->label), between});
       error.step = next.value_or(last);
       return error;
     }
     case Placement::kExtra:
-      error.sentence = StepName(*a.pupil) + " est en trop";
+      error.sentence = AboutStep(Translatable("L'étape %1 (%2) est en trop."), *a.pupil);
       return error;
     case Placement::kNoChange:
       break;
   }
-  error.sentence = StepName(*a.pupil) + " ne change pas la coupe";
+  error.sentence = AboutStep(Translatable("L'étape %1 (%2) ne change pas la coupe."), *a.pupil);
   return error;
-}
-
-// A sentence as it is shown: a capital, a full stop.
-std::string AsSentence(const std::string& text) {
-  for (const std::string_view lower : {"l'", "il ", "les "}) {
-    if (text.starts_with(lower))
-      return static_cast<char>(text[0] - 'a' + 'A') + text.substr(1) + ".";
-  }
-  if (text.starts_with("étape")) return "É" + text.substr(std::string_view("é").size()) + ".";
-  return text + ".";
 }
 
 std::vector<ChronologyError> Errors(const std::vector<AlignedStep>& alignment) {
@@ -354,7 +355,6 @@ std::vector<ChronologyError> Errors(const std::vector<AlignedStep>& alignment) {
   for (std::size_t row = 0; row < alignment.size(); ++row) {
     if (alignment[row].key) key_step = alignment[row].key->number;
     if (std::optional<ChronologyError> error = ErrorOf(alignment, row, key_step, told)) {
-      error->sentence = AsSentence(error->sentence);
       errors.push_back(std::move(*error));
     }
   }
@@ -366,7 +366,8 @@ std::vector<ChronologyError> Errors(const std::vector<AlignedStep>& alignment) {
 }
 
 std::string Events(std::size_t n) {
-  return std::to_string(n) + (n <= 1 ? " événement" : " événements");
+  return Filled(TrPlural(Translatable("%1 événement"), Translatable("%1 événements"), n),
+                {std::to_string(n)});
 }
 
 // The errors' sentences, a run of three or more steps of one label that are extra or change
@@ -387,11 +388,12 @@ std::vector<Sentence> Sentences(const std::vector<ChronologyError>& errors) {
       for (; i < end; ++i) sentences.push_back({errors[i].sentence, errors[i].step});
       continue;
     }
-    sentences.push_back(
-        {"Les étapes " + std::to_string(first.step) + " à " + std::to_string(errors[end - 1].step) +
-             " (" + ShownLine(first.label) + ") " +
-             (first.placement == Placement::kExtra ? "sont en trop." : "ne changent pas la coupe."),
-         first.step});
+    sentences.push_back({Filled(first.placement == Placement::kExtra
+                                    ? Tr("Les étapes %1 à %2 (%3) sont en trop.")
+                                    : Tr("Les étapes %1 à %2 (%3) ne changent pas la coupe."),
+                                {std::to_string(first.step), std::to_string(errors[end - 1].step),
+                                 Shown(first.label)}),
+                         first.step});
     i = end;
   }
   return sentences;
@@ -411,9 +413,9 @@ Chronology GradeChronology(const ReplayedList& key, const ReplayedList& pupil) {
     if (step.event) pupil_events.push_back(&step);
   }
   if ((key_events.size() + 1) * (pupil_events.size() + 1) > kMaxAlignedCells) {
-    throw Error(
-        "La liste compte trop d'événements pour être comparée au corrigé étape par étape (" +
-        Events(pupil_events.size()) + ", et " + Events(key_events.size()) + " dans le corrigé).");
+    throw Error(Filled(Tr("La liste compte trop d'événements pour être comparée au corrigé étape "
+                          "par étape (%1, et %2 dans le corrigé)."),
+                       {Events(pupil_events.size()), Events(key_events.size())}));
   }
   Chronology chronology;
   // An event line of the key that changed nothing is no event of the model.
@@ -461,21 +463,22 @@ Chronology GradeChronology(const ReplayedList& key, const ReplayedList& pupil) {
   // 4. The sentences.
   if (chronology.pupil_events == 0 && chronology.key_events > 0) {
     chronology.sentences.push_back(
-        {"La liste ne contient aucun événement : la coupe est restée celle de départ.", {}});
+        {Tr("La liste ne contient aucun événement\u00a0: la coupe est restée celle de départ."),
+         {}});
   } else {
     chronology.sentences = Sentences(chronology.errors);
   }
   if (chronology.pupil_events != chronology.key_events) {
-    chronology.sentences.push_back({"La liste compte " + Events(chronology.pupil_events) +
-                                        ", le corrigé " + std::to_string(chronology.key_events) +
-                                        ".",
-                                    {}});
+    chronology.sentences.push_back(
+        {Filled(Tr("La liste compte %1, le corrigé %2."),
+                {Events(chronology.pupil_events), std::to_string(chronology.key_events)}),
+         {}});
   }
   if (chronology.errors.empty()) {
     chronology.sentences.push_back(
         {chronology.same_section
-             ? "Tous les événements sont à leur place : la coupe est celle du modèle."
-             : "Les événements sont à leur place, mais la coupe diffère du modèle.",
+             ? Tr("Tous les événements sont à leur place\u00a0: la coupe est celle du modèle.")
+             : Tr("Les événements sont à leur place, mais la coupe diffère du modèle."),
          {}});
   }
   return chronology;

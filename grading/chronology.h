@@ -135,7 +135,7 @@ struct Chronology {
 std::string MarkLine(const Chronology& chronology);
 
 // The scale, in one sentence a teacher can repeat to pupils.
-extern const char kMarkScale[];
+extern const char* const kMarkScale;
 
 // Aligns the pupil's events with the key's (an edit distance over steps: right, option, swapped,
 // missing, extra; steps equivalent by their sections count as right, neighbours the key may take

@@ -14,6 +14,7 @@
 #include "grading/html.h"
 #include "grading/practice.h"
 #include "platform/error.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
@@ -85,33 +86,38 @@ img { image-rendering: pixelated; image-rendering: crisp-edges; max-width: 100%;
 )";
 
 std::string StepLabel(const Step& step) {
-  return std::to_string(step.number) + ". " + ShownLine(step.label);
+  return std::to_string(step.number) + ". " + ShownLine(LabelShown(step.label));
 }
 
 // What the class summary counts of an error, in the key's terms.
 std::string ErrorWord(const ChronologyError& error, const std::vector<std::string>& key_lines) {
   const auto key_event = [&] {
     const std::size_t i = error.key_step - 1;
-    const std::string label = i < key_lines.size() ? ShownLine(key_lines[i]) : "";
-    return label + " (étape " + std::to_string(error.key_step) + " du corrigé)";
+    const std::string label = i < key_lines.size() ? ShownLine(LabelShown(key_lines[i])) : "";
+    return std::pair(label, std::to_string(error.key_step));
   };
+  const auto about_key = [&](const char* pattern) {
+    const auto [label, step] = key_event();
+    return Filled(Tr(pattern), {label, step});
+  };
+  const std::string label = ShownLine(LabelShown(error.label));
   switch (error.placement) {
     case Placement::kMissing:
-      return key_event() + " oubliée";
+      return about_key(Translatable("%1 (étape %2 du corrigé) oubliée"));
     case Placement::kOption:
-      return key_event() + " faite avec une autre option";
+      return about_key(Translatable("%1 (étape %2 du corrigé) faite avec une autre option"));
     case Placement::kSwapped:
-      return key_event() + " inversée avec sa voisine";
+      return about_key(Translatable("%1 (étape %2 du corrigé) inversée avec sa voisine"));
     case Placement::kMoved:
-      return key_event() + " mal placée";
+      return about_key(Translatable("%1 (étape %2 du corrigé) mal placée"));
     case Placement::kExtra:
-      return ShownLine(error.label) + " en trop";
+      return Filled(Tr("%1 en trop"), {label});
     case Placement::kNoChange:
     case Placement::kRight:
     case Placement::kInterchanged:
       break;
   }
-  return ShownLine(error.label) + " sans effet";
+  return Filled(Tr("%1 sans effet"), {label});
 }
 
 // What the side-by-side lists say of a row.
@@ -120,23 +126,23 @@ std::string RowMark(const AlignedStep& row) {
     case Placement::kRight:
       return "";
     case Placement::kInterchanged:
-      return "ordre indifférent";
+      return Tr("ordre indifférent");
     case Placement::kOption: {
       const bool pluton = KindOf(row.key->label) == EventKind::kGranite;
-      return pluton ? "✗ autre position" : "✗ autre intensité";
+      return pluton ? Tr("✗ autre position") : Tr("✗ autre intensité");
     }
     case Placement::kSwapped:
-      return "✗ inversée";
+      return Tr("✗ inversée");
     case Placement::kMoved:
-      return row.pupil ? "✗ déplacée" : "✗ sa place";
+      return row.pupil ? Tr("✗ déplacée") : Tr("✗ sa place");
     case Placement::kMissing:
-      return "✗ manque";
+      return Tr("✗ manque");
     case Placement::kExtra:
-      return "✗ en trop";
+      return Tr("✗ en trop");
     case Placement::kNoChange:
       break;
   }
-  return "✗ sans effet";
+  return Tr("✗ sans effet");
 }
 
 // The section after step `step` of `lines`, replayed from the textures `reset` holds.
@@ -242,8 +248,8 @@ std::vector<std::string> CopyNames(std::span<const std::string> paths) {
 std::vector<ClassReport::Line> ClassReport::SideBySide(const Chronology& chronology,
                                                        const std::vector<std::string>& key) {
   // The base layer, step 1 of both.
-  std::vector<Line> lines{
-      {"1", "(la couche de base)", key.empty() ? "" : "1. " + ShownLine(key.front()), ""}};
+  std::vector<Line> lines{{"1", Tr("(la couche de base)"),
+                           key.empty() ? "" : "1. " + ShownLine(LabelShown(key.front())), ""}};
   const std::vector<AlignedStep>& rows = chronology.alignment;
   for (std::size_t i = 0; i < rows.size();) {
     const AlignedStep& row = rows[i];
@@ -257,7 +263,8 @@ std::vector<ClassReport::Line> ClassReport::SideBySide(const Chronology& chronol
       const bool right = chronology.errors.empty() || r.placement == Placement::kRight ||
                          r.placement == Placement::kInterchanged;
       return Line{r.pupil ? std::to_string(r.pupil->number) : "",
-                  r.pupil ? ShownLine(r.pupil->label) : "", r.key ? StepLabel(*r.key) : "",
+                  r.pupil ? ShownLine(LabelShown(r.pupil->label)) : "",
+                  r.key ? StepLabel(*r.key) : "",
                   right ? (r.placement == Placement::kInterchanged ? RowMark(r) : "") : RowMark(r)};
     };
     if (end - i <= 3) {
@@ -266,7 +273,7 @@ std::vector<ClassReport::Line> ClassReport::SideBySide(const Chronology& chronol
     }
     lines.push_back(line(rows[i]));
     lines.push_back(
-        {"…", "(" + std::to_string(end - i - 2) + " étapes de plus, les mêmes)", "", ""});
+        {"…", Filled(Tr("(%1 étapes de plus, les mêmes)"), {std::to_string(end - i - 2)}), "", ""});
     lines.push_back(line(rows[end - 1]));
     i = end;
   }
@@ -318,9 +325,9 @@ void ClassReport::AddFailed(const std::string& name, const std::string& reason) 
 
 std::string ClassReport::ClassPage() const {
   std::string html = "<h1>" + HtmlEscaped(title_) + "</h1>\n";
-  html += "<p>" + HtmlEscaped(kMarkScale) + "</p>\n";
-  html +=
-      "<table>\n<tr><th>Élève</th><th>Note sur 20</th><th>Ressemblance</th><th>Erreurs</th></tr>\n";
+  html += "<p>" + HtmlEscaped(Tr(kMarkScale)) + "</p>\n";
+  html += "<table>\n<tr><th>" + std::string(Tr("Élève")) + "</th><th>" + Tr("Note sur 20") +
+          "</th><th>" + Tr("Ressemblance") + "</th><th>" + Tr("Erreurs") + "</th></tr>\n";
   std::vector<int> marks;
   std::map<std::string, std::size_t> errors;
   std::vector<std::string> order;  // the errors as they first came, to break ties
@@ -329,12 +336,13 @@ std::string ClassReport::ClassPage() const {
     html += "<tr><td>" + HtmlEscaped(row.name) + "</td><td class=\"nombre\">" +
             FormatMark(row.mark) + "</td>";
     if (!row.failure.empty()) {
-      html += "<td class=\"echec\" colspan=\"2\">Liste illisible : " + HtmlEscaped(row.failure) +
-              "</td></tr>\n";
+      html += "<td class=\"echec\" colspan=\"2\">" +
+              Filled(Tr("Liste illisible\u00a0: %1"), {HtmlEscaped(row.failure)}) + "</td></tr>\n";
       continue;
     }
-    html += "<td class=\"nombre\">" + FormatHundredths(row.share_hundredths) +
-            " %</td><td class=\"nombre\">" + std::to_string(row.errors.size()) + "</td></tr>\n";
+    html += "<td class=\"nombre\">" +
+            Filled(Tr("%1\u00a0%%"), {FormatHundredths(row.share_hundredths)}) +
+            "</td><td class=\"nombre\">" + std::to_string(row.errors.size()) + "</td></tr>\n";
     // Counted once a pupil.
     std::set<std::string> own(row.errors.begin(), row.errors.end());
     for (const std::string& error : row.errors) {
@@ -348,19 +356,28 @@ std::string ClassReport::ClassPage() const {
     for (const int mark : marks) sum += mark;
     const int average = static_cast<int>((sum + static_cast<long long>(marks.size()) / 2) /
                                          static_cast<long long>(marks.size()));
-    html += "<p>Moyenne : <strong>" + FormatMark({average}) + "</strong> ; médiane : <strong>" +
-            Median(marks) + "</strong> (sur 20, " + std::to_string(marks.size()) +
-            (marks.size() == 1 ? " copie" : " copies") + ", une liste illisible comptant 0).</p>\n";
+    html +=
+        "<p>" +
+        Filled(Tr("Moyenne\u00a0: <strong>%1</strong>\u00a0; médiane\u00a0: <strong>%2</strong> "
+                  "(sur 20, %3, une liste illisible comptant 0)."),
+               {FormatMark({average}), Median(marks),
+                Filled(TrPlural(Translatable("%1 copie"), Translatable("%1 copies"), marks.size()),
+                       {std::to_string(marks.size())})}) +
+        "</p>\n";
   }
   std::stable_sort(order.begin(), order.end(), [&](const std::string& a, const std::string& b) {
     return errors[a] > errors[b];
   });
   if (!order.empty()) {
-    html += "<p>Les erreurs les plus fréquentes :</p>\n<ul>\n";
+    html += "<p>" + std::string(Tr("Les erreurs les plus fréquentes\u00a0:")) + "</p>\n<ul>\n";
     for (std::size_t i = 0; i < std::min<std::size_t>(order.size(), 5); ++i) {
       const std::size_t count = errors[order[i]];
-      html += "<li>" + HtmlEscaped(order[i]) + " : " + std::to_string(count) +
-              (count == 1 ? " élève" : " élèves") + "</li>\n";
+      html += "<li>" +
+              Filled(Tr("%1\u00a0: %2"),
+                     {HtmlEscaped(order[i]),
+                      Filled(TrPlural(Translatable("%1 élève"), Translatable("%1 élèves"), count),
+                             {std::to_string(count)})}) +
+              "</li>\n";
     }
     html += "</ul>\n";
   }
@@ -368,33 +385,34 @@ std::string ClassReport::ClassPage() const {
 }
 
 std::string ClassReport::Html() const {
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta "
-      "charset=\"utf-8\">\n<title>" +
-      HtmlEscaped(title_) + "</title>\n" + kStyle + "</head>\n<body>\n";
+  std::string html = "<!DOCTYPE html>\n<html lang=\"" + std::string(LanguageCode()) +
+                     "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + HtmlEscaped(title_) +
+                     "</title>\n" + kStyle + "</head>\n<body>\n";
   html += ClassPage();
   for (const Row& row : rows_) {
     html += "<section class=\"copie\">\n<h2>" + HtmlEscaped(row.name) + " — " +
             HtmlEscaped(title_) + "</h2>\n";
     if (!row.failure.empty()) {
-      html +=
-          "<p class=\"note\">Note : <strong>0</strong> / 20</p>\n<p class=\"echec\">Liste "
-          "illisible : " +
-          HtmlEscaped(row.failure) + "</p>\n</section>\n";
+      html += "<p class=\"note\">" + std::string(Tr("Note\u00a0: <strong>0</strong> / 20")) +
+              "</p>\n<p class=\"echec\">" +
+              Filled(Tr("Liste illisible\u00a0: %1"), {HtmlEscaped(row.failure)}) +
+              "</p>\n</section>\n";
       continue;
     }
-    html += "<p class=\"note\">Note : <strong>" + FormatMark(row.mark) +
-            "</strong> / 20 — ressemblance des images : " + FormatHundredths(row.share_hundredths) +
-            " % (" + PixelCount(row.differing_pixels) +
-            (row.differing_pixels < 2 ? " différent" : " différents") + " sur " +
-            PixelCount(row.counted_pixels) +
-            " de roche), image identique au modèle : " + (row.identical ? "oui" : "non") +
-            ".</p>\n";
+    const std::string differing =
+        Filled(TrPlural(Translatable("%1 différent"), Translatable("%1 différents"),
+                        static_cast<std::size_t>(row.differing_pixels)),
+               {PixelCount(row.differing_pixels)});
+    html += "<p class=\"note\">" +
+            Filled(Tr("Note\u00a0: <strong>%1</strong> / 20 — ressemblance des images\u00a0: "
+                      "%2\u00a0% (%3 sur %4 de roche), image identique au modèle\u00a0: %5."),
+                   {FormatMark(row.mark), FormatHundredths(row.share_hundredths), differing,
+                    PixelCount(row.counted_pixels), row.identical ? Tr("oui") : Tr("non")}) +
+            "</p>\n";
     // The lists side by side, the sentences beside them.
-    html +=
-        "<div class=\"corps\">\n<table class=\"listes\">\n<tr><th>Étape</th><th>Liste de "
-        "l'élève</th><th>Corrigé</th>"
-        "<th>Écart</th></tr>\n";
+    html += "<div class=\"corps\">\n<table class=\"listes\">\n<tr><th>" + std::string(Tr("Étape")) +
+            "</th><th>" + Tr("Liste de l'élève") + "</th><th>" + Tr("Corrigé") + "</th><th>" +
+            Tr("Écart") + "</th></tr>\n";
     for (const Line& line : row.lines) {
       html += std::string(line.mark.starts_with("✗") ? "<tr class=\"faux\">" : "<tr>") + "<td>" +
               HtmlEscaped(line.step) + "</td><td>" + HtmlEscaped(line.pupil) + "</td><td>" +
@@ -407,23 +425,26 @@ std::string ClassReport::Html() const {
     }
     html += "</ul>\n";
     if (row.pupil_error_step != 0) {
-      html += "<p>Premier écart : " + HtmlEscaped(row.first_error_sentence) + "</p>\n";
+      html += "<p>" +
+              Filled(Tr("Premier écart\u00a0: %1"), {HtmlEscaped(row.first_error_sentence)}) +
+              "</p>\n";
     }
     html += "</div>\n</div>\n";
     // The sections in one row: the pupil's, the model, the differences, then both at the first
     // error.
-    html += "<div class=\"images\">" + Picture("Coupe de l'élève", row.section_png) +
-            Picture("Modèle", model_png_) +
-            Picture("Écarts (en rouge, sur le modèle en gris)", row.differences_png);
+    html += "<div class=\"images\">" + Picture(Tr("Coupe de l'élève"), row.section_png) +
+            Picture(Tr("Modèle"), model_png_) +
+            Picture(Tr("Écarts (en rouge, sur le modèle en gris)"), row.differences_png);
     if (row.pupil_error_step != 0) {
-      html += Picture("L'élève après l'étape " + std::to_string(row.pupil_error_step),
-                      row.pupil_at_error_png) +
-              Picture("Le corrigé après l'étape " + std::to_string(row.key_error_step),
-                      row.key_at_error_png);
+      html +=
+          Picture(Filled(Tr("L'élève après l'étape %1"), {std::to_string(row.pupil_error_step)}),
+                  row.pupil_at_error_png) +
+          Picture(Filled(Tr("Le corrigé après l'étape %1"), {std::to_string(row.key_error_step)}),
+                  row.key_at_error_png);
     }
     html += "</div>\n";
     if (!row.ignored.empty()) {
-      html += "<p>Lignes non reconnues :</p>\n<ul>\n";
+      html += "<p>" + std::string(Tr("Lignes non reconnues\u00a0:")) + "</p>\n<ul>\n";
       for (const std::string& line : row.ignored) html += "<li>" + HtmlEscaped(line) + "</li>\n";
       html += "</ul>\n";
     }
@@ -435,9 +456,10 @@ std::string ClassReport::Html() const {
 
 std::string ClassReport::Csv() const {
   std::string csv = "\xEF\xBB\xBF";
-  csv += CsvRow({"élève", "note (sur 20)", "ressemblance (%)", "identique", "pixels différents",
-                 "pixels de roche", "événements suivis", "premier écart (étape)", "étapes",
-                 "lignes non reconnues", "erreur"});
+  csv +=
+      CsvRow({Tr("élève"), Tr("note (sur 20)"), Tr("ressemblance (%)"), Tr("identique"),
+              Tr("pixels différents"), Tr("pixels de roche"), Tr("événements suivis"),
+              Tr("premier écart (étape)"), Tr("étapes"), Tr("lignes non reconnues"), Tr("erreur")});
   for (const Row& row : rows_) {
     if (!row.failure.empty()) {
       csv += CsvRow({CsvText(row.name), "0", "", "", "", "", "", "", "", "", CsvText(row.failure)});
@@ -454,7 +476,7 @@ std::string ClassReport::Csv() const {
       sentences += sentence;
     }
     csv += CsvRow({CsvText(row.name), FormatMark(row.mark), FormatHundredths(row.share_hundredths),
-                   row.identical ? "oui" : "non", std::to_string(row.differing_pixels),
+                   row.identical ? Tr("oui") : Tr("non"), std::to_string(row.differing_pixels),
                    std::to_string(row.counted_pixels), std::to_string(row.placed),
                    row.pupil_error_step != 0 ? std::to_string(row.pupil_error_step) : "",
                    CsvText(sentences), ignored, ""});
@@ -469,8 +491,8 @@ ClassKey ExerciseClassKey(const Section& reset, std::uint32_t seed, Level level)
 
 ClassKey ListClassKey(const Section& reset, const std::string& path,
                       std::vector<std::string> lines) {
-  return {"Correction d'après «\u00a0" +
-              ShownName(std::filesystem::path(path).filename().string()) + "\u00a0»",
+  return {Filled(Tr("Correction d'après «\u00a0%1\u00a0»"),
+                 {ShownName(std::filesystem::path(path).filename().string())}),
           Replay(reset, std::move(lines), true)};
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/bmp.h"
 #include "platform/error.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
@@ -67,7 +68,8 @@ int ShareHundredths(const Comparison& comparison) {
 
 std::string FormatHundredths(int hundredths) {
   const std::string cents = std::to_string(hundredths % 100);
-  return std::to_string(hundredths / 100) + "," + (cents.size() < 2 ? "0" : "") + cents;
+  return std::to_string(hundredths / 100) + DecimalSeparator() + (cents.size() < 2 ? "0" : "") +
+         cents;
 }
 
 std::string FormatCount(std::int64_t count) {
@@ -81,25 +83,29 @@ std::string FormatCount(std::int64_t count) {
 }
 
 std::string PixelCount(std::int64_t count) {
-  return FormatCount(count) + (count < 2 ? " pixel" : " pixels");
+  return Filled(TrPlural(Translatable("%1 pixel"), Translatable("%1 pixels"),
+                         static_cast<std::size_t>(count < 0 ? 0 : count)),
+                {FormatCount(count)});
 }
 
 std::string FormatShare(const Comparison& comparison) {
-  return FormatHundredths(ShareHundredths(comparison)) + " %";
+  return Filled(Tr("%1\u00a0%%"), {FormatHundredths(ShareHundredths(comparison))});
 }
 
 std::string Report(const Comparison& comparison) {
-  std::string text = "ressemblance : " + FormatShare(comparison) + "\n";
-  text += "pixels différents : " + FormatCount(comparison.differing_pixels) + " sur " +
-          PixelCount(comparison.counted_pixels) + " de roche\n";
-  text += "zone des écarts : ";
+  std::string text = Filled(Tr("ressemblance\u00a0: %1"), {FormatShare(comparison)}) + "\n";
+  text +=
+      Filled(Tr("pixels différents\u00a0: %1 sur %2 de roche"),
+             {FormatCount(comparison.differing_pixels), PixelCount(comparison.counted_pixels)}) +
+      "\n";
   if (const std::optional<Rect>& r = comparison.bounds) {
-    text += "x de " + std::to_string(r->left) + " à " + std::to_string(r->right - 1) + ", y de " +
-            std::to_string(r->top) + " à " + std::to_string(r->bottom - 1) + "\n";
+    text += Filled(Tr("zone des écarts\u00a0: x de %1 à %2, y de %3 à %4"),
+                   {std::to_string(r->left), std::to_string(r->right - 1), std::to_string(r->top),
+                    std::to_string(r->bottom - 1)});
   } else {
-    text += "aucune\n";
+    text += Tr("zone des écarts\u00a0: aucune");
   }
-  return text;
+  return text + "\n";
 }
 
 Bitmap DifferencePicture(const Bitmap& a, const Bitmap& b) {
@@ -107,10 +113,10 @@ Bitmap DifferencePicture(const Bitmap& a, const Bitmap& b) {
   const int height = std::max(a.Height(), b.Height());
   // Two pictures the reader accepts, one wide and one high, could ask for a gigapixel.
   if (width > kMaxBmpSide || height > kMaxBmpSide || std::int64_t{width} * height > kMaxBmpPixels) {
-    throw Error("L'image des écarts aurait " + std::to_string(width) + " × " +
-                std::to_string(height) + " pixels : une image ne peut dépasser " +
-                std::to_string(kMaxBmpSide) + " pixels de côté ni " +
-                std::to_string(kMaxBmpPixels) + " pixels en tout.");
+    throw Error(Filled(Tr("L'image des écarts aurait %1 × %2 pixels\u00a0: une image ne peut "
+                          "dépasser %3 pixels de côté ni %4 pixels en tout."),
+                       {std::to_string(width), std::to_string(height), std::to_string(kMaxBmpSide),
+                        std::to_string(kMaxBmpPixels)}));
   }
   Bitmap picture(width, height, kOutsideBoth);
   ForEachPixel(a, b, [&](int x, int y, bool in_a, bool in_b) {

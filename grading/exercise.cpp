@@ -12,6 +12,7 @@
 
 #include "files/event_list.h"
 #include "platform/error.h"
+#include "platform/translation.h"
 #include "section/labels.h"
 
 namespace terravel {
@@ -107,22 +108,22 @@ std::uint32_t Below(std::mt19937& random, std::uint32_t n) {
 const char* LevelName(Level level) {
   switch (level) {
     case Level::kEasy:
-      return "facile";
+      return Translatable("facile");
     case Level::kMedium:
-      return "moyen";
+      return Translatable("moyen");
     case Level::kHard:
-      return "difficile";
+      return Translatable("difficile");
     case Level::kExpert:
       break;
   }
-  return "expert";
+  return Translatable("expert");
 }
 
 std::string LevelNames() {
   std::string names;
   for (std::size_t i = 0; i < std::size(kLevels); ++i) {
-    if (i > 0) names += i + 1 == std::size(kLevels) ? " ou " : ", ";
-    names += LevelName(kLevels[i]);
+    if (i > 0) names += i + 1 == std::size(kLevels) ? Tr(" ou ") : ", ";
+    names += Tr(LevelName(kLevels[i]));
   }
   return names;
 }
@@ -133,7 +134,10 @@ bool WithOptions(Level level) {
 
 std::optional<Level> ParseLevel(std::string_view word) {
   for (const Level level : kLevels) {
-    if (word == LevelName(level)) return level;
+    // The French name, which links and lists keep, or the English one a teacher may type.
+    if (word == LevelName(level) || word == TrTo(Language::kEnglish, LevelName(level))) {
+      return level;
+    }
   }
   return std::nullopt;
 }
@@ -166,9 +170,9 @@ int MaxEventCount(Level level) {
 }
 
 std::string EventCountRange(Level level) {
-  return std::string("Au niveau ") + LevelName(level) + ", un exercice compte de " +
-         std::to_string(kMinEventCount) + " à " + std::to_string(MaxEventCount(level)) +
-         " événements.";
+  return Filled(
+      Tr("Au niveau %1, un exercice compte de %2 à %3 événements."),
+      {Tr(LevelName(level)), std::to_string(kMinEventCount), std::to_string(MaxEventCount(level))});
 }
 
 namespace {
@@ -333,9 +337,10 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
     return drawing.answer;
   }
   section.Observe = reset;
-  throw Error("Aucun exercice utile n'a pu être tiré en " + std::to_string(kMaxDraws) +
-              " essais avec " + std::to_string(count) +
-              " événements : essayez un autre nombre d'événements ou une autre graine.");
+  throw Error(Filled(Tr("Aucun exercice utile n'a pu être tiré en %1 essais avec %2 "
+                        "événements\u00a0: essayez un autre nombre d'événements ou une autre "
+                        "graine."),
+                     {std::to_string(kMaxDraws), std::to_string(count)}));
 }
 
 }  // namespace terravel

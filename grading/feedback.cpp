@@ -5,6 +5,7 @@
 
 #include "files/event_list.h"
 #include "platform/cp1252.h"
+#include "platform/translation.h"
 
 namespace terravel {
 
@@ -39,8 +40,8 @@ std::vector<IgnoredLine> IgnoredLines(std::span<const std::string> lines) {
 }
 
 std::string DescribeIgnoredLine(const IgnoredLine& ignored) {
-  return "ligne " + std::to_string(ignored.number) + " ignorée : \"" + ShownLine(ignored.line) +
-         "\" (ce n'est pas un événement connu)";
+  return Filled(Tr("ligne %1 ignorée\u00a0: \"%2\" (ce n'est pas un événement connu)"),
+                {std::to_string(ignored.number), ShownLine(ignored.line)});
 }
 
 }  // namespace terravel

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grading/practice.h"
+#include "platform/translation.h"
 
 namespace terravel {
 
 std::string ExerciseTitle(const Exercise& exercise) {
-  return "Exercice n° " + std::to_string(exercise.seed) + ", niveau " + LevelName(exercise.level);
+  return Filled(Tr("Exercice n° %1, niveau %2"),
+                {std::to_string(exercise.seed), Tr(LevelName(exercise.level))});
 }
 
 std::string ExerciseIntroduction(const Exercise& exercise) {
-  return ExerciseTitle(exercise) +
-         ".\nGardez le bouton gauche enfoncé sur la coupe pour voir le modèle, puis refaites-le "
-         "avec les boutons.";
+  return ExerciseTitle(exercise) + ".\n" +
+         Tr("Gardez le bouton gauche enfoncé sur la coupe pour voir le modèle, puis refaites-le "
+            "avec les boutons.");
 }
 
 Exercise DrawExerciseFrom(const Section& section, std::uint32_t seed, Level level) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grading/principles.h"
+#include "platform/translation.h"
 
 #include <cstddef>
 #include <optional>
@@ -7,41 +8,45 @@
 namespace terravel {
 namespace {
 
-constexpr Principle kSuperposition{
-    "Principe de superposition",
-    "Une couche est plus récente que celle qu'elle recouvre : les sédiments se déposent les uns "
-    "sur les autres, les plus anciens en dessous."};
-constexpr Principle kFolding{
-    "Plissement postérieur aux couches",
-    "Le plissement est plus récent que toutes les couches qu'il plisse : elles se sont déposées "
-    "à plat avant d'être déformées."};
+constexpr Principle kSuperposition{Translatable("Principe de superposition"),
+                                   Translatable("Une couche est plus récente que celle qu'elle "
+                                                "recouvre : les sédiments se déposent les uns "
+                                                "sur les autres, les plus anciens en dessous.")};
+constexpr Principle kFolding{Translatable("Plissement postérieur aux couches"),
+                             Translatable("Le plissement est plus récent que toutes les couches "
+                                          "qu'il plisse : elles se sont déposées "
+                                          "à plat avant d'être déformées.")};
 constexpr Principle kFaultCrossCutting{
-    "Principe de recoupement",
-    "Une faille est plus récente que les couches qu'elle recoupe et décale."};
+    Translatable("Principe de recoupement"),
+    Translatable("Une faille est plus récente que les couches qu'elle recoupe et décale.")};
 constexpr Principle kUnconformity{
-    "Surface d'érosion et discordance",
-    "La surface d'érosion est plus récente que les couches qu'elle tranche ; les couches "
-    "déposées ensuite reposent sur elle en discordance."};
+    Translatable("Surface d'érosion et discordance"),
+    Translatable(
+        "La surface d'érosion est plus récente que les couches qu'elle tranche ; les couches "
+        "déposées ensuite reposent sur elle en discordance.")};
 constexpr Principle kPlutonCrossCutting{
-    "Principe de recoupement",
-    "Le pluton de granite est plus récent que les roches qu'il traverse."};
+    Translatable("Principe de recoupement"),
+    Translatable("Le pluton de granite est plus récent que les roches qu'il traverse.")};
 constexpr Principle kReverseFaultCrossCutting{
-    "Principe de recoupement",
-    "Une faille inverse est plus récente que les couches qu'elle recoupe et décale : la "
-    "compression a soulevé le compartiment situé au-dessus du plan de faille."};
+    Translatable("Principe de recoupement"),
+    Translatable(
+        "Une faille inverse est plus récente que les couches qu'elle recoupe et décale : la "
+        "compression a soulevé le compartiment situé au-dessus du plan de faille.")};
 constexpr Principle kAngularUnconformity{
-    "Basculement et discordance angulaire",
-    "Le basculement est plus récent que les couches qu'il incline ; si une érosion les "
-    "tranche ensuite, les couches déposées après reposent à plat sur elles : c'est une "
-    "discordance angulaire."};
+    Translatable("Basculement et discordance angulaire"),
+    Translatable(
+        "Le basculement est plus récent que les couches qu'il incline ; si une érosion les "
+        "tranche ensuite, les couches déposées après reposent à plat sur elles : c'est une "
+        "discordance angulaire.")};
 // The dyke and the aureole.
 constexpr Principle kDykeCrossCutting{
-    "Principe de recoupement",
-    "Le filon est plus récent que toutes les couches et les failles qu'il recoupe."};
+    Translatable("Principe de recoupement"),
+    Translatable("Le filon est plus récent que toutes les couches et les failles qu'il recoupe.")};
 constexpr Principle kContactAureole{
-    "Auréole de métamorphisme",
-    "L'auréole est plus récente que la roche qu'elle a cuite au contact du granite : le pluton "
-    "s'est mis en place dans une roche qui existait déjà."};
+    Translatable("Auréole de métamorphisme"),
+    Translatable(
+        "L'auréole est plus récente que la roche qu'elle a cuite au contact du granite : le pluton "
+        "s'est mis en place dans une roche qui existait déjà.")};
 
 }  // namespace
 
@@ -86,26 +91,34 @@ std::vector<std::string> DatingBounds(const std::vector<std::string>& key) {
     // the dyke "le filon", every other event feminine.
     const bool masculine = kind == EventKind::kGranite || kind == EventKind::kGraniteAureole ||
                            kind == EventKind::kBasculement || kind == EventKind::kFilon;
-    const std::string ending = row == 0 ? "es" : masculine ? "" : "e";
 
     std::string& text = bounds[row];
     if (row == 0) {
-      text = "les plus anciennes";
+      text = Tr("les plus anciennes");
     } else {
       std::size_t below = row - 1;
       while (!is_layer(below)) --below;
-      text = "postérieur" + ending +
-             (below == 0 ? std::string(" aux couches de base")
-                         : " à la couche " + std::to_string(below + 1));
+      const std::string layer = std::to_string(below + 1);
+      if (below == 0) {
+        text = masculine ? Tr("postérieur aux couches de base")
+                         : Tr("postérieure aux couches de base");
+      } else {
+        text =
+            Filled(masculine ? Tr("postérieur à la couche %1") : Tr("postérieure à la couche %1"),
+                   {layer});
+      }
     }
     std::size_t above = row + 1;
     while (above < key.size() && !is_layer(above)) ++above;
     if (above < key.size()) {
-      text += ", antérieur" + ending + " à la couche " + std::to_string(above + 1);
+      const char* const earlier = row == 0    ? Tr(", antérieures à la couche %1")
+                                  : masculine ? Tr(", antérieur à la couche %1")
+                                              : Tr(", antérieure à la couche %1");
+      text += Filled(earlier, {std::to_string(above + 1)});
     } else if (row + 1 == key.size()) {
-      text += " ; c'est le dernier événement";
+      text += Tr("\u00a0; c'est le dernier événement");
     } else {
-      text += " ; aucune couche ne s'est déposée depuis";
+      text += Tr("\u00a0; aucune couche ne s'est déposée depuis");
     }
   }
   return bounds;

@@ -10,7 +10,8 @@
 namespace terravel {
 
 // A principle of relative dating, as a lycée pupil learns it: how an event is placed in time
-// against the rocks it touches. Texts are UTF-8.
+// against the rocks it touches. Texts are UTF-8, in French: Tr gives them in the language of the
+// run.
 struct Principle {
   const char* name;       // "Principe de superposition"
   const char* statement;  // one or two sentences

@@ -4,16 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "files/event_list.h"
 #include "grading/html.h"
 #include "grading/principles.h"
 #include "platform/cp1252.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
 
-constexpr char kInstruction[] =
+constexpr const char* kInstruction = Translatable(
     "Reconstituez l'histoire géologique de cette coupe : classez les événements du plus ancien "
-    "au plus récent et nommez le principe qui permet de dater chacun.";
+    "au plus récent et nommez le principe qui permet de dater chacun.");
 
 // Sized so that the pupil's sheet of the longest level fills one A4 page and its key the next,
 // in black and white: rows tall enough to write in by hand, the key in a smaller type.
@@ -44,20 +46,45 @@ table.reponses .evenement { width: 50mm; }
 )";
 
 // The head of the pupil's table and of the key's, which share their columns.
-constexpr char kAnswerTableHead[] =
-    "<table class=\"reponses\">\n<tr><th class=\"numero\">N°</th><th "
-    "class=\"evenement\">Événement</th><th>Principe qui permet de le dater</th></tr>\n";
+std::string AnswerTableHead() {
+  return "<table class=\"reponses\">\n<tr><th class=\"numero\">" + std::string(Tr("N°")) +
+         "</th><th class=\"evenement\">" + Tr("Événement") + "</th><th>" +
+         Tr("Principe qui permet de le dater") + "</th></tr>\n";
+}
 
 // The symbols the textures draw their rocks with, each as a small picture of its own.
-constexpr char kLegend[] = R"svg(<table class="legende">
-<tr><td><svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="points" width="6" height="6" patternUnits="userSpaceOnUse"><rect width="6" height="6" fill="#ecc870"/><circle cx="2" cy="2" r="1" fill="#8a5a20"/></pattern></defs><rect width="44" height="22" fill="url(#points)" stroke="#000"/></svg></td><td>petits points : grès</td></tr>
-<tr><td><svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="briques" width="12" height="8" patternUnits="userSpaceOnUse"><rect width="12" height="8" fill="#ded6b8"/><path d="M0 0.5H12M0 4.5H12M3 0.5V4.5M9 4.5V8" stroke="#8a7a60" fill="none"/></pattern></defs><rect width="44" height="22" fill="url(#briques)" stroke="#000"/></svg></td><td>briques : calcaire</td></tr>
-<tr><td><svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="tirets" width="10" height="6" patternUnits="userSpaceOnUse"><rect width="10" height="6" fill="#aaba86"/><path d="M1 2.5H6" stroke="#4a5a30" fill="none"/></pattern></defs><rect width="44" height="22" fill="url(#tirets)" stroke="#000"/></svg></td><td>petits tirets : argile (argilite) ou marne</td></tr>
-<tr><td><svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="croix" width="8" height="8" patternUnits="userSpaceOnUse"><rect width="8" height="8" fill="#e2a6a0"/><path d="M2 4H6M4 2V6" stroke="#98343e" fill="none"/></pattern></defs><rect width="44" height="22" fill="url(#croix)" stroke="#000"/></svg></td><td>petites croix : granite</td></tr>
-<tr><td><svg width="44" height="22" viewBox="0 0 44 22"><rect width="44" height="22" fill="#fff"/><path d="M2 11H42" stroke="#000" stroke-width="2"/></svg></td><td>trait noir : surface d'érosion ou de dépôt, faille normale ou inverse</td></tr>
-<tr><td><svg width="44" height="22" viewBox="0 0 44 22"><rect width="44" height="22" fill="#0000ff" stroke="#000"/></svg></td><td>bleu : l'eau de la mer, ou l'air au-dessus des terres émergées</td></tr>
-</table>
-)svg";
+struct LegendRow {
+  const char* symbol;
+  const char* text;
+};
+constexpr LegendRow kLegend[] = {
+    LegendRow{
+        R"svg(<svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="points" width="6" height="6" patternUnits="userSpaceOnUse"><rect width="6" height="6" fill="#ecc870"/><circle cx="2" cy="2" r="1" fill="#8a5a20"/></pattern></defs><rect width="44" height="22" fill="url(#points)" stroke="#000"/></svg>)svg",
+        Translatable("petits points : grès")},
+    LegendRow{
+        R"svg(<svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="briques" width="12" height="8" patternUnits="userSpaceOnUse"><rect width="12" height="8" fill="#ded6b8"/><path d="M0 0.5H12M0 4.5H12M3 0.5V4.5M9 4.5V8" stroke="#8a7a60" fill="none"/></pattern></defs><rect width="44" height="22" fill="url(#briques)" stroke="#000"/></svg>)svg",
+        Translatable("briques : calcaire")},
+    LegendRow{
+        R"svg(<svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="tirets" width="10" height="6" patternUnits="userSpaceOnUse"><rect width="10" height="6" fill="#aaba86"/><path d="M1 2.5H6" stroke="#4a5a30" fill="none"/></pattern></defs><rect width="44" height="22" fill="url(#tirets)" stroke="#000"/></svg>)svg",
+        Translatable("petits tirets : argile (argilite) ou marne")},
+    LegendRow{
+        R"svg(<svg width="44" height="22" viewBox="0 0 44 22"><defs><pattern id="croix" width="8" height="8" patternUnits="userSpaceOnUse"><rect width="8" height="8" fill="#e2a6a0"/><path d="M2 4H6M4 2V6" stroke="#98343e" fill="none"/></pattern></defs><rect width="44" height="22" fill="url(#croix)" stroke="#000"/></svg>)svg",
+        Translatable("petites croix : granite")},
+    LegendRow{
+        R"svg(<svg width="44" height="22" viewBox="0 0 44 22"><rect width="44" height="22" fill="#fff"/><path d="M2 11H42" stroke="#000" stroke-width="2"/></svg>)svg",
+        Translatable("trait noir : surface d'érosion ou de dépôt, faille normale ou inverse")},
+    LegendRow{
+        R"svg(<svg width="44" height="22" viewBox="0 0 44 22"><rect width="44" height="22" fill="#0000ff" stroke="#000"/></svg>)svg",
+        Translatable("bleu : l'eau de la mer, ou l'air au-dessus des terres émergées")},
+};
+
+std::string Legend() {
+  std::string html = "<table class=\"legende\">\n";
+  for (const LegendRow& row : kLegend) {
+    html += std::string("<tr><td>") + row.symbol + "</td><td>" + Tr(row.text) + "</td></tr>\n";
+  }
+  return html + "</table>\n";
+}
 
 std::string Number(const Exercise& exercise) {
   return std::to_string(exercise.seed);
@@ -65,39 +92,42 @@ std::string Number(const Exercise& exercise) {
 
 // An event of the answer as the key names it; the first stands for the base layer.
 std::string EventName(const Exercise& exercise, std::size_t i) {
-  std::string name = HtmlEscaped(Cp1252ToUtf8(exercise.answer[i]));
-  if (i == 0) name += " (les couches de base)";
+  std::string name = HtmlEscaped(Cp1252ToUtf8(LabelShown(exercise.answer[i])));
+  if (i == 0) name += Tr(" (les couches de base)");
   return name;
 }
 
 }  // namespace
 
 std::string WorksheetHtml(const Exercise& exercise) {
-  const std::string title =
-      "Exercice de géologie n° " + Number(exercise) + ", niveau " + LevelName(exercise.level);
-  std::string html = "<!DOCTYPE html>\n<html lang=\"fr\">\n<head>\n<meta charset=\"utf-8\">\n";
+  const std::string title = Filled(Tr("Exercice de géologie n° %1, niveau %2"),
+                                   {Number(exercise), Tr(LevelName(exercise.level))});
+  std::string html = "<!DOCTYPE html>\n<html lang=\"" + std::string(LanguageCode()) +
+                     "\">\n<head>\n<meta charset=\"utf-8\">\n";
   html += "<title>" + title + "</title>\n" + kStyle + "</head>\n<body>\n";
 
   // The pupil's page.
   html += "<h1>" + title + "</h1>\n";
-  html +=
-      "<p class=\"eleve\">Nom : ........................................ Classe : "
-      "............ Date : ............</p>\n";
-  html += "<div class=\"coupe\"><img alt=\"La coupe à reconstituer\" src=\"" +
-          PngDataUri(exercise.Model()) + "\">\n" + kLegend + "</div>\n";
-  html += "<p class=\"consigne\">" + std::string(kInstruction) + "</p>\n";
-  html += kAnswerTableHead;
+  html += "<p class=\"eleve\">" +
+          std::string(Tr("Nom\u00a0: ........................................ Classe\u00a0: "
+                         "............ Date\u00a0: ............")) +
+          "</p>\n";
+  html += "<div class=\"coupe\"><img alt=\"" + std::string(Tr("La coupe à reconstituer")) +
+          "\" src=\"" + PngDataUri(exercise.Model()) + "\">\n" + Legend() + "</div>\n";
+  html += "<p class=\"consigne\">" + std::string(Tr(kInstruction)) + "</p>\n";
+  html += AnswerTableHead();
   // The base layers are given, so that the pupil starts at the second row.
-  html += "<tr><td class=\"numero\">1</td><td>" + EventName(exercise, 0) +
-          "</td><td><i>Ligne donnée : commencez à la ligne 2.</i></td></tr>\n";
+  html += "<tr><td class=\"numero\">1</td><td>" + EventName(exercise, 0) + "</td><td><i>" +
+          Tr("Ligne donnée\u00a0: commencez à la ligne 2.") + "</i></td></tr>\n";
   for (std::size_t i = 1; i < exercise.answer.size(); ++i) {
     html += "<tr><td class=\"numero\">" + std::to_string(i + 1) + "</td><td></td><td></td></tr>\n";
   }
   html += "</table>\n";
 
   // The answer key, on a page of its own.
-  html += "<div class=\"corrige\">\n<h2>Corrigé — exercice n° " + Number(exercise) + "</h2>\n";
-  html += kAnswerTableHead;
+  html += "<div class=\"corrige\">\n<h2>" +
+          Filled(Tr("Corrigé — exercice n° %1"), {Number(exercise)}) + "</h2>\n";
+  html += AnswerTableHead();
   const std::vector<std::string> bounds = DatingBounds(exercise.answer);
   for (std::size_t i = 0; i < exercise.answer.size(); ++i) {
     html +=
@@ -107,7 +137,8 @@ std::string WorksheetHtml(const Exercise& exercise) {
     }
     html += "</td><td>";
     if (const Principle* principle = PrincipleOf(exercise.answer[i])) {
-      html += "<b>" + HtmlEscaped(principle->name) + ".</b> " + HtmlEscaped(principle->statement);
+      html += "<b>" + HtmlEscaped(Tr(principle->name)) + ".</b> " +
+              HtmlEscaped(Tr(principle->statement));
     }
     html += "</td></tr>\n";
   }

@@ -13,6 +13,7 @@
 
 #include "platform/error.h"
 #include "platform/file_io.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
@@ -27,11 +28,12 @@ void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
   Put16(out, at + 2, v >> 16);
 }
 
+// `why` in the language of the run.
 [[noreturn]] void Refuse(const char* why) {
   throw Error(why);
 }
 
-constexpr const char* kPictureTruncated = "Le fichier image est tronqué.";
+constexpr const char* kPictureTruncated = Translatable("Le fichier image est tronqué.");
 
 // Every read checks first that its bytes are there.
 class Reader {
@@ -43,16 +45,16 @@ class Reader {
     return at <= data_.size() && count <= data_.size() - at;
   }
   std::uint8_t U8(std::size_t at) const {
-    if (!Has(at, 1)) Refuse(kPictureTruncated);
+    if (!Has(at, 1)) Refuse(Tr(kPictureTruncated));
     return data_[at];
   }
   std::uint32_t U16(std::size_t at) const {
-    if (!Has(at, 2)) Refuse(kPictureTruncated);
+    if (!Has(at, 2)) Refuse(Tr(kPictureTruncated));
     return std::uint32_t{data_[at]} | (std::uint32_t{data_[at + 1]} << 8);
   }
   std::uint32_t U32(std::size_t at) const { return U16(at) | (U16(at + 2) << 16); }
   const std::uint8_t* At(std::size_t at, std::size_t count) const {
-    if (!Has(at, count)) Refuse(kPictureTruncated);
+    if (!Has(at, count)) Refuse(Tr(kPictureTruncated));
     return data_.data() + at;
   }
 
@@ -303,7 +305,7 @@ void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& out) {
   }
   const Reader in(data);
   if (data.size() < 18 || data[0] != 'B' || data[1] != 'M') {
-    Refuse("Ce fichier n'est pas une image BMP.");
+    Refuse(Tr("Ce fichier n'est pas une image BMP."));
   }
   Header h;
   const std::uint32_t header_size = in.U32(14);
@@ -319,16 +321,17 @@ void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& out) {
     h.compression = in.U32(30);
     h.colours_used = in.U32(46);
   } else {
-    Refuse("Cet en-tête d'image BMP n'est pas pris en charge.");
+    Refuse(Tr("Cet en-tête d'image BMP n'est pas pris en charge."));
   }
   h.header_end = 14 + std::size_t{header_size};
 
   const bool top_down = h.height < 0;
   const std::int64_t width = h.width;
   const std::int64_t height = top_down ? -h.height : h.height;
-  if (width < 0) Refuse("Les dimensions de l'image sont invalides.");
+  if (width < 0) Refuse(Tr("Les dimensions de l'image sont invalides."));
   if (width > kMaxBmpSide || height > kMaxBmpSide || width * height > kMaxBmpPixels) {
-    Refuse("L'image est trop grande : au plus 32 767 pixels de côté et 33 554 432 pixels en tout.");
+    Refuse(Tr(
+        "L'image est trop grande : au plus 32 767 pixels de côté et 33 554 432 pixels en tout."));
   }
   // A picture with no pixel keeps the side it has: a base layer 401 pixels wide and 0 rows high
   // still sets the width of the section. What the writer makes of one reads back alike.
@@ -338,15 +341,15 @@ void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& out) {
   }
   const int bits = h.bits;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-    Refuse("Ce nombre de bits par pixel n'est pas pris en charge.");
+    Refuse(Tr("Ce nombre de bits par pixel n'est pas pris en charge."));
   }
   const std::uint32_t c = h.compression;
   const bool rle = c == kBiRle8 || c == kBiRle4;
   if (!(c == kBiRgb || (c == kBiRle8 && bits == 8) || (c == kBiRle4 && bits == 4) ||
         (c == kBiBitfields && (bits == 16 || bits == 32)))) {
-    Refuse("Cette compression d'image n'est pas prise en charge.");
+    Refuse(Tr("Cette compression d'image n'est pas prise en charge."));
   }
-  if (rle && top_down) Refuse("Les données compressées de l'image sont invalides.");
+  if (rle && top_down) Refuse(Tr("Les données compressées de l'image sont invalides."));
 
   std::size_t table_at = h.header_end;
   std::array<std::uint32_t, 3> masks{0x00FF0000, 0x0000FF00, 0x000000FF};
@@ -363,7 +366,7 @@ void DecodeBmpInto(std::span<const std::uint8_t> data, Bitmap& out) {
   if (rle) {
     // Compressed data can turn out damaged halfway: it is decoded aside.
     Bitmap decoded = NewPicture(w, rows, FromPalette(palette, 0));
-    if (!in.Has(pixels_at, 0)) Refuse(kPictureTruncated);
+    if (!in.Has(pixels_at, 0)) Refuse(Tr(kPictureTruncated));
     DecodeRle(in, pixels_at, h, palette, decoded);
     out = std::move(decoded);
     return;

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/translation.h"
+
 namespace terravel {
 
 // The one failure type of the program. Its message is French, in UTF-8, and is what the user
@@ -15,7 +17,8 @@ class Error : public std::runtime_error {
 };
 
 // What a reader of outside data says when the memory left cannot hold what it reads.
-constexpr char kReadOutOfMemory[] = "La mémoire est insuffisante pour lire ce fichier.";
+constexpr const char* kReadOutOfMemory =
+    Translatable("La mémoire est insuffisante pour lire ce fichier.");
 
 // Runs `read`, a reader of outside data, turning a lack of memory into the reader's own failure:
 // a file too large for the memory left is one more file that cannot be read, and its callers
@@ -25,7 +28,7 @@ auto ReadWithinMemory(Read&& read) -> decltype(read()) {
   try {
     return read();
   } catch (const std::bad_alloc&) {
-    throw Error(kReadOutOfMemory);
+    throw Error(Tr(kReadOutOfMemory));
   }
 }
 

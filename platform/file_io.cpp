@@ -25,6 +25,7 @@
 
 #include "platform/ascii.h"
 #include "platform/error.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
@@ -32,36 +33,37 @@ namespace {
 std::string Reason(int error) {
   switch (error) {
     case ENOENT:
-      return "fichier ou dossier introuvable";
+      return Tr("fichier ou dossier introuvable");
     case EACCES:
     case EPERM:
-      return "accès refusé";
+      return Tr("accès refusé");
     case EROFS:
-      return "support en lecture seule";
+      return Tr("support en lecture seule");
     case ENOSPC:
     case EDQUOT:
-      return "plus de place sur le disque";
+      return Tr("plus de place sur le disque");
     case EISDIR:
-      return "c'est un dossier";
+      return Tr("c'est un dossier");
     case ENOTDIR:
-      return "chemin invalide";
+      return Tr("chemin invalide");
     case ENAMETOOLONG:
-      return "nom trop long";
+      return Tr("nom trop long");
     case EIO:
-      return "erreur d'entrée-sortie";
+      return Tr("erreur d'entrée-sortie");
     case ELOOP:
-      return "trop de liens symboliques";
+      return Tr("trop de liens symboliques");
     case EFBIG:
-      return "fichier trop gros";
+      return Tr("fichier trop gros");
     case EPIPE:
-      return "le programme qui lisait ce tube s'est arrêté";
+      return Tr("le programme qui lisait ce tube s'est arrêté");
     default:
-      return "erreur système " + std::to_string(error);
+      return Filled(Tr("erreur système %1"), {std::to_string(error)});
   }
 }
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
-  throw Error(std::string(what) + " « " + path.filename().string() + " » : " + Reason(error) + ".");
+  throw Error(Filled(Tr("%1 «\u00a0%2\u00a0»\u00a0: %3."),
+                     {Tr(what), path.filename().string(), Reason(error)}));
 }
 
 class Fd {
@@ -83,15 +85,18 @@ class Fd {
   int fd_;
 };
 
+constexpr const char* kReadFailed = Translatable("Impossible de lire le fichier");
+
 // `path` opened for reading once it is known to be a regular file, and its size in `size`.
 int OpenRegularFile(const std::filesystem::path& path, std::uintmax_t& size) {
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.Get() < 0) Fail("Impossible d'ouvrir le fichier", path, errno);
+  if (fd.Get() < 0) Fail(Translatable("Impossible d'ouvrir le fichier"), path, errno);
   struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) Fail("Impossible de lire le fichier", path, errno);
-  if (S_ISDIR(st.st_mode)) Fail("Impossible de lire le fichier", path, EISDIR);
+  if (::fstat(fd.Get(), &st) != 0) Fail(kReadFailed, path, errno);
+  if (S_ISDIR(st.st_mode)) Fail(kReadFailed, path, EISDIR);
   if (!S_ISREG(st.st_mode)) {
-    throw Error("« " + path.filename().string() + " » n'est pas un fichier ordinaire.");
+    throw Error(
+        Filled(Tr("«\u00a0%1\u00a0» n'est pas un fichier ordinaire."), {path.filename().string()}));
   }
   size = static_cast<std::uintmax_t>(st.st_size);
   return fd.Release();
@@ -103,7 +108,7 @@ std::size_t ReadSome(const Fd& fd, const std::filesystem::path& path, std::uint8
   for (;;) {
     const ssize_t got = ::read(fd.Get(), to, count);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) Fail("Impossible de lire le fichier", path, errno);
+    if (errno != EINTR) Fail(kReadFailed, path, errno);
   }
 }
 
@@ -134,7 +139,8 @@ void ReadFileChunks(const std::filesystem::path& path,
 void ReadFileInto(const std::filesystem::path& path, std::size_t max_bytes,
                   std::vector<std::uint8_t>& bytes) {
   auto too_large = [&] {
-    throw Error("Le fichier « " + path.filename().string() + " » est trop volumineux.");
+    throw Error(
+        Filled(Tr("Le fichier «\u00a0%1\u00a0» est trop volumineux."), {path.filename().string()}));
   };
   std::uintmax_t size = 0;
   const Fd fd(OpenRegularFile(path, size));
@@ -171,7 +177,7 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_
 
 namespace {
 
-constexpr char kWriteFailed[] = "Impossible d'écrire le fichier";
+constexpr const char* kWriteFailed = Translatable("Impossible d'écrire le fichier");
 constexpr std::string_view kTemporaryPrefix = ".terravel-";
 constexpr std::size_t kTemporaryLetters = 6;
 constexpr std::string_view kLetters =
@@ -460,8 +466,9 @@ class Replacement {
       }
       if (S_ISDIR(st.st_mode)) Fail(kWriteFailed, shown_, EISDIR);
       if (!S_ISREG(st.st_mode)) {
-        throw Error(std::string(kWriteFailed) + " « " + shown_.filename().string() +
-                    " » : ce n'est ni un fichier ordinaire, ni un tube, ni un périphérique.");
+        throw Error(Filled(Tr("%1 «\u00a0%2\u00a0»\u00a0: ce n'est ni un fichier ordinaire, ni un "
+                              "tube, ni un périphérique."),
+                           {Tr(kWriteFailed), shown_.filename().string()}));
       }
       kept_mode = st.st_mode & 0666;
     } else if (errno != ENOENT) {
@@ -522,8 +529,8 @@ class Replacement {
     file_ = Fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
     if (file_.Get() < 0) {
       if (errno == ENXIO) {
-        throw Error(std::string(kWriteFailed) + " « " + shown_.filename().string() +
-                    " » : aucun programme ne lit ce tube.");
+        throw Error(Filled(Tr("%1 «\u00a0%2\u00a0»\u00a0: aucun programme ne lit ce tube."),
+                           {Tr(kWriteFailed), shown_.filename().string()}));
       }
       Fail(kWriteFailed, shown_, errno);
     }
@@ -811,9 +818,11 @@ void MakeFolders(const std::filesystem::path& folder) {
     const int error = errno;
     struct stat st {};
     if (::stat(made.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-    const std::string reason =
-        error == EEXIST ? "un fichier qui n'est pas un dossier porte déjà ce nom" : Reason(error);
-    throw Error("Impossible de créer le dossier « " + made.string() + " » : " + reason + ".");
+    const std::string reason = error == EEXIST
+                                   ? Tr("un fichier qui n'est pas un dossier porte déjà ce nom")
+                                   : Reason(error);
+    throw Error(Filled(Tr("Impossible de créer le dossier «\u00a0%1\u00a0»\u00a0: %2."),
+                       {made.string(), reason}));
   }
 }
 

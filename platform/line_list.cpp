@@ -7,6 +7,7 @@
 #include "platform/cp1252.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
@@ -34,7 +35,7 @@ bool LineListReader::Read(std::span<const std::uint8_t> part) {
   left_ -= taken;
   if (!Decode(part.first(taken))) return false;
   if (taken < part.size()) {
-    throw Error("La liste dépasse " + std::to_string(kLineListMaxBytes) + " octets.");
+    throw Error(Filled(Tr("La liste dépasse %1 octets."), {std::to_string(kLineListMaxBytes)}));
   }
   return true;
 }
@@ -227,7 +228,7 @@ std::size_t LineListReader::Room() const {
 
 void LineListReader::EndLine() {
   if (lines_.size() == kLineListCapacity) {
-    throw Error("La liste dépasse " + std::to_string(kLineListCapacity) + " lignes.");
+    throw Error(Filled(Tr("La liste dépasse %1 lignes."), {std::to_string(kLineListCapacity)}));
   }
   lines_.push_back(std::move(line_));
   line_.clear();

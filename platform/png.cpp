@@ -8,6 +8,7 @@
 
 #include "platform/deflate.h"
 #include "platform/error.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
@@ -43,7 +44,7 @@ void Chunk(std::vector<std::uint8_t>& out, std::string_view type,
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const Bitmap& picture) {
-  if (picture.Empty()) throw Error("Une image vide ne peut être écrite en PNG.");
+  if (picture.Empty()) throw Error(Tr("Une image vide ne peut être écrite en PNG."));
   const auto w = static_cast<std::uint32_t>(picture.Width());
   const auto h = static_cast<std::uint32_t>(picture.Height());
   // The filtered scanlines: filter type 0, then red, green, blue.

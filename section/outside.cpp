@@ -2,17 +2,21 @@
 #include "section/outside.h"
 
 #include "platform/ascii.h"
+#include "platform/translation.h"
 
 namespace terravel {
 
 const FileDialogSetup& DialogSetup(FileDialogId id) {
-  static const FileDialogSetup kOpenList{false, "Chargement d'une liste d'évennements géologiques",
-                                         "Géologie|*.lst", "lst", ""};
-  static const FileDialogSetup kSaveList{true, "Sauvegarde de la liste des évennements géologiques",
-                                         "Geologie|*.lst", "lst", "Defaut.lst"};
-  static const FileDialogSetup kExport{true, "Exporter l'image", "Image|*.bmp", "bmp",
-                                       "defaut.bmp"};
-  static const FileDialogSetup kImport{false, "Chargement d'un modèle", "Images|*.bmp", "bmp", ""};
+  static const FileDialogSetup kOpenList{
+      false, Translatable("Chargement d'une liste d'évennements géologiques"),
+      Translatable("Géologie|*.lst"), "lst", ""};
+  static const FileDialogSetup kSaveList{
+      true, Translatable("Sauvegarde de la liste des évennements géologiques"),
+      Translatable("Geologie|*.lst"), "lst", "Defaut.lst"};
+  static const FileDialogSetup kExport{true, Translatable("Exporter l'image"),
+                                       Translatable("Image|*.bmp"), "bmp", "defaut.bmp"};
+  static const FileDialogSetup kImport{false, Translatable("Chargement d'un modèle"),
+                                       Translatable("Images|*.bmp"), "bmp", ""};
   switch (id) {
     case FileDialogId::kOpenDialog1:
       return kOpenList;

@@ -13,6 +13,7 @@ enum class FileDialogId { kOpenDialog1, kSaveDialog2, kSaveDialog1, kOpenDialog2
 // What a file dialog shows. Texts are UTF-8.
 struct FileDialogSetup {
   bool save;
+  // French, to be translated where they are shown.
   const char* title;
   const char* filter;  // "description|pattern"
   const char* default_extension;

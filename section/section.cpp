@@ -9,6 +9,7 @@
 #include "platform/bmp.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
+#include "platform/translation.h"
 #include "section/labels.h"
 
 namespace terravel {
@@ -39,13 +40,13 @@ void Section::Debut(Outside& outside) {
       *holder = ReadBmpFile(path);
     } catch (const Error& error) {
       failed = true;
-      texture_failure_ = "« " + path.string() + " » : " + error.what();
+      texture_failure_ = Filled(Tr("«\u00a0%1\u00a0»\u00a0: %2"), {path.string(), error.what()});
       break;
     }
   }
   // 2. The error box, then the end is asked for; the reset still finishes.
   if (failed) {
-    outside.ErrorBox(kTexturesMissing);
+    outside.ErrorBox(Tr(kTexturesMissing));
     outside.Terminate();
   }
   // 3-6. The picture with its base layer.
@@ -127,8 +128,8 @@ void AnnulerClick(Section& section, Outside& outside) {
   //    same folder: taking it would give this window that window's picture.
   try {
     const std::vector<std::uint8_t>& file = section.ReadSnapshot();
-    if (!section.IsOwnSnapshot(file)) throw SnapshotReplaced(kSnapshotReplaced);
-    if (section.history.empty()) throw Error(kUndoImpossible);
+    if (!section.IsOwnSnapshot(file)) throw SnapshotReplaced(Tr(kSnapshotReplaced));
+    if (section.history.empty()) throw Error(Tr(kUndoImpossible));
     DecodeBmpInto(file, section.Observe.Picture());
     section.history.pop_back();
   } catch (const SnapshotReplaced& error) {
@@ -136,7 +137,7 @@ void AnnulerClick(Section& section, Outside& outside) {
     outside.PlainBox(error.what());
   } catch (const Error&) {
     // 3. Any other failure: the plain box.
-    outside.PlainBox(kUndoImpossible);
+    outside.PlainBox(Tr(kUndoImpossible));
   }
 }
 

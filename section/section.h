@@ -11,17 +11,20 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/file_io.h"
+#include "platform/translation.h"
 #include "section/outside.h"
 
 namespace terravel {
 
 constexpr int kSectionHeight = 369;
 
-constexpr char kTexturesMissing[] = "Un ou plusieurs fichiers d'images sont absents";
-constexpr char kUndoImpossible[] = "Retour impossible";
+// French; translated where they are shown.
+constexpr const char* kTexturesMissing =
+    Translatable("Un ou plusieurs fichiers d'images sont absents");
+constexpr const char* kUndoImpossible = Translatable("Retour impossible");
 // The undo of a window whose snapshot another window of the same folder has written over.
-constexpr char kSnapshotReplaced[] =
-    "Retour impossible\u00a0: l'instantané a été remplacé par une autre fenêtre de Terravel.";
+constexpr const char* kSnapshotReplaced = Translatable(
+    "Retour impossible\u00a0: l'instantané a été remplacé par une autre fenêtre de Terravel.");
 // Written and read back under this one name, so that the undo always reads what the last
 // snapshot wrote on a file system that tells letter cases apart.
 constexpr char kSnapshotName[] = "Dernier.Bmp";

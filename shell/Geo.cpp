@@ -16,8 +16,10 @@
 #include <system_error>
 
 #include "app/texts.h"
+#include "files/event_list.h"
 #include "platform/cp1252.h"
 #include "platform/file_io.h"
+#include "platform/translation.h"
 #include "shell/Geo1.h"
 #include "shell/Geo2.h"
 #include "shell/accessible_menu_title.h"
@@ -26,6 +28,7 @@
 #include "shell/help_viewer.h"
 #include "shell/picture_view.h"
 #include "shell/placement.h"
+#include "shell/qt_french.h"
 #include "shell/step_view.h"
 
 namespace terravel {
@@ -100,10 +103,10 @@ void TGEOLOGIE::BuildForm() {
   Observe = new PictureView(client);
   Observe->setGeometry(48, 184, 129, 105);
   Observe->setToolTip(Text(TextId::kPictureHint));
-  Observe->setAccessibleName("Coupe géologique");
+  Observe->setAccessibleName(Tr("Coupe géologique"));
   Observe->setAccessibleDescription(
-      "La coupe construite événement par événement. Garder la barre d'espace enfoncée pour voir "
-      "le modèle.");
+      Tr("La coupe construite événement par événement. Garder la barre d'espace enfoncée pour "
+         "voir le modèle."));
   // Reached by Tab, after the history; a click leaves the focus where it was.
   Observe->setFocusPolicy(Qt::TabFocus);
   connect(Observe, &PictureView::MouseDown, this, &TGEOLOGIE::ObserveMouseDown);
@@ -128,7 +131,7 @@ void TGEOLOGIE::BuildForm() {
   connect(Modele, &PictureView::FocusChanged, this, show_focus);
 
   auto button = [this, client](CommandId id, int top) {
-    auto* b = new QPushButton(QString::fromUtf8(Info(id).caption), client);
+    auto* b = new QPushButton(QString::fromUtf8(Tr(Info(id).caption)), client);
     b->setGeometry(456, top, 169, 33);
     connect(b, &QPushButton::clicked, this, [this, id] { Run(id); });
     controls_[static_cast<std::size_t>(id)] = b;
@@ -143,8 +146,9 @@ void TGEOLOGIE::BuildForm() {
   ListBox1->setGeometry(456, 216, 169, 121);
   ListBox1->setItemDelegate(new FixedItemHeight(ListBox1));
   ListBox1->setUniformItemSizes(true);
-  ListBox1->setAccessibleName("Historique des événements");
-  ListBox1->setAccessibleDescription("Les événements appliqués à la coupe, du premier au dernier.");
+  ListBox1->setAccessibleName(Tr("Historique des événements"));
+  ListBox1->setAccessibleDescription(
+      Tr("Les événements appliqués à la coupe, du premier au dernier."));
   Annuler = button(CommandId::kAnnuler, 352);
   Efface = button(CommandId::kEfface, 392);
 
@@ -166,10 +170,10 @@ void TGEOLOGIE::BuildForm() {
 void TGEOLOGIE::BuildMenu() {
   QMenu* menus[static_cast<std::size_t>(Place::kN1) + 1] = {};
   for (const MenuInfo& entry : Menus()) {
-    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(entry.caption));
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(Tr(entry.caption)));
     if (*entry.accessible_name != '\0') {
-      menu->setAccessibleName(entry.accessible_name);
-      NameMenuTitle(*menuBar(), *menu->menuAction(), entry.accessible_name);
+      menu->setAccessibleName(Tr(entry.accessible_name));
+      NameMenuTitle(*menuBar(), *menu->menuAction(), Tr(entry.accessible_name));
     }
     menus[static_cast<std::size_t>(entry.place)] = menu;
     // Enabled and checked as the session says, whenever the menu opens.
@@ -177,7 +181,7 @@ void TGEOLOGIE::BuildMenu() {
 
     for (const MenuItem& item : MenuItems(entry.place)) {
       const CommandInfo& command = Info(item.id);
-      QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+      QAction* action = menu->addAction(QString::fromUtf8(Tr(item.caption)));
       action->setObjectName(item.name);
       action->setCheckable(command.checkable);
       const CommandId id = item.id;
@@ -209,6 +213,7 @@ void TGEOLOGIE::BuildMenu() {
   Quitter1 = action(CommandId::kQuitter1);
   Standard1 = action(CommandId::kStandard1);
   Dialogue1 = action(CommandId::kDialogue1);
+  Langue1 = action(CommandId::kLangue1);
   Nouvelexercice1 = action(CommandId::kNouvelexercice1);
   Compareraumodle1 = action(CommandId::kCompareraumodle1);
   Voirlasolution1 = action(CommandId::kVoirlasolution1);
@@ -302,6 +307,52 @@ void TGEOLOGIE::ShowHelp() {
   help_.OpenAtStart(*this);
 }
 
+void TGEOLOGIE::Retranslate() {
+  UseQtIn(CurrentLanguage());
+  setWindowTitle(Text(TextId::kWindowTitle));
+  Observe->setToolTip(Text(TextId::kPictureHint));
+  Observe->setAccessibleName(Tr("Coupe géologique"));
+  Observe->setAccessibleDescription(
+      Tr("La coupe construite événement par événement. Garder la barre d'espace enfoncée pour "
+         "voir le modèle."));
+  ListBox1->setAccessibleName(Tr("Historique des événements"));
+  ListBox1->setAccessibleDescription(
+      Tr("Les événements appliqués à la coupe, du premier au dernier."));
+  for (const CommandInfo& command : Commands()) {
+    if (auto* b = qobject_cast<QPushButton*>(Control(command.id))) {
+      b->setText(QString::fromUtf8(Tr(command.caption)));
+    }
+  }
+  const std::pair<Place, QMenu*> menus[] = {{Place::kFichier1, Fichier1},
+                                            {Place::kEvenements1, Evenements1},
+                                            {Place::kOptions1, Options1},
+                                            {Place::kExercice1, Exercice1},
+                                            {Place::kN1, N1}};
+  for (const MenuInfo& entry : Menus()) {
+    for (const auto& [place, menu] : menus) {
+      if (place != entry.place) continue;
+      menu->setTitle(QString::fromUtf8(Tr(entry.caption)));
+      if (*entry.accessible_name != '\0') menu->setAccessibleName(Tr(entry.accessible_name));
+      // The items in the order they were added.
+      const QList<QAction*> actions = menu->actions();
+      const std::vector<MenuItem> items = MenuItems(place);
+      for (std::size_t i = 0; i < items.size() && i < static_cast<std::size_t>(actions.size());
+           ++i) {
+        actions[static_cast<qsizetype>(i)]->setText(QString::fromUtf8(Tr(items[i].caption)));
+      }
+    }
+  }
+  outside_.RetranslateOptions();
+  AboutBox_->Retranslate();
+  NouvelExercice->Retranslate();
+  Comparaison->Retranslate();
+  help_.Retranslate();
+  // The history's labels, the comparison and the step's caption, in the new language.
+  Refresh();
+  if (Comparaison->isVisible()) Comparaison->Present(session_);
+  if (Etapes->Active()) Etapes->Sync();
+}
+
 void TGEOLOGIE::ShowAbout() {
   AboutBox_->exec();
 }
@@ -377,12 +428,12 @@ void TGEOLOGIE::ShowHistoryAndPicture() {
   int same = 0;
   while (same < ListBox1->count() && static_cast<std::size_t>(same) < history.size() &&
          ListBox1->item(same)->text().toStdString() ==
-             Cp1252ToUtf8(history[static_cast<std::size_t>(same)])) {
+             Cp1252ToUtf8(LabelShown(history[static_cast<std::size_t>(same)]))) {
     ++same;
   }
   while (ListBox1->count() > same) delete ListBox1->takeItem(ListBox1->count() - 1);
   for (std::size_t i = static_cast<std::size_t>(same); i < history.size(); ++i) {
-    ListBox1->addItem(QString::fromStdString(Cp1252ToUtf8(history[i])));
+    ListBox1->addItem(QString::fromStdString(Cp1252ToUtf8(LabelShown(history[i]))));
   }
   // The event just applied stays in sight however long the history grows.
   if (history.size() > static_cast<std::size_t>(same)) ListBox1->scrollToBottom();

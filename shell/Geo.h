@@ -57,6 +57,8 @@ class TGEOLOGIE : public QMainWindow {
   void ShowComparison();
   void ShowHelp();
   void ShowAbout();
+  // Every text of the window, its menus and its boxes, and Qt's own, in the language of the run.
+  void Retranslate();
 
   QFrame* Bevel1;
   PictureView* Observe;
@@ -81,6 +83,7 @@ class TGEOLOGIE : public QMainWindow {
   QMenu* Options1;
   QAction* Standard1;
   QAction* Dialogue1;
+  QAction* Langue1;
   QMenu* Exercice1;
   QAction* Nouvelexercice1;
   QAction* Compareraumodle1;

@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/texts.h"
+#include "platform/translation.h"
 #include "shell/ok_glyph.h"
 #include "shell/placement.h"
 
@@ -37,6 +39,10 @@ void RadioGroup::SetItemIndex(int index) {
   if (QAbstractButton* item = buttons_.button(index)) item->setChecked(true);
 }
 
+void RadioGroup::SetTexts(const QStringList& items) {
+  for (int i = 0; i < items.size(); ++i) Item(i)->setText(items[i]);
+}
+
 QRadioButton* RadioGroup::Item(int index) const {
   return static_cast<QRadioButton*>(buttons_.button(index));
 }
@@ -51,34 +57,44 @@ QCheckBox* RadioGroup::AddCheckBox(const QString& text) {
 }
 
 TGeologie1::TGeologie1(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
-  setWindowTitle("Options");
   setFixedSize(222, 160);
 
-  OKBtn = new QPushButton(OkGlyph(), "OK", this);
+  OKBtn = new QPushButton(OkGlyph(), "", this);
   OKBtn->setGeometry(8, 120, 209, 34);
   OKBtn->setDefault(true);
   connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
   // Both groups fill the top of the dialog across its whole width; one at a time is shown.
-  OptGroup =
-      new RadioGroup({"  Amplitude faible", "  Amplitude moyenne", "  Amplitude forte"}, this);
+  OptGroup = new RadioGroup({"", "", ""}, this);
   OptGroup->setGeometry(0, 0, 222, 113);
   OptGroup->SetItemIndex(1);
-  GranGroup = new RadioGroup({"  Position centrée", "  Position décalée"}, this);
+  GranGroup = new RadioGroup({"", ""}, this);
   GranGroup->setGeometry(0, 0, 222, 113);
   GranGroup->SetItemIndex(1);
   GranGroup->hide();
-  AureoleBox = GranGroup->AddCheckBox("  &Avec auréole");
-  FilonGroup = new RadioGroup({"  Filon à gauche", "  Filon centré", "  Filon à droite"}, this);
+  AureoleBox = GranGroup->AddCheckBox("");
+  FilonGroup = new RadioGroup({"", "", ""}, this);
   FilonGroup->setGeometry(0, 0, 222, 113);
   FilonGroup->SetItemIndex(2);
   FilonGroup->layout()->setSpacing(0);
-  LargeBox = FilonGroup->AddCheckBox("  Filon &large");
+  LargeBox = FilonGroup->AddCheckBox("");
   FilonGroup->hide();
 
   setTabOrder(OKBtn, OptGroup);
   setTabOrder(OptGroup, GranGroup);
   setTabOrder(GranGroup, FilonGroup);
+  Retranslate();
+}
+
+void TGeologie1::Retranslate() {
+  setWindowTitle(Tr("Options"));
+  OKBtn->setText(Text(TextId::kOk));
+  OptGroup->SetTexts(
+      {Tr("  Amplitude faible"), Tr("  Amplitude moyenne"), Tr("  Amplitude forte")});
+  GranGroup->SetTexts({Tr("  Position centrée"), Tr("  Position décalée")});
+  AureoleBox->setText(Tr("  &Avec auréole"));
+  FilonGroup->SetTexts({Tr("  Filon à gauche"), Tr("  Filon centré"), Tr("  Filon à droite")});
+  LargeBox->setText(Tr("  Filon &large"));
 }
 
 int TGeologie1::DemandeAmplitude() {

@@ -18,6 +18,8 @@ class RadioGroup : public QGroupBox {
 
  public:
   RadioGroup(const QStringList& items, QWidget* parent);
+  // The items' texts, in their order.
+  void SetTexts(const QStringList& items);
 
   // The selected item, counted from 0; -1 when none is.
   int ItemIndex() const { return buttons_.checkedId(); }
@@ -40,6 +42,8 @@ class TGeologie1 : public QDialog {
 
  public:
   explicit TGeologie1(QWidget* parent);
+  // Its texts in the language of the run.
+  void Retranslate();
 
   RadioGroup* OptGroup;
   RadioGroup* GranGroup;

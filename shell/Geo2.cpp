@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "app/texts.h"
+#include "platform/translation.h"
 #include "shell/ok_glyph.h"
 #include "shell/placement.h"
 
@@ -20,7 +22,6 @@ void ClickableImage::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
-  setWindowTitle("A propos");
   setFixedSize(373, 207);
 
   QFont label_font = font();
@@ -43,27 +44,36 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, kFixedDialogFrame) {
   ProductName->setGeometry(109, 20, 186, 16);
   Version = new QLabel("Version 2.3", Panel1);
   Version->setGeometry(110, 50, 78, 16);
-  Publisher = new QLabel("Éditions Terravel", Panel1);
+  Publisher = new QLabel(Panel1);
   Publisher->setGeometry(82, 100, 184, 16);
   for (QLabel* label : {ProductName, Version, Publisher}) {
     label->setFont(label_font);
-    // Grown to its text where the screen's font needs more room, as a label that sizes itself,
-    // downward from its place: accents over capitals rise above the font's ascent.
-    const QFontMetrics metrics(label_font);
-    const QRect ink = metrics.tightBoundingRect(label->text());
-    const int height = std::max(metrics.ascent(), -ink.top()) + metrics.descent();
-    label->resize(label->size().expandedTo(label->sizeHint()).expandedTo({0, height}));
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     QPalette black_text = label->palette();
     black_text.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(black_text);
   }
 
-  OKButton = new QPushButton(OkGlyph(), "OK", this);
+  OKButton = new QPushButton(OkGlyph(), "", this);
   OKButton->setGeometry(131, 167, 96, 33);
   OKButton->setFont(label_font);
   OKButton->setDefault(true);
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+  Retranslate();
+}
+
+void TAboutBox::Retranslate() {
+  setWindowTitle(Tr("A propos"));
+  Publisher->setText(Tr("Éditions Terravel"));
+  OKButton->setText(Text(TextId::kOk));
+  for (QLabel* label : {ProductName, Version, Publisher}) {
+    // Grown to its text where the screen's font needs more room, as a label that sizes itself,
+    // downward from its place: accents over capitals rise above the font's ascent.
+    const QFontMetrics metrics(label->font());
+    const QRect ink = metrics.tightBoundingRect(label->text());
+    const int height = std::max(metrics.ascent(), -ink.top()) + metrics.descent();
+    label->resize(label->size().expandedTo(label->sizeHint()).expandedTo({0, height}));
+  }
 }
 
 void TAboutBox::ProgramIconClick() {

@@ -29,6 +29,8 @@ class TAboutBox : public QDialog {
 
  public:
   explicit TAboutBox(QWidget* parent);
+  // Its texts in the language of the run.
+  void Retranslate();
 
   QFrame* Panel1;
   ClickableImage* ProgramIcon;

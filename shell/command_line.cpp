@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/command_line.h"
 
+#include "platform/translation.h"
+
 #include <string>
 #include <utility>
 
 namespace terravel {
 
-const char kProgramHelp[] =
+const char* const kProgramHelp = Translatable(
     R"(Usage : terravel [FICHIER.lst]
 
 Terravel : construire une coupe géologique en appliquant des événements
@@ -21,11 +23,11 @@ Avec FICHIER.lst, la liste d'événements est chargée au démarrage, comme par
 
 Terravel a besoin d'un affichage graphique (X11 ou Wayland). Sans écran,
 l'outil terravel-lot rejoue, compare et prépare des coupes.
-)";
+)");
 
-const char kNoDisplay[] =
+const char* const kNoDisplay = Translatable(
     "terravel : Terravel a besoin d'un affichage graphique, et aucun n'a pu être ouvert.\n"
-    "Lancez-le dans une session graphique (X11 ou Wayland) ; sans écran, utilisez terravel-lot.\n";
+    "Lancez-le dans une session graphique (X11 ou Wayland) ; sans écran, utilisez terravel-lot.\n");
 
 CommandLine ParseCommandLine(std::span<const std::string> args) {
   CommandLine line;
@@ -44,9 +46,9 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
     if (!options_ended && arg == "--") {
       options_ended = true;
     } else if (!options_ended && arg.starts_with('-')) {
-      refuse("option inconnue : " + arg);
+      refuse(Filled(Tr("option inconnue\u00a0: %1"), {arg}));
     } else if (line.list) {
-      refuse("une seule liste d'événements à la fois");
+      refuse(Tr("une seule liste d'événements à la fois"));
     } else {
       line.list = arg;
     }

@@ -21,8 +21,8 @@ struct CommandLine {
 CommandLine ParseCommandLine(std::span<const std::string> args);
 
 // `terravel --help`.
-extern const char kProgramHelp[];
+extern const char* const kProgramHelp;
 // What the program says when no graphical display can be opened.
-extern const char kNoDisplay[];
+extern const char* const kNoDisplay;
 
 }  // namespace terravel

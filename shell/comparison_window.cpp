@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "app/texts.h"
+#include "platform/translation.h"
 #include "shell/picture_view.h"
 
 namespace terravel {
@@ -37,7 +38,6 @@ QFont BoldFont(const QWidget& widget, int pixels) {
 }  // namespace
 
 ComparisonWindow::ComparisonWindow(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(Text(TextId::kComparisonTitle));
   setSizeGripEnabled(true);
   auto* layout = new QVBoxLayout(this);
   // Everything but the button scrolls when the window is made small, or the screen is.
@@ -54,17 +54,15 @@ ComparisonWindow::ComparisonWindow(QWidget* parent) : QDialog(parent) {
   Note->setFont(BoldFont(*Note, 32));
   Ressemblance = new QLabel(content);
   Ressemblance->setFont(BoldFont(*Ressemblance, 20));
-  Identique = new QLabel(Text(TextId::kIdentical), content);
+  Identique = new QLabel(content);
   Identique->setFont(BoldFont(*Identique, 20));
   Identique->setStyleSheet("QLabel { color: #1a7a1a; }");
 
   Zone = new QScrollArea(content);
   Ecarts = new PictureView(Zone);
-  Ecarts->setAccessibleName("Image des écarts avec le modèle");
   Zone->setWidget(Ecarts);
   Zone->setWidgetResizable(false);
   Legende = WrappedLabel(content);
-  Legende->setText(Text(TextId::kLegend));
   Etapes = WrappedLabel(content);
   // Each sentence that names a step opens it in the step view.
   Etapes->setTextFormat(Qt::RichText);
@@ -72,7 +70,6 @@ ComparisonWindow::ComparisonWindow(QWidget* parent) : QDialog(parent) {
   connect(Etapes, &QLabel::linkActivated, this,
           [this](const QString& link) { emit StepAsked(link.toInt() - 1); });
   SansModele = WrappedLabel(content);
-  SansModele->setText(Text(TextId::kNoModel));
 
   for (QWidget* part : std::initializer_list<QWidget*>{Exercice, Note, Ressemblance, Identique,
                                                        Zone, Legende, Etapes, SansModele}) {
@@ -81,10 +78,20 @@ ComparisonWindow::ComparisonWindow(QWidget* parent) : QDialog(parent) {
   parts->addStretch(1);
   layout->addWidget(Contenu, 1);
 
-  Fermer = new QPushButton(Text(TextId::kClose), this);
+  Fermer = new QPushButton(this);
   Fermer->setDefault(true);
   connect(Fermer, &QPushButton::clicked, this, &QDialog::close);
   layout->addWidget(Fermer, 0, Qt::AlignRight);
+  Retranslate();
+}
+
+void ComparisonWindow::Retranslate() {
+  setWindowTitle(Text(TextId::kComparisonTitle));
+  Identique->setText(Text(TextId::kIdentical));
+  Ecarts->setAccessibleName(Tr("Image des écarts avec le modèle"));
+  Legende->setText(Text(TextId::kLegend));
+  SansModele->setText(Text(TextId::kNoModel));
+  Fermer->setText(Text(TextId::kClose));
 }
 
 void ComparisonWindow::Present(const Session& session) {

@@ -21,6 +21,8 @@ class ComparisonWindow : public QDialog {
 
  public:
   explicit ComparisonWindow(QWidget* parent);
+  // Its own texts in the language of the run; Present gives those of the attempt.
+  void Retranslate();
 
   // The session's last attempt: the mark and the feedback by step when the model is the
   // exercise's; without a model, that one is needed first.

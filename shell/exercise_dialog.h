@@ -17,6 +17,8 @@ class ExerciseDialog : public QDialog {
 
  public:
   explicit ExerciseDialog(QWidget* parent);
+  // Its texts in the language of the run.
+  void Retranslate();
 
   RadioGroup* NiveauGroup;
   QPushButton* OKBtn;

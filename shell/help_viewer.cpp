@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/own_files.h"
 #include "platform/file_io.h"
+#include "platform/translation.h"
 
 namespace terravel {
 
@@ -22,6 +24,12 @@ HelpViewer::~HelpViewer() = default;
 
 void HelpViewer::SetHelpFile(const QString& name) {
   help_file_ = name;
+}
+
+void HelpViewer::Retranslate() {
+  SetHelpFile(HelpFileName());
+  if (!window_) return;
+  window_->setWindowTitle(Tr("Aide de Terravel"));
 }
 
 namespace {
@@ -45,7 +53,7 @@ QRect HelpFrame(const QRect& main, const QRect& screen, const QMargins& frame) {
 void HelpViewer::OpenAtStart(const QWidget& beside) {
   if (!window_) {
     window_ = std::make_unique<QWidget>();
-    window_->setWindowTitle("Aide de Terravel");
+    window_->setWindowTitle(Tr("Aide de Terravel"));
     // The help stays open beside the program but does not keep it running.
     window_->setAttribute(Qt::WA_QuitOnClose, false);
     window_->resize(kHelpSize);
@@ -73,8 +81,11 @@ void HelpViewer::OpenAtStart(const QWidget& beside) {
     browser_->verticalScrollBar()->setValue(0);
   } else {
     browser_->setSource(QUrl());
-    browser_->setHtml("<p>Le fichier d'aide «\u00a0" + help_file_.toHtmlEscaped() +
-                      "\u00a0» est introuvable.</p>");
+    browser_->setHtml("<p>" +
+                      QString::fromStdString(Filled(Tr("Le fichier d'aide «\u00a0%1\u00a0» est "
+                                                       "introuvable."),
+                                                    {help_file_.toHtmlEscaped().toStdString()})) +
+                      "</p>");
   }
   window_->show();
   window_->raise();

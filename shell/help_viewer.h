@@ -20,6 +20,8 @@ class HelpViewer {
 
   // A relative name is looked up in the current folder at each request, letter case aside.
   void SetHelpFile(const QString& name);
+  // The help of the language of the run, from its next opening, in a window titled in it.
+  void Retranslate();
 
   // Shows the help file from its start, in a window placed whole on the screen beside `beside`
   // where there is room, else over it. Escape and Ctrl+W close it.

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "files/own_files.h"
 #include "platform/file_io.h"
+#include "platform/translation.h"
 #include "platform/version.h"
 #include "shell/Geo.h"
 #include "shell/Geo1.h"
@@ -38,7 +40,7 @@ void HoldUntilStarted(QtMsgType type, const QMessageLogContext& context, const Q
     held_messages.push_back({type, context.category != nullptr ? context.category : "", message});
     return;
   }
-  std::cerr << terravel::kNoDisplay << std::flush;
+  std::cerr << terravel::Tr(terravel::kNoDisplay) << std::flush;
   std::_Exit(EXIT_FAILURE);
 }
 
@@ -53,18 +55,20 @@ void PassOnHeldMessages() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  terravel::SetLanguage(terravel::LanguageOfProcess());
   const std::vector<std::string> args(argv + 1, argv + argc);
   const terravel::CommandLine line = terravel::ParseCommandLine(args);
   switch (line.action) {
     case terravel::CommandLine::Action::kHelp:
-      std::cout << terravel::kProgramHelp;
+      std::cout << terravel::Tr(terravel::kProgramHelp);
       return EXIT_SUCCESS;
     case terravel::CommandLine::Action::kVersion:
       std::cout << terravel::VersionText("terravel");
       return EXIT_SUCCESS;
     case terravel::CommandLine::Action::kMistake:
-      std::cerr << "terravel\u00a0: " << line.mistake
-                << "\nAide\u00a0: «\u00a0terravel --help\u00a0».\n";
+      std::cerr << terravel::Filled(terravel::Tr("terravel\u00a0: %1\nAide\u00a0: «\u00a0terravel "
+                                                 "--help\u00a0».\n"),
+                                    {line.mistake});
       return 2;
     case terravel::CommandLine::Action::kRun:
       break;
@@ -76,7 +80,7 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   qInstallMessageHandler(qt_message_handler);
   PassOnHeldMessages();
-  terravel::UseQtInFrench();
+  terravel::UseQtIn(terravel::CurrentLanguage());
 
   // 1. The name the desktop shows for the running program, and its menu entry, whose icon and
   //    name the dock gives the window. Not the display name, which Qt would append to every
@@ -89,7 +93,7 @@ int main(int argc, char* argv[]) {
   terravel::RemoveStaleTemporaries(".");
   // 2. The help viewer.
   terravel::HelpViewer help;
-  help.SetHelpFile("GEOLOGIE.HLP");
+  help.SetHelpFile(terravel::HelpFileName());
   // 3. The main window; closing it ends the application.
   terravel::TGEOLOGIE GEOLOGIE(help);
   // 4. The options dialog.

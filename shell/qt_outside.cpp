@@ -23,6 +23,7 @@
 #include <QWindow>
 
 #include "app/texts.h"
+#include "platform/translation.h"
 #include "shell/Geo.h"
 #include "shell/Geo1.h"
 #include "shell/exercise_dialog.h"
@@ -68,13 +69,13 @@ QStringList NameFilters(const char* filter) {
 }
 
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogSetup& setup, QWidget& owner) {
-  auto dialog = std::make_unique<QFileDialog>(&owner, QString::fromUtf8(setup.title));
+  auto dialog = std::make_unique<QFileDialog>(&owner, QString::fromUtf8(Tr(setup.title)));
   // Qt's own dialog, so that the default extension and the question before replacing a file
   // behave alike on every desktop.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setAcceptMode(setup.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(setup.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog->setNameFilters(NameFilters(setup.filter));
+  dialog->setNameFilters(NameFilters(Tr(setup.filter)));
   dialog->setDefaultSuffix(QString::fromUtf8(setup.default_extension));
   dialog->setProxyModel(new FrenchDetails(dialog.get()));
   // Room for the name, and for the size, type and date read whole, within the screen.
@@ -163,11 +164,11 @@ bool QtOutside::FilonLarge() {
 }
 
 void QtOutside::ErrorBox(const std::string& text) {
-  ShowBox(owner_, QMessageBox::Critical, "Erreur", text);
+  ShowBox(owner_, QMessageBox::Critical, Tr("Erreur"), text);
 }
 
 void QtOutside::InformationBox(const std::string& text) {
-  ShowBox(owner_, QMessageBox::Information, "Information", text);
+  ShowBox(owner_, QMessageBox::Information, Tr("Information"), text);
 }
 
 void QtOutside::PlainBox(const std::string& text) {
@@ -239,6 +240,14 @@ void QtOutside::ShowComparison() {
 
 void QtOutside::ShowHelp() {
   owner_.ShowHelp();
+}
+
+void QtOutside::LanguageChanged() {
+  owner_.Retranslate();
+}
+
+void QtOutside::RetranslateOptions() {
+  if (options_ != nullptr) options_->Retranslate();
 }
 
 void QtOutside::ShowAbout() {

@@ -34,6 +34,8 @@ class QtOutside : public WindowOutside {
   ~QtOutside() override;
 
   void SetOptionsDialog(TGeologie1& dialog) { options_ = &dialog; }
+  // The options dialog's texts in the language of the run.
+  void RetranslateOptions();
 
   void BusyCursor() override;
   void NormalCursor() override;
@@ -56,6 +58,7 @@ class QtOutside : public WindowOutside {
   void ShowSolution(const std::string& html) override;
   void ShowComparison() override;
   void ShowHelp() override;
+  void LanguageChanged() override;
   void ShowAbout() override;
   void CloseWindow() override;
 

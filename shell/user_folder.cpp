@@ -10,6 +10,7 @@
 
 #include "platform/error.h"
 #include "platform/file_io.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
@@ -27,8 +28,8 @@ std::filesystem::path UserFolder(const char* xdg_data_home, const char* home) {
   if (IsAbsolute(xdg_data_home)) return std::filesystem::path(xdg_data_home) / "terravel";
   if (IsAbsolute(home)) return std::filesystem::path(home) / ".local/share/terravel";
   throw Error(
-      "Le dossier personnel est inconnu (HOME n'est pas un chemin absolu)\u00a0: Terravel ne sait "
-      "où faire son dossier de travail.");
+      Tr("Le dossier personnel est inconnu (HOME n'est pas un chemin absolu)\u00a0: Terravel ne "
+         "sait où faire son dossier de travail."));
 }
 
 void PrepareUserFolder(const std::filesystem::path& installed, const std::filesystem::path& work) {
@@ -36,8 +37,8 @@ void PrepareUserFolder(const std::filesystem::path& installed, const std::filesy
   std::error_code ec;
   std::filesystem::directory_iterator it(installed, ec);
   if (ec) {
-    throw Error("Les fichiers de Terravel sont introuvables dans «\u00a0" + installed.string() +
-                "\u00a0».");
+    throw Error(Filled(Tr("Les fichiers de Terravel sont introuvables dans «\u00a0%1\u00a0»."),
+                       {installed.string()}));
   }
   for (const std::filesystem::directory_entry& file : it) {
     if (!file.is_regular_file(ec)) continue;
@@ -71,12 +72,12 @@ bool EnterUserFolder(std::optional<std::string>& list) {
     std::error_code ec;
     std::filesystem::current_path(work, ec);
     if (ec) {
-      throw Error("Terravel ne peut travailler dans son dossier «\u00a0" + work.string() +
-                  "\u00a0».");
+      throw Error(Filled(Tr("Terravel ne peut travailler dans son dossier «\u00a0%1\u00a0»."),
+                         {work.string()}));
     }
     return true;
   } catch (const Error& e) {
-    QMessageBox box(QMessageBox::Critical, "Erreur", QString::fromStdString(e.what()),
+    QMessageBox box(QMessageBox::Critical, Tr("Erreur"), QString::fromStdString(e.what()),
                     QMessageBox::Ok);
     box.exec();
     return false;

@@ -5,12 +5,14 @@
 #include <ostream>
 #include <string>
 
+#include "platform/translation.h"
 #include "section/outside.h"
 
 namespace terravel {
 
 // What the batch tool's diagnostics start with.
-constexpr char kToolPrefix[] = "terravel-lot : ";
+// French, to be translated where it is written.
+constexpr const char* kToolPrefix = Translatable("terravel-lot\u00a0: ");
 
 // The outside world of the batch tool: no window, cursor, sound or question. A message box
 // becomes one line on the error stream; the end that a failed reset asks for is recorded, so
@@ -40,7 +42,7 @@ class BatchOutside final : public Outside {
   void Terminate() override { terminate_asked_ = true; }
 
  private:
-  void Show(const std::string& text) { err_ << kToolPrefix << text << '\n'; }
+  void Show(const std::string& text) { err_ << Tr(kToolPrefix) << text << '\n'; }
 
   std::ostream& err_;
   bool terminate_asked_ = false;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/event_list.h"
 #include "files/own_files.h"
 #include "files/picture_files.h"
 #include "grading/class_report.h"
@@ -27,6 +28,7 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/line_list.h"
+#include "platform/translation.h"
 #include "platform/version.h"
 #include "section/section.h"
 #include "tools/batch_outside.h"
@@ -40,7 +42,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kHelp[] =
+constexpr const char* kListAndImage = Translatable("une liste et une image");
+
+constexpr const char* kHelp = Translatable(
     R"(Usage : terravel-lot COMMANDE [OPTIONS] FICHIERS...
 
 Terravel sans fenêtre : rendre une liste d'événements en image, comparer deux
@@ -75,9 +79,9 @@ absente, fichier impossible à écrire ; pour comparer : images différentes 
 pour corriger : une copie illisible) ; 2 erreur d'utilisation (dont un
 fichier à écrire qui serait lu, ou l'un des fichiers du programme ; pour
 comparer : aussi une image illisible) et rien n'est écrit.
-)";
+)");
 
-constexpr char kRendreHelp[] =
+constexpr const char* kRendreHelp = Translatable(
     R"(Usage : terravel-lot rendre LISTE.lst IMAGE.bmp [--dossier DOSSIER]
 
 Fait ce que font « Charger » puis « Exporter image » dans Terravel : la coupe
@@ -97,9 +101,9 @@ La liste peut être tapée dans n'importe quel éditeur : en UTF-8 ou en Window
 
 Codes de sortie : 0 image écrite ; 1 texture absente, liste illisible ou image
 impossible à écrire (rien n'est écrit) ; 2 erreur d'utilisation.
-)";
+)");
 
-constexpr char kComparerHelp[] =
+constexpr const char* kComparerHelp = Translatable(
     R"(Usage : terravel-lot comparer A.bmp B.bmp [--ecarts ECARTS.bmp]
 
 Compare deux images posées l'une sur l'autre par leur coin supérieur gauche et
@@ -121,9 +125,9 @@ affiche :
 
 Codes de sortie (comme cmp) : 0 images identiques ; 1 images différentes ;
 2 erreur d'utilisation, image illisible ou image des écarts impossible à écrire.
-)";
+)");
 
-constexpr char kExerciceHelp[] =
+constexpr const char* kExerciceHelp = Translatable(
     R"(Usage : terravel-lot exercice --graine N [--evenements K]
            [--niveau facile|moyen|difficile|expert] [--dossier DOSSIER]
            LISTE.lst IMAGE.bmp
@@ -158,9 +162,9 @@ basculement.
 Codes de sortie : 0 liste et image écrites ; 1 texture absente, aucun
 tirage utile ou fichier impossible à écrire ; 2 erreur d'utilisation (dont un
 nombre d'événements hors des bornes du niveau).
-)";
+)");
 
-constexpr char kFicheHelp[] =
+constexpr const char* kFicheHelp = Translatable(
     R"(Usage : terravel-lot fiche --graine N
            [--niveau facile|moyen|difficile|expert] [--dossier DOSSIER]
            FICHE.html
@@ -180,9 +184,9 @@ dans tout navigateur, sans rien d'autre.
 
 Codes de sortie : 0 fiche écrite ; 1 texture absente ou fichier impossible à
 écrire ; 2 erreur d'utilisation.
-)";
+)");
 
-constexpr char kCorrigerHelp[] =
+constexpr const char* kCorrigerHelp = Translatable(
     R"(Usage : terravel-lot corriger CORRIGE.lst COPIE.lst... --rapport RAPPORT.html
            [--csv NOTES.csv] [--dossier DOSSIER]
    ou : terravel-lot corriger --graine N [--niveau NIVEAU] COPIE.lst...
@@ -226,7 +230,7 @@ ligne dans le rapport avec la raison et la note 0, et les autres sont
 corrigées. Codes de sortie : 0 toutes les copies corrigées ; 1 une copie
 illisible (le rapport est écrit), corrigé illisible, texture absente ou
 fichier impossible à écrire ; 2 erreur d'utilisation.
-)";
+)");
 
 class UsageError : public std::runtime_error {
  public:
@@ -284,7 +288,7 @@ Words Parse(std::span<const std::string> args, std::span<const std::string_view>
     bool known = false;
     for (std::string_view option : value_options) known = known || option == name;
     if (!known) {
-      mistake("option inconnue : " + name);
+      mistake(Filled(Tr("option inconnue\u00a0: %1"), {name}));
       continue;
     }
     std::string value;
@@ -293,19 +297,20 @@ Words Parse(std::span<const std::string> args, std::span<const std::string_view>
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      mistake("l'option " + name + " attend une valeur");
+      mistake(Filled(Tr("l'option %1 attend une valeur"), {name}));
       continue;
     }
     if (!words.options.emplace(name, std::move(value)).second) {
-      mistake("l'option " + name + " est donnée deux fois");
+      mistake(Filled(Tr("l'option %1 est donnée deux fois"), {name}));
     }
   }
   return words;
 }
 
+// `names`: French, as Translatable marks it.
 void ExpectFiles(const Words& words, std::size_t count, const char* names) {
   if (words.positional.size() != count) {
-    throw UsageError(std::string("il faut ") + names + ", ni plus ni moins");
+    throw UsageError(Filled(Tr("il faut %1, ni plus ni moins"), {Tr(names)}));
   }
 }
 
@@ -355,24 +360,28 @@ TextureFolders FindTextures(const Words& words, const fs::path& installed) {
 void CheckOutputs(std::span<const std::string> outputs, std::span<const std::string> inputs,
                   const TextureFolders& folders) {
   for (const std::string& output : outputs) {
-    if (output.empty()) throw UsageError("un nom vide ne désigne aucun fichier à écrire");
+    if (output.empty()) throw UsageError(Tr("un nom vide ne désigne aucun fichier à écrire"));
     if (output == "-") {
-      throw UsageError("« - » ne peut désigner un fichier à écrire ; pour ce nom, écrivez ./-");
+      throw UsageError(Tr(
+          "«\u00a0-\u00a0» ne peut désigner un fichier à écrire\u00a0; pour ce nom, écrivez ./-"));
     }
     const fs::path name = fs::path(output).filename();
     if (name.empty() || name == "." || name == "..") {
-      throw UsageError("« " + ShownName(output) +
-                       " » désigne un dossier ; il faut le nom d'un fichier à écrire");
+      throw UsageError(Filled(Tr("«\u00a0%1\u00a0» désigne un dossier\u00a0; il faut le nom d'un "
+                                 "fichier à écrire"),
+                              {ShownName(output)}));
     }
     for (const std::string& input : inputs) {
       if (input != "-" && SameFile(output, input)) {
-        throw UsageError("« " + ShownName(output) + " » serait à la fois lu et écrit");
+        throw UsageError(
+            Filled(Tr("«\u00a0%1\u00a0» serait à la fois lu et écrit"), {ShownName(output)}));
       }
     }
     for (const fs::path& folder : folders.searched) {
       if (const std::optional<std::string> own = ProgramFileAt(output, folder)) {
-        throw UsageError("« " + ShownName(output) + " » désigne le fichier « " + *own +
-                         " » du dossier des textures ; il ne doit pas être écrit");
+        throw UsageError(Filled(Tr("«\u00a0%1\u00a0» désigne le fichier «\u00a0%2\u00a0» du "
+                                   "dossier des textures\u00a0; il ne doit pas être écrit"),
+                                {ShownName(output), *own}));
       }
     }
   }
@@ -388,21 +397,21 @@ Number ParseNumber(const std::string& text, Number low, Number high, const char*
   const char* const end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc() || stop != end || value < low || value > high) {
-    throw UsageError(std::string(what) + " doit être un nombre entier de " + std::to_string(low) +
-                     " à " + std::to_string(high) + " : « " + text + " »");
+    throw UsageError(Filled(Tr("%1 doit être un nombre entier de %2 à %3\u00a0: «\u00a0%4\u00a0»"),
+                            {what, std::to_string(low), std::to_string(high), text}));
   }
   return value;
 }
 
 void Diagnose(std::ostream& err, const std::string& text) {
-  err << kToolPrefix << text << '\n';
+  err << Tr(kToolPrefix) << text << '\n';
 }
 
 // The lines the replay passed over, so that a list typed by hand is not graded on a typo
 // without a word; `list` names the list when a command reads several.
 void ReportIgnoredLines(std::ostream& err, const std::vector<std::string>& lines,
                         const std::string& list = "") {
-  const std::string named = list.empty() ? "" : "« " + list + " » : ";
+  const std::string named = list.empty() ? "" : Filled(Tr("«\u00a0%1\u00a0»\u00a0: "), {list});
   for (const IgnoredLine& ignored : IgnoredLines(lines)) {
     Diagnose(err, named + DescribeIgnoredLine(ignored));
   }
@@ -413,12 +422,14 @@ void ReportIgnoredLines(std::ostream& err, const std::vector<std::string>& lines
 void SayTextureFailure(std::ostream& err, const Section& section, const TextureFolders& folders) {
   if (section.TextureFailure().empty()) return;
   Diagnose(err, section.TextureFailure());
-  std::string searched = "textures cherchées dans ";
+  std::string searched = Tr("textures cherchées dans ");
   for (const fs::path& folder : folders.searched) {
-    if (&folder != &folders.searched.front()) searched += " puis dans ";
+    if (&folder != &folders.searched.front()) searched += Tr(" puis dans ");
     std::error_code ec;
     const fs::path shown = folder == "." ? fs::current_path(ec) : folder;
-    searched += (folder == "." ? "le dossier courant « " : "« ") + ShownName(shown.string()) + " »";
+    searched +=
+        Filled(folder == "." ? Tr("le dossier courant «\u00a0%1\u00a0»") : Tr("«\u00a0%1\u00a0»"),
+               {ShownName(shown.string())});
   }
   Diagnose(err, searched);
 }
@@ -433,7 +444,7 @@ bool Reset(Section& section, BatchOutside& outside, std::ostream& err,
 }
 
 int RendreCommand(const Words& words, Context& context) {
-  ExpectFiles(words, 2, "une liste et une image");
+  ExpectFiles(words, 2, kListAndImage);
   const std::string& list = words.positional[0];
   const std::string& image = words.positional[1];
   const TextureFolders folders = FindTextures(words, context.installed);
@@ -454,8 +465,10 @@ int RendreCommand(const Words& words, Context& context) {
   });
   if (!rendered) {
     if (list_failure) {
-      Diagnose(context.err, (list == "-" ? "l'entrée standard" : "« " + ShownName(list) + " »") +
-                                " : " + *list_failure);
+      Diagnose(context.err, Filled(Tr("%1\u00a0: %2"),
+                                   {list == "-" ? std::string(Tr("l'entrée standard"))
+                                                : Filled(Tr("«\u00a0%1\u00a0»"), {ShownName(list)}),
+                                    *list_failure}));
     }
     return kExitFailure;
   }
@@ -468,7 +481,7 @@ int RendreCommand(const Words& words, Context& context) {
 
 int ComparerCommand(const Words& words, Context& context) {
   std::ostream& err = context.err;
-  ExpectFiles(words, 2, "deux images");
+  ExpectFiles(words, 2, Translatable("deux images"));
   const std::optional<std::string> differences = words.Option("--ecarts");
   if (differences)
     CheckOutputs({&*differences, 1}, words.positional, FindTextures(words, context.installed));
@@ -479,7 +492,7 @@ int ComparerCommand(const Words& words, Context& context) {
     try {
       pictures[i] = ReadBmpFile(name);
     } catch (const Error& error) {
-      Diagnose(err, "« " + name + " » : " + error.what());
+      Diagnose(err, Filled(Tr("«\u00a0%1\u00a0»\u00a0: %2"), {name, error.what()}));
       return kExitUsage;
     }
   }
@@ -504,12 +517,13 @@ struct ExerciseChoice {
 ExerciseChoice ParseExerciseChoice(const Words& words) {
   ExerciseChoice choice;
   const std::optional<std::string> seed_text = words.Option("--graine");
-  if (!seed_text) throw UsageError("la graine est obligatoire : --graine N");
-  choice.seed = ParseNumber<std::uint32_t>(*seed_text, 0, UINT32_MAX, "la graine");
+  if (!seed_text) throw UsageError(Tr("la graine est obligatoire\u00a0: --graine N"));
+  choice.seed = ParseNumber<std::uint32_t>(*seed_text, 0, UINT32_MAX, Tr("la graine"));
   if (const std::optional<std::string> name = words.Option("--niveau")) {
     const std::optional<Level> parsed = ParseLevel(*name);
     if (!parsed) {
-      throw UsageError("niveau inconnu : « " + *name + " » (" + LevelNames() + ")");
+      throw UsageError(
+          Filled(Tr("niveau inconnu\u00a0: «\u00a0%1\u00a0» (%2)"), {*name, LevelNames()}));
     }
     choice.level = *parsed;
   }
@@ -517,7 +531,7 @@ ExerciseChoice ParseExerciseChoice(const Words& words) {
 }
 
 int ExerciceCommand(const Words& words, Context& context) {
-  ExpectFiles(words, 2, "une liste et une image");
+  ExpectFiles(words, 2, kListAndImage);
   const std::string& list = words.positional[0];
   const std::string& image = words.positional[1];
   const TextureFolders folders = FindTextures(words, context.installed);
@@ -528,7 +542,7 @@ int ExerciceCommand(const Words& words, Context& context) {
   int count = DefaultEventCount(level);
   if (const std::optional<std::string> text = words.Option("--evenements")) {
     const std::string what =
-        std::string("au niveau ") + LevelName(level) + ", le nombre d'événements";
+        Filled(Tr("au niveau %1, le nombre d'événements"), {Tr(LevelName(level))});
     count = ParseNumber<int>(*text, kMinEventCount, MaxEventCount(level), what.c_str());
   }
 
@@ -548,7 +562,7 @@ int ExerciceCommand(const Words& words, Context& context) {
 std::optional<std::string> ReadListOrReason(const std::string& name,
                                             std::vector<std::string>& lines) {
   try {
-    lines = ReadLineListFile(name);
+    lines = FrenchLabels(ReadLineListFile(name));
     return std::nullopt;
   } catch (const Error& error) {
     return error.what();
@@ -561,22 +575,26 @@ int CorrigerCommand(const Words& words, Context& context) {
   const bool drawn = words.Option("--graine").has_value();
   if (!drawn && words.Option("--niveau")) {
     throw UsageError(
-        "--niveau va avec --graine : l'exercice se nomme par son numéro et son niveau");
+        Tr("--niveau va avec --graine\u00a0: l'exercice se nomme par son numéro et son niveau"));
   }
   if (words.positional.size() < (drawn ? 1u : 2u)) {
-    throw UsageError(drawn ? "il faut au moins une copie"
-                           : "il faut le corrigé puis au moins une copie");
+    throw UsageError(drawn ? Tr("il faut au moins une copie")
+                           : Tr("il faut le corrigé puis au moins une copie"));
   }
   const std::optional<std::string> report = words.Option("--rapport");
-  if (!report) throw UsageError("le rapport est obligatoire : --rapport RAPPORT.html");
+  if (!report) throw UsageError(Tr("le rapport est obligatoire\u00a0: --rapport RAPPORT.html"));
   const std::optional<std::string> csv = words.Option("--csv");
   const TextureFolders folders = FindTextures(words, context.installed);
   std::vector<std::string> outputs{*report};
   if (csv) outputs.push_back(*csv);
-  if (csv && SameFile(*csv, *report)) throw UsageError("le rapport et les notes ont le même nom");
+  if (csv && SameFile(*csv, *report)) {
+    throw UsageError(Tr("le rapport et les notes ont le même nom"));
+  }
   CheckOutputs(outputs, words.positional, folders);
   for (const std::string& list : words.positional) {
-    if (list == "-") throw UsageError("« corriger » lit des fichiers, pas l'entrée standard");
+    if (list == "-") {
+      throw UsageError(Tr("«\u00a0corriger\u00a0» lit des fichiers, pas l'entrée standard"));
+    }
   }
   const std::optional<ExerciseChoice> choice =
       drawn ? std::optional(ParseExerciseChoice(words)) : std::nullopt;
@@ -594,7 +612,7 @@ int CorrigerCommand(const Words& words, Context& context) {
     const std::string& key_name = words.positional[0];
     std::vector<std::string> key_lines;
     if (const std::optional<std::string> reason = ReadListOrReason(key_name, key_lines)) {
-      Diagnose(err, "« " + ShownName(key_name) + " » : " + *reason);
+      Diagnose(err, Filled(Tr("«\u00a0%1\u00a0»\u00a0: %2"), {ShownName(key_name), *reason}));
       return kExitFailure;
     }
     ReportIgnoredLines(err, key_lines, ShownName(key_name));
@@ -613,8 +631,8 @@ int CorrigerCommand(const Words& words, Context& context) {
     const std::string& name = names[i];
     const std::string shown_path = ShownName(copies[i]);
     if (progress) {
-      Diagnose(err, "copie " + std::to_string(i + 1) + " sur " + std::to_string(copies.size()) +
-                        " : " + name);
+      Diagnose(err, Filled(Tr("copie %1 sur %2\u00a0: %3"),
+                           {std::to_string(i + 1), std::to_string(copies.size()), name}));
     }
     std::vector<std::string> lines;
     std::optional<std::string> reason = ReadListOrReason(copies[i], lines);
@@ -625,7 +643,7 @@ int CorrigerCommand(const Words& words, Context& context) {
       reason = AddCopy(class_report, reset, *key, name, std::move(lines));
     }
     if (reason) {
-      Diagnose(err, "« " + shown_path + " » : " + *reason);
+      Diagnose(err, Filled(Tr("«\u00a0%1\u00a0»\u00a0: %2"), {shown_path, *reason}));
       all_graded = false;
     }
   }
@@ -640,7 +658,7 @@ int CorrigerCommand(const Words& words, Context& context) {
 }
 
 int FicheCommand(const Words& words, Context& context) {
-  ExpectFiles(words, 1, "une fiche");
+  ExpectFiles(words, 1, Translatable("une fiche"));
   const std::string& sheet = words.positional[0];
   const TextureFolders folders = FindTextures(words, context.installed);
   CheckOutputs({&sheet, 1}, {}, folders);
@@ -682,7 +700,8 @@ constexpr Command kCommands[] = {
 
 int Usage(std::ostream& err, const std::string& text, std::string_view command) {
   Diagnose(err, text);
-  err << "Aide : « terravel-lot " << command << (command.empty() ? "" : " ") << "--help ».\n";
+  const std::string named = std::string(command) + (command.empty() ? "" : " ");
+  err << Filled(Tr("Aide\u00a0: «\u00a0terravel-lot %1--help\u00a0».\n"), {named});
   return kExitUsage;
 }
 
@@ -690,9 +709,9 @@ int Usage(std::ostream& err, const std::string& text, std::string_view command) 
 
 int Lot(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
         const std::filesystem::path& installed_data) {
-  if (args.empty()) return Usage(err, "commande manquante", "");
+  if (args.empty()) return Usage(err, Tr("commande manquante"), "");
   if (args[0] == "--help" || args[0] == "-h") {
-    out << kHelp;
+    out << Tr(kHelp);
     return kExitSuccess;
   }
   if (args[0] == "--version") {
@@ -703,11 +722,13 @@ int Lot(std::span<const std::string> args, std::istream& in, std::ostream& out, 
   for (const Command& c : kCommands) {
     if (c.name == args[0]) command = &c;
   }
-  if (!command) return Usage(err, "commande inconnue : « " + args[0] + " »", "");
+  if (!command) {
+    return Usage(err, Filled(Tr("commande inconnue\u00a0: «\u00a0%1\u00a0»"), {args[0]}), "");
+  }
 
   const Words words = Parse(args.subspan(1), command->value_options);
   if (words.help) {
-    out << command->help;
+    out << Tr(command->help);
     return kExitSuccess;
   }
   try {
@@ -716,14 +737,14 @@ int Lot(std::span<const std::string> args, std::istream& in, std::ostream& out, 
     const int code = command->run(words, context);
     // Standard output closed or full is a failed write like any other.
     if (!out.flush()) {
-      Diagnose(err, "impossible d'écrire sur la sortie standard");
+      Diagnose(err, Tr("impossible d'écrire sur la sortie standard"));
       return command->failure;
     }
     return code;
   } catch (const UsageError& error) {
     return Usage(err, error.what(), command->name);
   } catch (const std::bad_alloc&) {
-    Diagnose(err, "mémoire insuffisante");
+    Diagnose(err, Tr("mémoire insuffisante"));
   } catch (const std::exception& error) {
     Diagnose(err, error.what());
   }

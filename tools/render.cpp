@@ -8,6 +8,7 @@
 #include "files/event_list.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
+#include "platform/translation.h"
 
 namespace terravel {
 
@@ -22,7 +23,7 @@ std::vector<std::string> ReadLineListStream(std::istream& in) {
       if (got > 0 && !reader.Read(std::span(bytes, got))) break;
       if (!in) break;
     }
-    if (in.bad()) throw Error("Impossible de lire l'entrée standard.");
+    if (in.bad()) throw Error(Tr("Impossible de lire l'entrée standard."));
     return reader.Finish();
   });
 }

@@ -17,11 +17,14 @@
 #include "app/session.h"
 #include "app/teacher.h"
 #include "app/texts.h"
+#include "files/event_list.h"
+#include "files/own_files.h"
 #include "platform/bitmap.h"
 #include "platform/colour.h"
 #include "platform/cp1252.h"
 #include "platform/error.h"
 #include "platform/line_list.h"
+#include "platform/translation.h"
 #include "web/web_outside.h"
 
 namespace terravel {
@@ -113,6 +116,27 @@ using terravel::TheWindow;
 
 extern "C" {
 
+// --- The language: the first of the browser's that has a catalogue, French when none has. ---
+
+// `names`: the browser's languages, most preferred first, separated by commas.
+EMSCRIPTEN_KEEPALIVE void TerravelSetLanguage(const char* names) {
+  terravel::SetLanguage(terravel::FirstLanguageIn(names).value_or(terravel::Language::kFrench));
+}
+
+// "fr" or "en", as the page's lang attribute writes it.
+EMSCRIPTEN_KEEPALIVE const char* TerravelLanguageCode() {
+  return terravel::LanguageCode();
+}
+
+// A French text of the page in the language of the run: itself when the catalogue lacks it.
+EMSCRIPTEN_KEEPALIVE const char* TerravelTranslate(const char* french) {
+  return terravel::Tr(french);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* TerravelHelpFile() {
+  return terravel::HelpFileName();
+}
+
 // The window's creation: the reset of the cross-section.
 EMSCRIPTEN_KEEPALIVE void TerravelStart() {
   // Emscripten starts its process with the mask 0777, which would make every file the program
@@ -178,7 +202,7 @@ EMSCRIPTEN_KEEPALIVE const char* TerravelCommandText(int command, int part) {
     case 0:
       return info.name;
     case 1:
-      return info.caption;
+      return terravel::Tr(info.caption);
     case 2:
       return info.shortcut;
     case 3:
@@ -212,7 +236,9 @@ EMSCRIPTEN_KEEPALIVE int TerravelMenuCount() {
 EMSCRIPTEN_KEEPALIVE const char* TerravelMenuText(int menu, int part) {
   if (menu < 0 || static_cast<std::size_t>(menu) >= terravel::Menus().size()) return "";
   const terravel::MenuInfo& info = terravel::Menus()[static_cast<std::size_t>(menu)];
-  return part == 0 ? info.name : part == 1 ? info.caption : info.accessible_name;
+  return part == 0   ? info.name
+         : part == 1 ? terravel::Tr(info.caption)
+                     : terravel::Tr(info.accessible_name);
 }
 
 // The items of menu `menu`: how many, the command of each, and 0 its element's name, 1 its
@@ -231,7 +257,7 @@ EMSCRIPTEN_KEEPALIVE const char* TerravelMenuItemText(int menu, int item, int pa
   const std::vector<terravel::MenuItem> items = terravel::ItemsOfMenu(menu);
   if (item < 0 || static_cast<std::size_t>(item) >= items.size()) return "";
   const terravel::MenuItem& chosen = items[static_cast<std::size_t>(item)];
-  return part == 0 ? chosen.name : chosen.caption;
+  return part == 0 ? chosen.name : terravel::Tr(chosen.caption);
 }
 
 EMSCRIPTEN_KEEPALIVE int TerravelTextCount() {
@@ -242,7 +268,7 @@ EMSCRIPTEN_KEEPALIVE int TerravelTextCount() {
 EMSCRIPTEN_KEEPALIVE const char* TerravelText(int text, int part) {
   if (text < 0 || static_cast<std::size_t>(text) >= terravel::Texts().size()) return "";
   const terravel::NamedText& named = terravel::Texts()[static_cast<std::size_t>(text)];
-  return part == 0 ? named.key : named.text;
+  return part == 0 ? named.key : terravel::Tr(named.text);
 }
 
 // --- Commands. ---
@@ -265,7 +291,8 @@ EMSCRIPTEN_KEEPALIVE int TerravelHistoryCount() {
 EMSCRIPTEN_KEEPALIVE const char* TerravelHistoryEntry(int index) {
   const std::vector<std::string>& history = TheSession().Model().history;
   if (index < 0 || static_cast<std::size_t>(index) >= history.size()) return "";
-  return terravel::Kept(terravel::Cp1252ToUtf8(history[static_cast<std::size_t>(index)]));
+  return terravel::Kept(
+      terravel::Cp1252ToUtf8(terravel::LabelShown(history[static_cast<std::size_t>(index)])));
 }
 
 // Whether the history holds events that no file has.

@@ -191,7 +191,7 @@ const Terravel = (() => {
   // kind: 0 error, 1 information, 2 plain. `fragment`: of the message of an exercise drawn, the
   // part after '#' of the address that opens the same exercise, shown as a link to copy.
   function messageBox(kind, text, fragment) {
-    $('MessageCaption').textContent = ['Erreur', 'Information', programFileName()][kind];
+    $('MessageCaption').textContent = [tr('Erreur'), tr('Information'), programFileName()][kind];
     $('MessageIcon').className = 'message-icon ' + ['error', 'information', 'none'][kind];
     $('MessageText').textContent = text;
     $('MessageLink').hidden = fragment === undefined;
@@ -230,7 +230,7 @@ const Terravel = (() => {
     $('FileNameRow').hidden = !save;
     const types = patterns(filter).map(([description, pattern]) => [description, pattern, extension]);
     // A picture is offered in PNG too, converted from the same picture.
-    if (save && extension.toLowerCase() === 'bmp') types.push(['Image PNG', '*.png', 'png']);
+    if (save && extension.toLowerCase() === 'bmp') types.push([tr('Image PNG'), '*.png', 'png']);
     const select = $('FileType');
     select.replaceChildren(...types.map(([description, pattern], i) =>
       new Option(`${description} (${pattern})`, String(i))));
@@ -239,10 +239,10 @@ const Terravel = (() => {
     input.accept = anyName ? '' : types.map(([, pattern]) => pattern.replace(/^\*/, '')).join(',');
     const name = $('FileName');
     name.value = lastNames.get(id) ?? initialName;
-    $('FileOK').textContent = save ? 'Enregistrer' : 'Ouvrir';
+    $('FileOK').textContent = save ? tr('Enregistrer') : tr('Ouvrir');
     $('FileNote').textContent = save
-      ? 'Le fichier est proposé en téléchargement : le navigateur le range dans son dossier de téléchargements.'
-      : 'Le fichier reste sur cet ordinateur : rien n\'est envoyé.';
+      ? tr('Le fichier est proposé en téléchargement\u00a0: le navigateur le range dans son dossier de téléchargements.')
+      : tr('Le fichier reste sur cet ordinateur\u00a0: rien n\'est envoyé.');
     const chosenName = () => {
       let typed = baseName(name.value.trim());
       if (typed === '') return null;
@@ -253,10 +253,10 @@ const Terravel = (() => {
     const ready = () => { $('FileOK').disabled = save ? chosenName() === null : input.files.length === 0; };
     name.oninput = ready;
     // The browser's own button speaks the browser's language; this one is the program's.
-    $('FileChosen').textContent = 'Aucun fichier choisi';
+    $('FileChosen').textContent = tr('Aucun fichier choisi');
     $('FileChoose').onclick = () => input.click();
     input.onchange = () => {
-      $('FileChosen').textContent = input.files.length > 0 ? input.files[0].name : 'Aucun fichier choisi';
+      $('FileChosen').textContent = input.files.length > 0 ? input.files[0].name : tr('Aucun fichier choisi');
       ready();
     };
     ready();
@@ -411,17 +411,17 @@ const Terravel = (() => {
     }).catch(() => {});
   }
 
-  const kHelpFile = 'GEOLOGIE.HLP';
   function openHelp() {
+    const helpFile = text('TerravelHelpFile');
     const panel = $('Aide');
     const body = $('AideText');
     const root = body.shadowRoot ?? body.attachShadow({ mode: 'open' });
     // Read again at every request, as the file may have changed.
     let bytes = null;
-    try { bytes = dataFile(kHelpFile); } catch (e) { bytes = null; }
+    try { bytes = dataFile(helpFile); } catch (e) { bytes = null; }
     if (bytes === null) {
       root.replaceChildren(Object.assign(document.createElement('p'), {
-        textContent: `Le fichier d'aide « ${kHelpFile} » est introuvable.`,
+        textContent: tr('Le fichier d\'aide «\u00a0%1\u00a0» est introuvable.').replace('%1', helpFile),
       }));
     } else {
       const help = new DOMParser().parseFromString(new TextDecoder().decode(bytes), 'text/html');
@@ -486,6 +486,79 @@ const Terravel = (() => {
     module.ccall(name, 'number', numbers.map(() => 'number'), numbers);
   const text = (name, ...numbers) =>
     module.ccall(name, 'string', numbers.map(() => 'number'), numbers);
+  // A French text of the page in the language of the run, from the module's catalogue.
+  const tr = (french) => module.ccall('TerravelTranslate', 'string', ['string'], [french]);
+
+  // The page's own markup in the language of the run: its texts, titles and names for screen
+  // readers, which the catalogue holds in French; each keeps its French, for the next change.
+  const frenchOf = new WeakMap();
+  const frenchKept = (object, key, value) => {
+    const french = frenchOf.get(object)?.[key] ?? value;
+    frenchOf.set(object, { ...frenchOf.get(object), [key]: french });
+    return french;
+  };
+  function translatePage() {
+    document.documentElement.lang = text('TerravelLanguageCode');
+    // A box's label with its underlined letter: one caption, "&" before the letter, as the
+    // catalogue holds the window's.
+    for (const label of document.querySelectorAll('label')) {
+      if (label.querySelector(':scope > u') === null && !frenchOf.has(label)) continue;
+      const input = label.querySelector('input');
+      const french = frenchKept(label, 'caption', [...label.childNodes].map((node) =>
+        node.nodeName === 'U' ? '&' + node.textContent : node.nodeName === '#text' ? node.nodeValue : '').join(''));
+      const caption = tr(french);
+      label.replaceChildren(...(input ? [input] : []), ...captionNodes(caption));
+      if (input) input.dataset.letter = accelerator(caption);
+    }
+    // Not the scripts, the module's among them: their text is no one's to read, and far longer
+    // than the stack that carries a call's arguments.
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, (node) =>
+      ['SCRIPT', 'STYLE', 'NOSCRIPT'].includes(node.parentNode.nodeName)
+        ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT);
+    for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+      const french = frenchKept(node, 'text', node.nodeValue);
+      if (french.trim() !== '') node.nodeValue = french.replace(french.trim(), tr(french.trim()));
+    }
+    for (const attribute of ['title', 'aria-label']) {
+      for (const element of document.querySelectorAll(`[${attribute}]`)) {
+        element.setAttribute(attribute, tr(frenchKept(element, attribute, element.getAttribute(attribute))));
+      }
+    }
+  }
+
+  // The language chosen in the page, kept in the browser beside the work; none: the browser's.
+  const kLanguageKey = 'terravel-langue';
+  function startLanguage() {
+    let chosen = null;
+    try { chosen = window.localStorage.getItem(kLanguageKey); } catch (e) { chosen = null; }
+    const names = chosen ?? (navigator.languages ?? [navigator.language]).join(',');
+    module.ccall('TerravelSetLanguage', null, ['string'], [names]);
+  }
+
+  // "Langue / Language": every text of the page again, in the language the module now speaks.
+  function languageChanged() {
+    translatePage();
+    for (const command of commands) command.caption = text('TerravelCommandText', command.id, 1);
+    fillTexts();
+    // The module's menus by their place in its table, the page's own by the keys of its texts.
+    for (const entry of menus) {
+      const own = entry.index === undefined;
+      entry.caption = own ? pageTexts.get(entry.key) : text('TerravelMenuText', entry.index, 1);
+      // The title holds its list of items after its caption.
+      entry.title.replaceChildren(...captionNodes(entry.caption), entry.list);
+      if (entry.accessibleName) {
+        entry.accessibleName = text('TerravelMenuText', entry.index, 2);
+        entry.title.setAttribute('aria-label', entry.accessibleName);
+      }
+      entry.items.forEach((item, i) => {
+        item.caption = own ? pageTexts.get(item.key) : text('TerravelMenuItemText', entry.index, i, 1);
+        item.element.querySelector('.text').replaceChildren(...captionNodes(item.caption));
+      });
+    }
+    try {
+      window.localStorage.setItem(kLanguageKey, text('TerravelLanguageCode'));
+    } catch (e) { /* refused: the next visit speaks the browser's language */ }
+  }
 
   // The history, the undo button and the picture, as the command has left them so far.
   function showStateSoFar() {
@@ -967,11 +1040,12 @@ const Terravel = (() => {
   // The page's menu Professeur, before the help's.
   function addTeacherMenu() {
     const item = (name, key, tool) => ({
-      name, caption: pageTexts.get(key), shortcut: '', action: () => run(tool), enabled: null,
+      name, key, caption: pageTexts.get(key), shortcut: '', action: () => run(tool), enabled: null,
       checked: null,
     });
     menus.splice(menus.length - 1, 0, {
-      name: 'Professeur1', caption: pageTexts.get('TeacherMenu'), accessibleName: '',
+      name: 'Professeur1', key: 'TeacherMenu', caption: pageTexts.get('TeacherMenu'),
+      accessibleName: '',
       items: [item('FicheExercice1', 'WorksheetItem', worksheetTool),
               item('CorrigerClasse1', 'CorrectionItem', correctionTool)],
     });
@@ -1220,6 +1294,7 @@ const Terravel = (() => {
       menus.push({
         name: text('TerravelMenuText', i, 0), caption: text('TerravelMenuText', i, 1),
         accessibleName: text('TerravelMenuText', i, 2),
+        index: i,
         items: items.map(({ command, name, caption }) => ({
           name, caption,
           shortcut: command.shortcutShown ? command.shortcut : '',
@@ -1557,6 +1632,8 @@ const Terravel = (() => {
       }));
       return;
     }
+    startLanguage();
+    translatePage();
     readTable();
     fillTexts();
     addTeacherMenu();
@@ -1601,7 +1678,7 @@ const Terravel = (() => {
   return {
     setBusy, showBusy, stopSound, playWave, messageBox, askOptions, fileDialog, download,
     terminate, sounds, showStateSoFar, askLevel, question, showSolution, showComparison, openHelp,
-    aboutBox,
+    aboutBox, languageChanged,
     dialogueMode: () => call('TerravelCommandChecked', commandId('Dialogue1')) !== 0,
     // The table the window is built from: each command's control and where it sits.
     commands: () => commands.map(({ name, place }) => ({ name, place })),

@@ -8,6 +8,7 @@
 
 #include "app/exercise_link.h"
 #include "files/event_list.h"
+#include "platform/translation.h"
 
 namespace terravel {
 namespace {
@@ -56,6 +57,7 @@ EM_ASYNC_JS(void, PageShowSolution, (const char* html), {
 });
 EM_JS(void, PageShowComparison, (), { Terravel.showComparison(); });
 EM_JS(void, PageShowHelp, (), { Terravel.openHelp(); });
+EM_JS(void, PageLanguageChanged, (), { Terravel.languageChanged(); });
 EM_ASYNC_JS(void, PageShowAbout, (), { await Terravel.aboutBox(); });
 // clang-format on
 
@@ -135,7 +137,7 @@ void WebOutside::PlainBox(const std::string& text) {
 std::optional<FileChoice> WebOutside::ExecuteDialog(FileDialogId id) {
   const FileDialogSetup& setup = DialogSetup(id);
   const std::unique_ptr<char, decltype(&std::free)> chosen(
-      PageFileDialog(static_cast<int>(id), setup.save ? 1 : 0, setup.title, setup.filter,
+      PageFileDialog(static_cast<int>(id), setup.save ? 1 : 0, Tr(setup.title), Tr(setup.filter),
                      setup.default_extension, setup.initial_name, TakenByContent(id) ? 1 : 0),
       &std::free);
   if (!chosen) return std::nullopt;
@@ -178,6 +180,10 @@ void WebOutside::ShowComparison() {
 
 void WebOutside::ShowHelp() {
   PageShowHelp();
+}
+
+void WebOutside::LanguageChanged() {
+  PageLanguageChanged();
 }
 
 void WebOutside::ShowAbout() {

@@ -41,6 +41,7 @@ class WebOutside final : public WindowOutside {
   void ShowSolution(const std::string& html) override;
   void ShowComparison() override;
   void ShowHelp() override;
+  void LanguageChanged() override;
   void ShowAbout() override;
   void CloseWindow() override;
 

@@ -18,6 +18,7 @@
 #include "platform/bmp.h"
 #include "platform/line_list.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/language.h"
 #include "tests/support/recording_outside.h"
 
 namespace terravel {
@@ -72,6 +73,7 @@ class RecordingWindow : public WindowOutside {
   void ShowSolution(const std::string&) override { calls.emplace_back("ShowSolution"); }
   void ShowComparison() override { calls.emplace_back("ShowComparison"); }
   void ShowHelp() override { calls.emplace_back("ShowHelp"); }
+  void LanguageChanged() override { calls.emplace_back("LanguageChanged"); }
   void ShowAbout() override { calls.emplace_back("ShowAbout"); }
   void CloseWindow() override { calls.emplace_back("CloseWindow"); }
 
@@ -97,35 +99,66 @@ class SessionTest : public ::testing::Test {
   RecordingWindow window_{session_};
 };
 
-TEST(CommandTable, EveryCommandOnceWithALetterOfItsOwnInItsMenu) {
+TEST(CommandTable, EveryCommandOnceWithALetterOfItsOwnInItsMenuInEachLanguage) {
   std::set<std::string> names;
-  std::map<Place, std::set<char>> letters;
-  for (std::size_t i = 0; i < Commands().size(); ++i) {
-    const CommandInfo& command = Commands()[i];
+  for (const CommandInfo& command : Commands()) {
     SCOPED_TRACE(command.name);
     EXPECT_EQ(CommandNamed(command.name), command.id);
     EXPECT_TRUE(names.insert(command.name).second);
-    if (command.place == Place::kButton) continue;
-    const std::string caption = command.caption;
-    const std::size_t at = caption.find('&');
-    ASSERT_NE(at, std::string::npos);
-    EXPECT_TRUE(
-        letters[command.place].insert(static_cast<char>(std::tolower(caption[at + 1]))).second)
-        << caption;
   }
   EXPECT_EQ(CommandNamed("Inconnu"), std::nullopt);
-  // Every menu holds items, and its title has a letter too.
-  std::set<char> titles;
-  for (const MenuInfo& menu : Menus()) {
-    EXPECT_FALSE(letters[menu.place].empty()) << menu.name;
-    const std::string caption = menu.caption;
-    ASSERT_NE(caption.find('&'), std::string::npos) << menu.name;
-    EXPECT_TRUE(titles.insert(caption[caption.find('&') + 1]).second) << menu.name;
+  for (const Language language : {Language::kFrench, Language::kEnglish}) {
+    const testing::InLanguage in(language);
+    std::map<Place, std::set<char>> letters;
+    for (const CommandInfo& command : Commands()) {
+      SCOPED_TRACE(command.name);
+      if (command.place == Place::kButton) continue;
+      const std::string caption = Tr(command.caption);
+      const std::size_t at = caption.find('&');
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_TRUE(
+          letters[command.place].insert(static_cast<char>(std::tolower(caption[at + 1]))).second)
+          << caption;
+    }
+    // Every menu holds items, and its title has a letter too.
+    std::set<char> titles;
+    for (const MenuInfo& menu : Menus()) {
+      EXPECT_FALSE(letters[menu.place].empty()) << menu.name;
+      const std::string caption = Tr(menu.caption);
+      ASSERT_NE(caption.find('&'), std::string::npos) << menu.name;
+      EXPECT_TRUE(titles.insert(caption[caption.find('&') + 1]).second) << caption;
+    }
+    // The boxes' own buttons are chosen by a letter as well, one of its own in each box.
+    for (const TextId id : {TextId::kYes, TextId::kNo, TextId::kCancel, TextId::kClose}) {
+      EXPECT_NE(std::string(Text(id)).find('&'), std::string::npos) << Text(id);
+    }
+    const auto letter = [](TextId id) {
+      const std::string text = Text(id);
+      return std::tolower(text[text.find('&') + 1]);
+    };
+    EXPECT_NE(letter(TextId::kYes), letter(TextId::kNo));
+    EXPECT_NE(letter(TextId::kResume), letter(TextId::kRestart));
+    EXPECT_EQ(std::set({letter(TextId::kLevelEasy), letter(TextId::kLevelMedium),
+                        letter(TextId::kLevelHard), letter(TextId::kCancel)})
+                  .size(),
+              4u);
   }
-  // The boxes' own buttons are chosen by a letter as well.
-  for (const TextId id : {TextId::kYes, TextId::kNo, TextId::kCancel, TextId::kClose}) {
-    EXPECT_NE(std::string(Text(id)).find('&'), std::string::npos) << Text(id);
-  }
+}
+
+TEST_F(SessionTest, LangueSwitchesToTheOtherLanguageForTheRunAndTellsTheFrontEnd) {
+  const testing::InLanguage french(Language::kFrench);
+  Run(CommandId::kLangue1);
+  EXPECT_EQ(CurrentLanguage(), Language::kEnglish);
+  EXPECT_EQ(window_.calls.back(), "LanguageChanged");
+  EXPECT_STREQ(Text(TextId::kWindowTitle), "Terravel (evaluation copy)");
+  // The history keeps its French labels; it shows them in English.
+  EXPECT_EQ(session_.Model().history.front(),
+            "S\xE9"
+            "dimentation");
+  EXPECT_EQ(LabelShown(session_.Model().history.front()), "Sedimentation");
+  Run(CommandId::kLangue1);
+  EXPECT_EQ(CurrentLanguage(), Language::kFrench);
+  EXPECT_STREQ(Text(TextId::kWindowTitle), "Terravel (spécimen d'évaluation)");
 }
 
 TEST_F(SessionTest, AnUndoThatIsNotEnabledChangesNothing) {

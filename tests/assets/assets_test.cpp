@@ -24,6 +24,7 @@
 #include "platform/file_io.h"
 #include "section/granite.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/language.h"
 
 namespace terravel {
 namespace {
@@ -314,6 +315,14 @@ std::vector<std::string> Tags(std::string_view html) {
   return tags;
 }
 
+std::size_t Count(const std::string& text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 TEST(Help, IsAWellFormedUtf8HtmlPage) {
   const std::string html = MakeHelpHtml();
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
@@ -349,6 +358,49 @@ TEST(Help, ExplainsEveryButtonMenuAndEvent) {
       "superposition", "anticlinal", "synclinal", "faille normale", "discordance",
       "surface d'érosion", "granite", "magma", "recoupement", "datation relative"};
   for (const char* text : needed) EXPECT_NE(html.find(text), std::string::npos) << text;
+}
+
+TEST(Help, InEnglishIsTheSamePageInTheFieldsEnglishTerms) {
+  const std::string french = MakeHelpHtml();
+  std::string english;
+  {
+    const testing::InLanguage in(Language::kEnglish);
+    english = MakeHelpHtml();
+  }
+  EXPECT_NE(english.find("<html lang=\"en\">"), std::string::npos);
+  EXPECT_TRUE(ValidUtf8(english));
+  // The same sections, links and rows of tables.
+  for (const char* mark : {"<a name=", "<a href=", "<h2>", "<h3>", "<tr>", "<li>", "<table"}) {
+    EXPECT_EQ(Count(english, mark), Count(french, mark)) << mark;
+  }
+  const char* const needed[] = {"Sedimentation",
+                                "Compression",
+                                "Extension",
+                                "Erosion",
+                                "Granite pluton",
+                                "Undo",
+                                "Start again",
+                                "File",
+                                "Load",
+                                "Save as...",
+                                "Export picture",
+                                "Import model",
+                                "Langue / Language",
+                                "superposition",
+                                "cross-cutting relationships",
+                                "unconformity",
+                                "intrusion",
+                                "anticline",
+                                "syncline",
+                                "normal fault",
+                                "graben",
+                                "relative dating",
+                                "Principle of superposition",
+                                "mark out of 20"};
+  for (const char* text : needed) EXPECT_NE(english.find(text), std::string::npos) << text;
+  for (const char* french_word : {"événement", "Sédimentation</b></td>", "Principe"}) {
+    EXPECT_EQ(english.find(french_word), std::string::npos) << french_word;
+  }
 }
 
 // The dyke and the aureole: where they are asked, each label the history shows, and how a class
@@ -490,6 +542,9 @@ TEST(DataFiles, AreWrittenUnderTheirNamesAndReadBackWhole) {
   EXPECT_EQ(ReadBmpFile(folder.Path() / "Corneenne.bmp"), MakeCorneenne());
   const std::vector<std::uint8_t> help = ReadFile(folder.Path() / "GEOLOGIE.HLP", 1 << 20);
   EXPECT_EQ(std::string(help.begin(), help.end()), MakeHelpHtml());
+  const std::vector<std::uint8_t> english = ReadFile(folder.Path() / kEnglishHelpName, 1 << 20);
+  const testing::InLanguage in(Language::kEnglish);
+  EXPECT_EQ(std::string(english.begin(), english.end()), MakeHelpHtml());
 }
 
 // The files the export and the list save refuse to write over are those the program makes and

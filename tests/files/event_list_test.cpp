@@ -26,6 +26,7 @@
 #include "section/tilt.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/language.h"
 #include "tests/support/recording_outside.h"
 
 namespace terravel {
@@ -266,7 +267,8 @@ TEST_F(EventListTest, TheFirstEntryIsNeverReplayed) {
 
 TEST_F(EventListTest, NearMissesOfTheLabelsAreKeptAndChangeNothing) {
   const Lines lines = {kSedim,
-                       "Sedimentation",
+                       "sedimentation",
+                       "Sedimentation strong",
                        "s\xE9"
                        "dimentation",
                        "compression",
@@ -338,6 +340,47 @@ TEST_F(EventListTest, AListTypedInUtf8OrUtf16LoadsAsTheSameListInCodePage1252) {
     Load(WriteList("unicode.lst", text));
     EXPECT_EQ(section_.history, history);
     EXPECT_EQ(section_.Observe.Picture(), expected);
+  }
+}
+
+TEST_F(EventListTest, AListTypedInEnglishLabelsIsKeptAndReplayedInTheFrenchOnes) {
+  const Lines french = {kSedim,
+                        "Compression forte",
+                        "Erosion",
+                        kSedim,
+                        "Distension faible",
+                        "Granite centr\xE9",
+                        "Granite",
+                        "Coucou"};
+  Load(WriteList("francais.lst", Text(EncodeLineList(french))));
+  const Bitmap expected = section_.Observe.Picture();
+  ASSERT_NE(expected, reset_picture_);
+  const Lines english = {"Sedimentation",  "Compression strong", "Erosion", "Sedimentation",
+                         "Extension weak", "Granite centred",    "Granite", "Coucou"};
+  // Whatever the language the program speaks.
+  for (const Language language : {Language::kFrench, Language::kEnglish}) {
+    const testing::InLanguage in(language);
+    Load(WriteList("english.lst", Text(EncodeLineList(english))));
+    EXPECT_EQ(section_.history, french);
+    EXPECT_EQ(section_.Observe.Picture(), expected);
+    EXPECT_TRUE(HoldsEventList(WriteList("english.txt", "Sedimentation\r\n")));
+  }
+}
+
+TEST_F(EventListTest, TheHistoryShowsTheLabelsInTheLanguageOfTheRun) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {kSedim, "Sedimentation"},
+      {"Compression faible", "Compression weak"},
+      {"Distension forte", "Extension strong"},
+      {"Granite centr\xE9", "Granite centred"},
+      // A line that names no event is shown as it is, even a word the catalogue knows.
+      {"Aide", "Aide"},
+  };
+  for (const auto& [entry, english] : kCases) {
+    EXPECT_EQ(LabelShown(entry), entry);
+    const testing::InLanguage in(Language::kEnglish);
+    EXPECT_EQ(LabelShown(entry), english);
+    EXPECT_EQ(FrenchLabel(english), IsEventLabel(entry) ? entry : english);
   }
 }
 

@@ -7,25 +7,23 @@
 source=$1 help=$2 terravel=$3 lot=$4
 
 # The lines of `$1` (named `$2`) with an ordinary space where a no-break one belongs. In the
-# manual pages, "\ " is the no-break space of groff.
+# manual pages, "\ " is the no-break space of groff; in the catalogue, "%1" is a place for a
+# value, not a percentage.
 check() {
   local hits
-  hits=$(grep -nP '(?<!\\) [:;!?%»]|«(?!\x{a0}|\\ |\\u00a0)' "$1")
+  hits=$(grep -nP '(?<!\\) (?:[:;!?»]|%(?![1-9]))|«(?!\x{a0}|\\ |\\u00a0)' "$1")
   [ -z "$hits" ] || fail "$2 :"$'\n'"$hits"
 }
 
 check "$help" "l'aide GEOLOGIE.HLP"
-# The window's and the page's own texts: the string literals of app/, shell/ and the page's
-# script that hold words, and the text of the page's markup; but the picture's hint, which the
-# program has always shown as it is.
+# The programs' own texts, as the catalogue holds them in French (its header aside), and the
+# text of the page's markup; but the picture's hint, which the program has always shown as it
+# is.
 {
-  for file in "$source"/app/*.cpp "$source"/shell/*.cpp "$source"/web/page.js; do
-    grep -oP "\"(?:[^\"\\\\\n]|\\\\.)*\"|'(?:[^'\\\\\n]|\\\\.)*'|\`[^\`\n]*\`" "$file" |
-      grep -P '[a-zé]{2,} [a-zé]' | sed "s|^|$(basename "$file")/|"
-  done
+  sed -e '1,/^$/d' -e '/^#/d' -e '/^msgstr/d' -e 's/^msgid //' "$source/po/terravel.pot"
   sed -e 's/<[^>]*>/\n/g' "$source/web/page.html"
 } | grep -vF 'Garder le bouton gauche enfoncé pour voir le modèle !' >"$work/window"
-check "$work/window" "les textes de la fenêtre et de la page"
+check "$work/window" "les textes du catalogue et de la page"
 sed '/^## English/,$d' "$source/README.md" >"$work/README.fr"
 check "$work/README.fr" "le README (partie française)"
 for page in "$source"/docs/man/*.fr.1.in; do

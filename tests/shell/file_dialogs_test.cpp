@@ -17,6 +17,7 @@
 
 #include "shell/qt_french.h"
 #include "tests/shell/program.h"
+#include "tests/support/language.h"
 
 namespace terravel {
 namespace {
@@ -39,40 +40,65 @@ void WithNextFileDialog(QAction* item, std::function<void(QFileDialog&)> act) {
   item->trigger();
 }
 
-TEST(QtTexts, AreFrenchOnceTheCatalogueIsLoadedAndTheProgramGoesOnWithoutIt) {
-  TempFolder no_catalogue;
-  EXPECT_FALSE(UseQtInFrench(PathText(no_catalogue.Path())));
-  ASSERT_TRUE(UseQtInFrench()) << "Qt's French catalogue (qt6-translations-l10n) is missing";
-
+// What the export's file dialog and its question on a file already there show.
+struct DialogTexts {
+  QStringList texts;
+  QString question;
+  QStringList question_buttons;
+};
+DialogTexts ExportDialogTexts() {
   Program program;
   const std::filesystem::path existing = program.Folder() / "coupe.bmp";
   std::ofstream(existing) << "x";
-  QStringList texts, question_buttons;
-  QString question;
+  DialogTexts seen;
   WithNextFileDialog(program.GEOLOGIE->ExporterImage1, [&](QFileDialog& dialog) {
     for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
-      texts << dialog.findChild<QLabel*>(label)->text();
+      seen.texts << dialog.findChild<QLabel*>(label)->text();
     }
     auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
-    for (QAbstractButton* b : buttons->buttons()) texts << WithoutMnemonic(b->text());
+    for (QAbstractButton* b : buttons->buttons()) seen.texts << WithoutMnemonic(b->text());
     OnNextModal<QMessageBox>([&](QMessageBox& box) {
-      question = box.text();
-      for (QAbstractButton* b : box.buttons()) question_buttons << WithoutMnemonic(b->text());
+      seen.question = box.text();
+      for (QAbstractButton* b : box.buttons()) seen.question_buttons << WithoutMnemonic(b->text());
       box.button(QMessageBox::No)->click();
     });
     auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
     name->setText(PathText(existing));
     QTest::keyClick(name, Qt::Key_Return);
   });
-  EXPECT_EQ(texts, (QStringList{"Voir dans :", "&Nom de fichier :", "Fichiers de type :",
-                                "Enregistrer", "Annuler"}));
-  EXPECT_TRUE(question.contains("existe déjà")) << question.toStdString();
-  question_buttons.sort();
-  EXPECT_EQ(question_buttons, (QStringList{"Non", "Oui"}));
+  seen.question_buttons.sort();
+  return seen;
+}
+
+TEST(QtTexts, AreEnglishInAnEnglishRunAndFrenchAgainAfter) {
+  {
+    const testing::InLanguage in(Language::kEnglish);
+    ASSERT_TRUE(UseQtIn(Language::kEnglish));
+    const DialogTexts seen = ExportDialogTexts();
+    EXPECT_EQ(seen.texts,
+              (QStringList{"Look in:", "File &name:", "Files of type:", "Save", "Cancel"}));
+    EXPECT_TRUE(seen.question.contains("already exists")) << seen.question.toStdString();
+    EXPECT_EQ(seen.question_buttons, (QStringList{"No", "Yes"}));
+  }
+  ASSERT_TRUE(UseQtIn(Language::kFrench));
+  EXPECT_EQ(ExportDialogTexts().texts[0], "Voir dans :");
+}
+
+TEST(QtTexts, AreFrenchOnceTheCatalogueIsLoadedAndTheProgramGoesOnWithoutIt) {
+  TempFolder no_catalogue;
+  EXPECT_FALSE(UseQtIn(Language::kFrench, PathText(no_catalogue.Path())));
+  ASSERT_TRUE(UseQtIn(Language::kFrench))
+      << "Qt's French catalogue (qt6-translations-l10n) is missing";
+
+  const DialogTexts seen = ExportDialogTexts();
+  EXPECT_EQ(seen.texts, (QStringList{"Voir dans :", "&Nom de fichier :", "Fichiers de type :",
+                                     "Enregistrer", "Annuler"}));
+  EXPECT_TRUE(seen.question.contains("existe déjà")) << seen.question.toStdString();
+  EXPECT_EQ(seen.question_buttons, (QStringList{"Non", "Oui"}));
 }
 
 TEST(FileDialogs, ShowTheSizeTypeAndDateOfEachFileWhole) {
-  UseQtInFrench();
+  UseQtIn(Language::kFrench);
   Program program;
   TempFolder files;
   for (const char* name : {"une-coupe-au-nom-assez-long.bmp", "b.bmp"}) {

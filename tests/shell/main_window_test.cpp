@@ -17,6 +17,7 @@
 #include "shell/picture_view.h"
 #include "shell/placement.h"
 #include "tests/shell/program.h"
+#include "tests/support/language.h"
 
 namespace terravel {
 namespace {
@@ -130,29 +131,46 @@ TEST(MainWindow, TooltipBelongsToThePictureAlone) {
   QToolTip::hideText();
 }
 
-TEST(MainWindow, MenuTreeHasItsCaptionsMnemonicsAndShortCut) {
-  Program program;
-  TGEOLOGIE& window = *program.GEOLOGIE;
-  const std::vector<std::pair<QString, QStringList>> expected = {
-      {"&Fichier",
-       {"&Charger", "&Sauver sous ...", "&Exporter image", "&Importer modèle", "&Quitter"}},
-      {"É&vénements",
-       {"&Sédimentation", "&Compression", "&Distension", "&Erosion", "&Pluton granitique",
-        "Faille &inverse", "&Basculement", "&Filon"}},
-      {"&Options", {"&Standard", "&Dialogue"}},
-      {"&Exercice", {"&Nouvel exercice...", "&Comparer au modèle", "&Voir la solution"}},
-      {"&?", {"&Aide", "A &propos..."}},
+TEST(MainWindow, MenuTreeHasItsCaptionsMnemonicsAndShortCutInEachLanguage) {
+  using Tree = std::vector<std::pair<QString, QStringList>>;
+  const std::pair<Language, Tree> kTrees[] = {
+      {Language::kFrench,
+       {
+           {"&Fichier",
+            {"&Charger", "&Sauver sous ...", "&Exporter image", "&Importer modèle", "&Quitter"}},
+           {"É&vénements",
+            {"&Sédimentation", "&Compression", "&Distension", "&Erosion", "&Pluton granitique",
+             "Faille &inverse", "&Basculement", "&Filon"}},
+           {"&Options", {"&Standard", "&Dialogue", "&Langue / Language"}},
+           {"&Exercice", {"&Nouvel exercice...", "&Comparer au modèle", "&Voir la solution"}},
+           {"&?", {"&Aide", "A &propos..."}},
+       }},
+      {Language::kEnglish,
+       {
+           {"&File", {"&Load", "&Save as...", "&Export picture", "&Import model", "&Quit"}},
+           {"E&vents",
+            {"&Sedimentation", "&Compression", "E&xtension", "&Erosion", "&Granite pluton",
+             "&Reverse fault", "&Tilt", "&Dyke"}},
+           {"&Options", {"&Standard", "&Dialogue", "&Langue / Language"}},
+           {"&Exercise", {"&New exercise...", "&Compare with the model", "&See the solution"}},
+           {"&?", {"&Help", "&About..."}},
+       }},
   };
-  const QList<QAction*> menus = window.menuBar()->actions();
-  ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    QMenu* menu = menus[static_cast<qsizetype>(i)]->menu();
-    EXPECT_EQ(menu->title(), expected[i].first);
-    QStringList items;
-    for (QAction* item : menu->actions()) items << item->text();
-    EXPECT_EQ(items, expected[i].second);
+  for (const auto& [language, expected] : kTrees) {
+    const testing::InLanguage in(language);
+    Program program;
+    TGEOLOGIE& window = *program.GEOLOGIE;
+    const QList<QAction*> menus = window.menuBar()->actions();
+    ASSERT_EQ(menus.size(), static_cast<qsizetype>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      QMenu* menu = menus[static_cast<qsizetype>(i)]->menu();
+      EXPECT_EQ(menu->title(), expected[i].first);
+      QStringList items;
+      for (QAction* item : menu->actions()) items << item->text();
+      EXPECT_EQ(items, expected[i].second);
+    }
+    EXPECT_EQ(window.Quitter1->shortcut().toString(QKeySequence::NativeText), "Alt+F4");
   }
-  EXPECT_EQ(window.Quitter1->shortcut().toString(QKeySequence::NativeText), "Alt+F4");
 }
 
 TEST(MainWindow, StandardAndDialogueActAsARadioPair) {

@@ -94,6 +94,18 @@ TEST_F(WindowLevel, EveryCommandOfTheTableRunsFromItsControl) {
          EXPECT_TRUE(window.Dialogue1->isChecked());
          EXPECT_FALSE(window.Standard1->isChecked());
        }},
+      {kLangue1,
+       [&] {
+         // Every text in English, Qt's own too; the item again brings the French back.
+         EXPECT_EQ(window.windowTitle(), "Terravel (evaluation copy)");
+         EXPECT_EQ(window.Sedim->text(), "Sedimentation");
+         EXPECT_EQ(window.Options1->title(), "&Options");
+         EXPECT_EQ(window.Fichier1->title(), "&File");
+         EXPECT_EQ(window.ListBox1->item(0)->text(), "Sedimentation");
+         window.Langue1->trigger();
+         EXPECT_EQ(window.windowTitle(), "Terravel (spécimen d'évaluation)");
+         EXPECT_EQ(window.ListBox1->item(0)->text(), "Sédimentation");
+       }},
       {kNouvelexercice1,
        [&] {
          // The level's box, accepted on moyen; then the box that numbers the exercise.

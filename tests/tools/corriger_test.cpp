@@ -17,6 +17,7 @@
 #include "section/labels.h"
 #include "section/section.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/language.h"
 #include "tests/support/recording_outside.h"
 #include "tests/tools/lot_runner.h"
 
@@ -105,14 +106,14 @@ TEST_F(CorrigerTest, WritesOneSelfContainedReportAndOneRowAPupil) {
   const std::string juste = WriteText("juste.lst", kAnswer);
   // UTF-8, as a Linux editor saves it, with a typo and an event left out.
   const std::string partiel =
-      WriteText("partiel.lst", "Sédimentation\nCompression\nSedimentation\nErosion\n");
+      WriteText("partiel.lst", "Sédimentation\nCompression\nSedimantation\nErosion\n");
   const testing::LotRun run = Corriger({answer, juste, partiel});
 
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, "");
   // The unrecognised line is told on standard error too.
   EXPECT_EQ(run.err, "terravel-lot : « " + partiel +
-                         " » : ligne 3 ignorée : \"Sedimentation\" (ce n'est pas un événement "
+                         " » : ligne 3 ignorée : \"Sedimantation\" (ce n'est pas un événement "
                          "connu)\n");
 
   const std::string html = Text("rapport.html");
@@ -144,7 +145,7 @@ TEST_F(CorrigerTest, WritesOneSelfContainedReportAndOneRowAPupil) {
         "Tous les événements sont à leur place : la coupe est celle du modèle.",
         // The typo is no event, but keeps its number: the steps are the window's.
         "Il manque un événement (Sédimentation) entre l'étape 2 et l'étape 4.",
-        "ligne 3 ignorée : &quot;Sedimentation&quot; (ce n'est pas un événement connu)",
+        "ligne 3 ignorée : &quot;Sedimantation&quot; (ce n'est pas un événement connu)",
         "image identique au modèle : oui", "image identique au modèle : non",
         "L'élève après l'étape 4", "Le corrigé après l'étape 3"}) {
     EXPECT_NE(html.find(part), std::string::npos) << part;
@@ -172,7 +173,7 @@ TEST_F(CorrigerTest, WritesOneSelfContainedReportAndOneRowAPupil) {
   // Two events placed; the first error shows at step 4.
   EXPECT_NE(rows[2].find(";2;4;Il manque un événement (Sédimentation) entre l'étape 2 et "
                          "l'étape 4. La liste compte 2 événements, le corrigé 3.;\"ligne 3 "
-                         "ignorée : \"\"Sedimentation\"\" (ce n'est pas un événement connu)\";"),
+                         "ignorée : \"\"Sedimantation\"\" (ce n'est pas un événement connu)\";"),
             std::string::npos)
       << rows[2];
   // The figures of every row under the header's ten semicolons.
@@ -359,6 +360,30 @@ TEST_F(CorrigerTest, WritesNothingWhenItCannotStart) {
     EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
     EXPECT_EQ(Entries(Folder()), before);
   }
+}
+
+TEST_F(CorrigerTest, InEnglishGradesListsOfEitherLanguageAndWritesAnEnglishReport) {
+  const std::string answer = WriteText("corrige.lst", kAnswer);
+  const std::string french = WriteText("francais.lst", kSedim + "\r\nCompression\r\nErosion\r\n");
+  const std::string english = WriteText("english.lst", "Sedimentation\nCompression\nErosion\n");
+  const testing::InLanguage in(Language::kEnglish);
+  const testing::LotRun run = Corriger({answer, french, english});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+
+  const std::string html = Text("rapport.html");
+  EXPECT_NE(html.find("<html lang=\"en\">"), std::string::npos);
+  // Both lists are the same answer, told in English.
+  const std::string missing = "An event is missing (Sedimentation) between step 2 and step 3.";
+  // Once in the sentences of each pupil, once as the first difference.
+  EXPECT_EQ(Count(html, missing), 4u) << html;
+  EXPECT_EQ(Count(html, "Mark: <strong>13.33</strong> / 20"), 2u);
+  EXPECT_EQ(html.find("Note"), std::string::npos);
+
+  const std::string csv = Text("notes.csv");
+  EXPECT_NE(csv.find("pupil;mark (out of 20);likeness (%);identical;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("english.lst;13.33;"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("francais.lst;13.33;"), std::string::npos) << csv;
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(RenderTest, ListsThatReplayNothingGiveTheResetPicture) {
       {"the base entry alone", kSedim + "\r\n"},
       {"an event as entry 0, which is never replayed", "Compression forte\r\n"},
       {"labels that differ in case, spaces or accents",
-       kSedim + "\r\ncompression\r\nErosion \r\nGranite centre\r\nSedimentation\r\n"},
+       kSedim + "\r\ncompression\r\nErosion \r\nGranite centre\r\nsedimentation\r\n"},
       {"a list that ends at a 0x1A", kSedim + "\r\n\x1A"
                                               "Compression\r\n"},
   };
@@ -192,12 +192,12 @@ TEST_F(RenderTest, ReportsEachIgnoredLineShownSafelyAndStillReplaysTheRest) {
   const std::string known = kSedim + "\r\nCompression\r\n" + kSedim + "\r\n";
   ASSERT_EQ(Rendre(WriteText("juste.lst", known), Path("juste.bmp")).code, 0);
   const std::string typed =
-      "Compression\r\nCompression\r\nSedimentation\r\n" + kSedim + "\r\nErosion\x1B[2J\r\n";
+      "Compression\r\nCompression\r\nsedimentation\r\n" + kSedim + "\r\nErosion\x1B[2J\r\n";
   const testing::LotRun run = Rendre(WriteText("tapee.lst", typed), Path("tapee.bmp"));
   EXPECT_EQ(run.code, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
-            "terravel-lot : ligne 3 ignorée : \"Sedimentation\" (ce n'est pas un événement connu)\n"
+            "terravel-lot : ligne 3 ignorée : \"sedimentation\" (ce n'est pas un événement connu)\n"
             "terravel-lot : ligne 5 ignorée : \"Erosion\\x1B[2J\" (ce n'est pas un événement "
             "connu)\n");
   EXPECT_EQ(ReadBmpFile(Path("tapee.bmp")), ReadBmpFile(Path("juste.bmp")));

@@ -39,6 +39,9 @@ except ImportError:
 FIREFOX = '/usr/bin/firefox-esr'
 WEBKIT_DRIVER = '/usr/bin/WebKitWebDriver'
 MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'
+# The browsers speak French, as a French school's do: the page then speaks it. The page's
+# English is checked through « Langue / Language ».
+LANGUAGES = ['fr-FR', 'fr']
 # The paper of `printed`, in centimetres.
 A4 = (21.0, 29.7)
 
@@ -91,13 +94,14 @@ class Chromium(SeleniumEngine):
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which('chromium')
         for argument in ['--headless=new', '--no-sandbox', '--disable-gpu', '--mute-audio',
-                         '--autoplay-policy=no-user-gesture-required',
+                         '--autoplay-policy=no-user-gesture-required', f'--lang={LANGUAGES[0]}',
                          f'--window-size={width},{height}']:
             options.add_argument(argument)
         options.add_experimental_option('prefs', {
             'download.default_directory': str(downloads),
             'download.prompt_for_download': False,
             'profile.default_content_setting_values.automatic_downloads': 1,
+            'intl.accept_languages': ','.join(LANGUAGES),
         })
         options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
         self.driver = webdriver.Chrome(service=ChromeService(shutil.which('chromedriver')),
@@ -162,8 +166,10 @@ class WebKit(SeleniumEngine):
         os.mkdir(config)
         with open(os.path.join(config, 'user-dirs.dirs'), 'w', encoding='utf-8') as dirs:
             dirs.write(f'XDG_DOWNLOAD_DIR="{downloads}"\n')
+        # WebKitGTK takes its languages from the environment, as GLib reads it.
         environment = dict(os.environ, DISPLAY=self.screen.display, HOME=self.home.name,
-                           XDG_CONFIG_HOME=config, NO_AT_BRIDGE='1')
+                           XDG_CONFIG_HOME=config, NO_AT_BRIDGE='1',
+                           LANGUAGE=':'.join(LANGUAGES).replace('-', '_'))
         self.service = WebKitService(WEBKIT_DRIVER, env=environment,
                                      log_path=os.path.join(self.home.name, 'driver.log'))
         self.service.start()
@@ -231,6 +237,7 @@ class Firefox:
             # The window counts as focused, as a user's is, though no desktop focuses it.
             'focusmanager.testmode': True,
             'media.volume_scale': '0.0',
+            'intl.accept_languages': ', '.join(LANGUAGES),
         }
         with open(os.path.join(self.profile.name, 'user.js'), 'w', encoding='utf-8') as user:
             for key, value in preferences.items():

@@ -1174,6 +1174,9 @@ class PageTest(harness.PageCase):
             'Quitter1': lambda: self.assertTrue(self.visible('Ended')),
             'Standard1': lambda: self.assertFalse(self.js('return Terravel.dialogueMode()')),
             'Dialogue1': lambda: self.assertTrue(self.js('return Terravel.dialogueMode()')),
+            'Langue1': lambda: (self.assertEqual(self.text('Sedim'), 'Sedimentation'),
+                                self.menu('Options1', 'Langue1'),
+                                self.assertEqual(self.text('Sedim'), 'Sédimentation')),
             'Nouvelexercice1': exercise_drawn,
             'Compareraumodle1': lambda: (self.assertTrue(self.visible('Comparaison')),
                                          self.click('ComparaisonFermer')),
@@ -1196,6 +1199,35 @@ class PageTest(harness.PageCase):
                 else:
                     self.menu(menus[command['place']], command['name'])
                 ran[command['name']]()
+
+    def test_langue_shows_every_text_in_the_other_language_and_the_page_keeps_it(self):
+        self.click('Sedim')
+        french = {'Sedim': 'Sédimentation', 'Casse': 'Distension', 'Fichier1': 'Fichier',
+                  'Efface': 'Retour début'}
+        english = {'Sedim': 'Sedimentation', 'Casse': 'Extension', 'Fichier1': 'File',
+                   'Efface': 'Start again'}
+        for texts, history, lang in [(english, 'Sedimentation', 'en'),
+                                     (french, 'Sédimentation', 'fr')]:
+            with self.subTest(lang=lang):
+                self.menu('Options1', 'Langue1')
+                for target, caption in texts.items():
+                    # A menu's title holds its hidden items, which WebKit reads as a line.
+                    self.assertEqual(self.text(target).strip(), caption)
+                self.assertEqual(self.history(), [history, history])
+                self.assertEqual(self.js('return document.documentElement.lang'), lang)
+                # The page's own markup and boxes too, and the same again at the next visit.
+                self.menu('N1', 'Apropos1')
+                about = self.text('AboutBox')
+                self.assertIn({'en': 'About', 'fr': 'A propos'}[lang], about)
+                self.assertIn({'en': 'Terravel Publishing', 'fr': 'Éditions Terravel'}[lang], about)
+                self.click('OKButton')
+                self.reload(kept=True)
+                wait_until(lambda: self.visible('Reprise'), 20, 'the question to resume')
+                self.assertEqual(self.text('RepriseOui'), {'en': 'Resume', 'fr': 'Reprendre'}[lang])
+                self.click('RepriseOui')
+                self.idle()
+                self.assertEqual(self.text('Sedim'), texts['Sedim'])
+                self.assertEqual(self.js('return document.documentElement.lang'), lang)
 
     def test_boxes_keep_the_keyboard_and_answer_their_letters(self):
         def cycle(box, stops):
