@@ -16,7 +16,7 @@ constexpr const char* kMenu = Translatable(R"(
 <h3>Menu Exercice</h3>
 <ul>
 <li><b>Nouvel exercice...</b> : choisissez le niveau (facile, moyen, difficile ou expert,
-qui ajoute la faille inverse et le basculement), puis OK. Terravel tire au hasard une
+qui ajoute la faille inverse, le basculement, le filon et l'auréole), puis OK. Terravel tire au hasard une
 histoire géologique, repart de la coupe de départ (comme
 <b>Retour début</b>) et fait de l'image de cette histoire le <b>modèle</b> : gardez le bouton
 gauche enfoncé sur la coupe pour le voir. Un message donne le <b>numéro de l'exercice</b> :

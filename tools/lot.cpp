@@ -142,8 +142,8 @@ roche couvre au moins un tiers de l'image ; chaque événement s'y voit encore
 (sans lui, au moins 1 % des points de l'image finale changent) ; deux
 événements différents ne peuvent être échangés sans changer l'image finale ;
 le niveau facile contient autre chose que des sédimentations, les niveaux
-moyen et difficile un pluton, le niveau expert une faille inverse ou un
-basculement.
+moyen et difficile un pluton, le niveau expert une faille inverse, un
+basculement, un filon ou une auréole.
 
   --graine N        nombre entier de 0 à 4294967295 (obligatoire)
   --evenements K    nombre d'événements tirés (par défaut selon le niveau :
@@ -155,7 +155,8 @@ basculement.
   --niveau NIVEAU   facile : sédimentation, érosion, compression, distension ;
                     moyen (par défaut) : s'y ajoute le pluton granitique ;
                     difficile : avec les options (faible, forte, centré) ;
-                    expert : s'y ajoutent la faille inverse et le basculement
+                    expert : s'y ajoutent la faille inverse, le basculement,
+                    le filon et le pluton avec auréole
   --dossier DOSSIER où sont les textures (par défaut : le dossier courant
                     s'il les a, sinon celui de l'installation)
 
