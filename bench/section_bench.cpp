@@ -164,7 +164,7 @@ void PrintMachine(std::ostream& out) {
   out << "\n== Processeur : " << ProcessorName() << ", " << std::thread::hardware_concurrency()
       << " processeurs ; extensions choisies à l'exécution jusqu'à " << SimdName(SimdHere()) << "\n"
       << "compression                       " << FoldLoop(FoldLanes()) << "\n"
-      << "relecture (lignes de 24 bits)     " << SimdName(BgrRowSimd())
+      << "instantané (lignes de 24 bits)    " << SimdName(BgrRowSimd())
       << (BgrRowSimd() == Simd::kSse2 ? ", un pixel à la fois" : "") << "\n"
       << "distension, rejeu                 memmove de la glibc, choisi par elle\n"
       << "autres opérations, relevés        code x86-64 de base (SSE2)\n";
@@ -341,13 +341,14 @@ void Suite::Register(Scene& scene) {
         std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
         testing::RecordingOutside outside;
         // Each undo takes its entry off the history and disables itself, after which it does
-        // nothing: the entry and the enabled undo are put back, untimed, before each.
+        // nothing: the entry and a snapshot of the same picture are made again, untimed, before
+        // each.
         TimeAlone(
             state, scene, folded, [&] { AnnulerClick(section, outside); },
             [&] { RawRead(path, bytes); },
             [&] {
               section.history.emplace_back(kSedimentation);
-              section.annuler_enabled = true;
+              section.SauveTempo();
             });
         if (!outside.calls.empty() || observe.Picture() != folded) {
           state.SkipWithError("L'instantané n'a pas été relu tel quel.");

@@ -136,6 +136,24 @@ void ReadFileChunks(const std::filesystem::path& path,
   }
 }
 
+bool FileHolds(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  std::uintmax_t size = 0;
+  const Fd fd(OpenRegularFile(path, size));
+  // Large chunks: a read call costs about as much here as comparing a few dozen kilobytes.
+  std::uint8_t buffer[1 << 18];
+  if (size != bytes.size()) {
+    // Read no further than a chunk, which tells a file that cannot be read.
+    ReadSome(fd, path, buffer, sizeof buffer);
+    return false;
+  }
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t got = ReadSome(fd, path, buffer, std::min(sizeof buffer, bytes.size() - at));
+    if (got == 0 || std::memcmp(buffer, bytes.data() + at, got) != 0) return false;
+    at += got;
+  }
+  return true;
+}
+
 void ReadFileInto(const std::filesystem::path& path, std::size_t max_bytes,
                   std::vector<std::uint8_t>& bytes) {
   auto too_large = [&] {

@@ -23,6 +23,11 @@ std::filesystem::path FindFile(const std::filesystem::path& folder, const std::s
 void ReadFileChunks(const std::filesystem::path& path,
                     const std::function<bool(std::span<const std::uint8_t>)>& take);
 
+// Whether the regular file at `path` holds exactly `bytes`, read and compared a chunk at a time,
+// each chunk still in the cache when it is compared; a file of another size is read no further
+// than its first chunk. Throws Error, in French, as ReadFileChunks does.
+bool FileHolds(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
 // Reads a whole file. Throws Error, in French, when it cannot be opened or read, when it holds
 // more than `max_bytes`, or when the memory left cannot hold it.
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path, std::size_t max_bytes);

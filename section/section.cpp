@@ -92,22 +92,23 @@ void Section::SauveTempo() {
   //    in place costs a fraction of a new file's.
   //    The bytes are encoded into the buffer of the snapshot before the last.
   EncodeBmpInto(Observe.Picture(), snapshot_encoded_);
-  snapshot_file_.Write(FindFile(folder_, kSnapshotName), snapshot_encoded_);
+  const std::filesystem::path path = FindFile(folder_, kSnapshotName);
+  snapshot_file_.Write(path, snapshot_encoded_);
+  snapshot_path_ = path;
   if (!snapshot_written_) snapshot_written_.emplace();
   snapshot_written_->swap(snapshot_encoded_);
-  // 2.
+  // 2. Undo enabled, with the picture the file decodes to kept beside it: the undo that finds
+  //    its own bytes in the file takes it back instead of decoding them. Copied into the memory
+  //    of the one before; should the first copy find no memory, the file is written already
+  //    and the undo stays off.
+  annuler_enabled = false;
+  snapshot_picture_ = Observe.Picture();
   annuler_enabled = true;
 }
 
-const std::vector<std::uint8_t>& Section::ReadSnapshot() {
-  ReadFileInto(FindFile(folder_, kSnapshotName), kMaxBmpFileBytes, snapshot_bytes_);
-  return snapshot_bytes_;
-}
-
-bool Section::IsOwnSnapshot(std::span<const std::uint8_t> snapshot) const {
-  // The bytes themselves: one comparison costs a fifth of a digest of them, and cannot collide.
-  return snapshot_written_ && snapshot.size() == snapshot_written_->size() &&
-         std::memcmp(snapshot.data(), snapshot_written_->data(), snapshot.size()) == 0;
+bool Section::SnapshotIsOwn() const {
+  // The bytes themselves, in the file the last snapshot wrote: no collision possible.
+  return snapshot_written_ && FileHolds(snapshot_path_, *snapshot_written_);
 }
 
 void EffaceClick(Section& section, Outside& outside) {
@@ -121,16 +122,14 @@ void AnnulerClick(Section& section, Outside& outside) {
   // 1. Undo disabled.
   section.annuler_enabled = false;
   // 2. Read the snapshot, then drop the last history entry. The picture changes only once the
-  //    whole file has been read, an entry is there to drop and the decoder has accepted the
-  //    file, which it does before it writes a pixel; running out of memory on the way is one
-  //    more failure of the step. The snapshot is decoded into the picture's own memory.
-  //    A snapshot that is not the one this window wrote last belongs to another window of the
-  //    same folder: taking it would give this window that window's picture.
+  //    whole file has been read, an entry is there to drop and the file holds the bytes this
+  //    window wrote last; its picture, kept since, is then taken back as it is. A snapshot
+  //    that is not the one this window wrote last belongs to another window of the same
+  //    folder: taking it would give this window that window's picture.
   try {
-    const std::vector<std::uint8_t>& file = section.ReadSnapshot();
-    if (!section.IsOwnSnapshot(file)) throw SnapshotReplaced(Tr(kSnapshotReplaced));
+    if (!section.SnapshotIsOwn()) throw SnapshotReplaced(Tr(kSnapshotReplaced));
     if (section.history.empty()) throw Error(Tr(kUndoImpossible));
-    DecodeBmpInto(file, section.Observe.Picture());
+    section.TakeBackSnapshot();
     section.history.pop_back();
   } catch (const SnapshotReplaced& error) {
     // 3. The box says why, for the user who wonders where the undo went.

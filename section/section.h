@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -71,13 +72,11 @@ class Section {
   // The snapshot: the picture written to "Dernier.Bmp", then undo enabled. Throws Error when the
   // file cannot be written, leaving the undo state and the previous snapshot as they were.
   void SauveTempo();
-  // The snapshot file read whole, into a buffer kept from one undo to the next. Throws Error
-  // when it cannot be read.
-  const std::vector<std::uint8_t>& ReadSnapshot();
-
-  // Whether `snapshot` holds the bytes of the last snapshot this section wrote, and not those
-  // of another window working in the same folder.
-  bool IsOwnSnapshot(std::span<const std::uint8_t> snapshot) const;
+  // Whether "Dernier.Bmp" holds the bytes of the last snapshot this section wrote, and not
+  // those of another window working in the same folder. Throws Error when it cannot be read.
+  bool SnapshotIsOwn() const;
+  // The picture back as the last snapshot held it; for the undo, once SnapshotIsOwn.
+  void TakeBackSnapshot() { std::swap(Observe.Picture(), snapshot_picture_); }
 
  private:
   // Steps 3 to 6 of the reset, from the textures held: the picture W x 369, its brush and pen,
@@ -86,11 +85,13 @@ class Section {
 
   std::filesystem::path folder_;
   std::string texture_failure_;
-  // The bytes of the last snapshot written; none before the first.
+  // The file and the bytes of the last snapshot written; none before the first.
+  std::filesystem::path snapshot_path_;
   std::optional<std::vector<std::uint8_t>> snapshot_written_;
   std::vector<std::uint8_t> snapshot_encoded_;
   FileRewriter snapshot_file_;
-  std::vector<std::uint8_t> snapshot_bytes_;
+  // The picture the last snapshot wrote, while the undo is enabled.
+  Bitmap snapshot_picture_;
 };
 
 // "Retour début".

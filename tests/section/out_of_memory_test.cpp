@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A reset and an undo on a machine short of memory: a picture file too large to hold is one more
 // file that cannot be read, with the command's own message, not an error report that leaves the
-// reset half done.
+// reset half done; the undo needs no memory of its own.
 #include <malloc.h>
 
 #include <cstdint>
@@ -64,21 +64,22 @@ class OutOfMemory : public ::testing::Test {
   Section section_{dir_.Path()};
 };
 
-TEST_F(OutOfMemory, AnUndoThatCannotHoldTheSnapshotIsImpossibleAndChangesNothing) {
-  // The window's own snapshot of a picture the memory left cannot hold again.
-  const Bitmap picture = section_.Observe.Picture();
-  section_.Observe.Picture() = DecodeBmp(HugePicture());
+TEST_F(OutOfMemory, AnUndoNeedsNoMemoryToTakeBackEvenTheLargestSnapshot) {
+  // The window's own snapshot of the largest picture the reader takes, which the memory left
+  // could not hold a second time: the undo reads it in chunks and takes back the picture kept
+  // beside it.
+  const Bitmap huge = DecodeBmp(HugePicture());
+  section_.Observe.Picture() = huge;
   section_.SauveTempo();
-  section_.Observe.Picture() = picture;
+  section_.Observe.Picture() = section_.ImSedim1;
   section_.history.push_back(kErosion);
-  const std::vector<std::string> history = section_.history;
   {
     const ScopedAddressSpaceLimit limit(kRoom);
     AnnulerClick(section_, outside_);
   }
-  EXPECT_EQ(outside_.calls, Calls{"PlainBox " + std::string(kUndoImpossible)});
-  EXPECT_EQ(section_.Observe.Picture(), picture);
-  EXPECT_EQ(section_.history, history);
+  EXPECT_EQ(outside_.calls, Calls{});
+  EXPECT_EQ(section_.Observe.Picture(), huge);
+  EXPECT_EQ(section_.history, std::vector<std::string>{kSedimentation});
   EXPECT_FALSE(section_.annuler_enabled);
 }
 
