@@ -414,7 +414,11 @@ void TGEOLOGIE::ObserveSpaceUp() {
 
 void TGEOLOGIE::Run(CommandId id) {
   session_.Run(id, outside_);
-  Refresh();
+  // The picture goes to the screen at once, painted before the history, the buttons and the
+  // menus that change with it: what the pupil watches is not kept waiting for them.
+  ShowPicture();
+  if (Observe->isVisible()) Observe->repaint();
+  RefreshAllButPicture();
 }
 
 void TGEOLOGIE::ShowStateSoFar() {
@@ -423,6 +427,18 @@ void TGEOLOGIE::ShowStateSoFar() {
 }
 
 void TGEOLOGIE::ShowHistoryAndPicture() {
+  ShowPicture();
+  ShowHistory();
+}
+
+void TGEOLOGIE::ShowPicture() {
+  const QSize picture_size(session_.Model().ImSedim1.Width(), kSectionHeight);
+  Observe->resize(picture_size);
+  Modele->resize(picture_size);
+  Etapes->Sync();
+}
+
+void TGEOLOGIE::ShowHistory() {
   // The history: the entries that still match stay, so that a selection survives.
   const std::vector<std::string>& history = session_.Model().history;
   int same = 0;
@@ -439,15 +455,15 @@ void TGEOLOGIE::ShowHistoryAndPicture() {
   if (history.size() > static_cast<std::size_t>(same)) ListBox1->scrollToBottom();
 
   Annuler->setEnabled(session_.Enabled(CommandId::kAnnuler));
-
-  const QSize picture_size(session_.Model().ImSedim1.Width(), kSectionHeight);
-  Observe->resize(picture_size);
-  Modele->resize(picture_size);
-  Etapes->Sync();
 }
 
 void TGEOLOGIE::Refresh() {
-  ShowHistoryAndPicture();
+  ShowPicture();
+  RefreshAllButPicture();
+}
+
+void TGEOLOGIE::RefreshAllButPicture() {
+  ShowHistory();
   // Only a new model is converted for display.
   if (model_shown_ != session_.ModelChanges()) {
     model_shown_ = session_.ModelChanges();

@@ -121,9 +121,15 @@ class TGEOLOGIE : public QMainWindow {
   void Run(CommandId id);
   // The list box, the undo button and the picture, from the model.
   void ShowHistoryAndPicture();
+  // The picture, or the step of the history shown instead, at the section's size.
+  void ShowPicture();
+  // The list box and the undo button.
+  void ShowHistory();
   // All the window shows of the session: the history, the pictures, the menus' states, the
   // comparison.
   void Refresh();
+  // The same but the section's picture.
+  void RefreshAllButPicture();
 
   Session session_;
   QtOutside outside_;
