@@ -18,16 +18,17 @@ void Plissage(Canvas& observe, int amplitude);
 // How many columns the fold moves at once on this processor: 16 where it has AVX-512, 8 where
 // it has AVX2, 4 on any other x86-64 and in WebAssembly.
 int FoldLanes();
-// How the fold walks a group of columns down its rows. kWindow keeps the rows it takes pixels
-// from in a window of vectors that slides up one row per row written: one load a row, where the
-// compiler keeps the window in registers (GCC on x86-64). kLoads loads each of those rows anew:
-// where the window would live in memory (clang for WebAssembly, five times slower there).
+// How the fold walks a group of 8 or 16 columns, or of 4 in WebAssembly, down its rows. kWindow
+// keeps the rows it takes pixels from in a window of vectors that slides up one row per row
+// written: one load a row, where the compiler keeps the window in registers (GCC on x86-64).
+// kLoads loads each of those rows anew: where the window would live in memory (clang for
+// WebAssembly, five times slower there). The 4 columns of x86-64 (SSE2) put each row together
+// from pieces of its source rows instead, either way.
 enum class FoldRows { kWindow, kLoads };
 // The way of this build.
 FoldRows FoldRowsHere();
 // The fold moving `lanes` columns at once, 4 or any power of two up to FoldLanes(), in the way
-// `rows`. The result does
-// not depend on either.
+// `rows`. The result does not depend on either.
 void Plissage(Canvas& observe, int amplitude, int lanes, FoldRows rows);
 
 // The "Compression" command.

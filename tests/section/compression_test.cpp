@@ -72,6 +72,27 @@ TEST(Plissage, EqualsTheColumnByColumnMoveOverASweepOfSizes) {
   }
 }
 
+TEST(Plissage, EqualsTheColumnByColumnMoveAtEveryWidthUpToEightyAndAround401) {
+  // The windows of four columns are placed along the runs of one shift and may overlap: every
+  // width puts the runs, the columns that do not move and the right edge somewhere else.
+  std::vector<int> widths;
+  for (int w = 4; w <= 80; ++w) widths.push_back(w);
+  for (int w = 395; w <= 407; ++w) widths.push_back(w);
+  unsigned seed = 100;
+  for (int w : widths) {
+    for (int amplitude : {15, 30, 45, 60}) {
+      const Bitmap before = Patterned(w, 2 * amplitude + 9, ++seed);
+      const Bitmap expected = FoldedColumnByColumn(before, amplitude);
+      for (int lanes = 4; lanes <= FoldLanes(); lanes *= 2) {
+        Canvas canvas(before);
+        Plissage(canvas, amplitude, lanes, FoldRowsHere());
+        ASSERT_EQ(canvas.Picture(), expected)
+            << w << " columns, amplitude " << amplitude << ", " << lanes << " lanes";
+      }
+    }
+  }
+}
+
 TEST(Plissage, LeavesTheTopRowsAndTheLastRowAlone) {
   for (int amplitude : {15, 30, 45}) {
     const Bitmap before = Patterned(400, 369, 7);
