@@ -106,10 +106,46 @@ template <int kLanes>
   return x;
 }
 
+// The fill of the kLanes columns from `column` when every column still water on row
+// `fill.first` takes it: then row y of a column takes the texture while it is water and no rock
+// lies above it. One walk down reads and fills the rows, and ends once every lane has met rock.
+template <int kLanes>
+[[gnu::always_inline]] inline void FillDown(Colour* column, const Colour* from, std::ptrdiff_t w,
+                                            std::ptrdiff_t w3, const Fill& fill) {
+  constexpr int kStep = 4;
+  const Group<kLanes> water = Group<kLanes>{} + kBackground;
+  Group<kLanes> met{};
+  int y = 0;
+  // The rows above the fill are read only.
+  for (;;) {
+    const int stop = std::min(y + kStep, fill.first);
+    for (; y < stop; ++y) {
+      Group<kLanes> row;
+      Read<kLanes>(column + y * w, row);
+      met |= reinterpret_cast<Group<kLanes>>(row != water);
+    }
+    if (y == fill.first) break;
+    if (AllSet<kLanes>(met)) return;
+  }
+  Colour* to = column + y * w;
+  for (;;) {
+    const int stop = std::min(y + kStep, fill.end);
+    for (; y < stop; ++y, to += w, from += w3) {
+      Group<kLanes> row, laid;
+      Read<kLanes>(to, row);
+      met |= reinterpret_cast<Group<kLanes>>(row != water);
+      Read<kLanes>(from, laid);
+      laid = met ? row : laid;
+      std::memcpy(to, &laid, sizeof laid);
+    }
+    if (y == fill.end || AllSet<kLanes>(met)) return;
+  }
+}
+
 // The relief fill of the columns from `x` to `x_end`, kLanes at a time; gives the first column
 // left. Each group of columns is read down to its rock, then filled while its rows are still in
 // the cache: row y of a column takes the texture where the column takes the fill and y lies
-// above its rock.
+// above its rock. When the texture reaches down to the deepest rock, both go in one walk.
 template <int kLanes>
 [[gnu::always_inline]] inline int FillFrom(Bitmap& picture, const Bitmap& sedim3, const Fill& fill,
                                            int x, int x_end) {
@@ -118,6 +154,10 @@ template <int kLanes>
   Colour* pixels = picture.Pixels().data();
   const Colour* texture = sedim3.Pixels().data() + (fill.first - fill.top) * w3;
   for (; x + kLanes <= x_end; x += kLanes) {
+    if (fill.deep <= fill.first) {
+      FillDown<kLanes>(pixels + x, texture + x, w, w3, fill);
+      continue;
+    }
     Rows<kLanes> s;
     TopRockRowsOf<kLanes>(pixels + x, w, fill.scan_end, s);
     const Rows<kLanes> fill_end = Rows<kLanes>{} + fill.end;
