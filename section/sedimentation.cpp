@@ -47,43 +47,53 @@ template <int kLanes>
   std::memcpy(&group, at, sizeof group);
 }
 
-// Whether every lane of `lanes`, each all ones or all zeros, is set: halves ANDed together.
+// Whether any lane of `lanes` is set: halves ORed together.
 template <int kLanes>
-[[gnu::always_inline]] inline bool AllSet(const Group<kLanes>& lanes) {
+[[gnu::always_inline]] inline bool AnySet(const Group<kLanes>& lanes) {
   if constexpr (kLanes == 16) {
-    return AllSet<8>(__builtin_shufflevector(lanes, lanes, 0, 1, 2, 3, 4, 5, 6, 7) &
+    return AnySet<8>(__builtin_shufflevector(lanes, lanes, 0, 1, 2, 3, 4, 5, 6, 7) |
                      __builtin_shufflevector(lanes, lanes, 8, 9, 10, 11, 12, 13, 14, 15));
   } else if constexpr (kLanes == 8) {
-    return AllSet<4>(__builtin_shufflevector(lanes, lanes, 0, 1, 2, 3) &
+    return AnySet<4>(__builtin_shufflevector(lanes, lanes, 0, 1, 2, 3) |
                      __builtin_shufflevector(lanes, lanes, 4, 5, 6, 7));
   } else {
-    return (lanes[0] & lanes[1] & lanes[2] & lanes[3]) != 0;
+    return (lanes[0] | lanes[1] | lanes[2] | lanes[3]) != 0;
   }
 }
 
+// The lanes of `set` from `a`, the others from `b`, every lane of `set` all ones or all zeros.
+// In bits, not as a choice: a choice on a mask carried from row to row compares it with zero
+// first in WebAssembly.
+template <int kLanes>
+[[gnu::always_inline]] inline void Blend(const Group<kLanes>& set, const Group<kLanes>& a,
+                                         Group<kLanes>& b) {
+  b = (a & set) | (b & ~set);
+}
+
 // s(x) of the kLanes columns from `column` (their pixel on row 0), read down to row `scan_end`
-// at most; a column without rock above it gets `scan_end`. Each row sets the lanes that have met
-// rock and adds them up (all ones is -1), so that a lane's row is the number of rows it was
-// still water; the walk stops once every lane has met rock, tested every four rows.
+// at most; a column without rock above it gets `scan_end`. A lane stays set (all ones, -1) while
+// its column is water, and each row takes the lanes set off their count of rows, so that a
+// lane's count is its column's rows of water; the walk stops once no lane is set, tested every
+// four rows.
 template <int kLanes>
 [[gnu::always_inline]] inline void TopRockRowsOf(const Colour* column, std::ptrdiff_t w,
                                                  int scan_end, Rows<kLanes>& s) {
   constexpr int kStep = 4;
   const Group<kLanes> water = Group<kLanes>{} + kBackground;
-  Group<kLanes> met{};
-  Group<kLanes> met_rows{};
+  Group<kLanes> still = ~Group<kLanes>{};
+  Group<kLanes> water_rows{};
   int y = 0;
   for (;;) {
     const int stop = std::min(y + kStep, scan_end);
     for (; y < stop; ++y) {
       Group<kLanes> row;
       Read<kLanes>(column + y * w, row);
-      met |= reinterpret_cast<Group<kLanes>>(row != water);
-      met_rows += met;
+      still &= reinterpret_cast<Group<kLanes>>(row == water);
+      water_rows -= still;
     }
-    if (y == scan_end || AllSet<kLanes>(met)) break;
+    if (y == scan_end || !AnySet<kLanes>(still)) break;
   }
-  s = reinterpret_cast<Rows<kLanes>>(met_rows + static_cast<std::uint32_t>(y));
+  s = reinterpret_cast<Rows<kLanes>>(water_rows);
 }
 
 // The same for one column.
@@ -114,7 +124,7 @@ template <int kLanes>
                                             std::ptrdiff_t w3, const Fill& fill) {
   constexpr int kStep = 4;
   const Group<kLanes> water = Group<kLanes>{} + kBackground;
-  Group<kLanes> met{};
+  Group<kLanes> still = ~Group<kLanes>{};
   int y = 0;
   // The rows above the fill are read only.
   for (;;) {
@@ -122,23 +132,23 @@ template <int kLanes>
     for (; y < stop; ++y) {
       Group<kLanes> row;
       Read<kLanes>(column + y * w, row);
-      met |= reinterpret_cast<Group<kLanes>>(row != water);
+      still &= reinterpret_cast<Group<kLanes>>(row == water);
     }
     if (y == fill.first) break;
-    if (AllSet<kLanes>(met)) return;
+    if (!AnySet<kLanes>(still)) return;
   }
   Colour* to = column + y * w;
   for (;;) {
     const int stop = std::min(y + kStep, fill.end);
     for (; y < stop; ++y, to += w, from += w3) {
-      Group<kLanes> row, laid;
-      Read<kLanes>(to, row);
-      met |= reinterpret_cast<Group<kLanes>>(row != water);
+      Group<kLanes> laid, row;
       Read<kLanes>(from, laid);
-      laid = met ? row : laid;
-      std::memcpy(to, &laid, sizeof laid);
+      Read<kLanes>(to, row);
+      still &= reinterpret_cast<Group<kLanes>>(row == water);
+      Blend<kLanes>(still, laid, row);
+      std::memcpy(to, &row, sizeof row);
     }
-    if (y == fill.end || AllSet<kLanes>(met)) return;
+    if (y == fill.end || !AnySet<kLanes>(still)) return;
   }
 }
 
@@ -170,11 +180,11 @@ template <int kLanes>
     const Colour* from = texture + x;
     for (int y = fill.first; y < group_end; ++y, to += w, from += w3) {
       const Group<kLanes> filled = reinterpret_cast<Group<kLanes>>(y < last);
-      Group<kLanes> kept, laid;
-      Read<kLanes>(to, kept);
+      Group<kLanes> laid, row;
       Read<kLanes>(from, laid);
-      laid = filled ? laid : kept;
-      std::memcpy(to, &laid, sizeof laid);
+      Read<kLanes>(to, row);
+      Blend<kLanes>(filled, laid, row);
+      std::memcpy(to, &row, sizeof row);
     }
   }
   return x;
