@@ -220,13 +220,21 @@ template <int kLanes>
   for (; x < x_end; ++x) FillColumn(picture, sedim3, fill, x);
 }
 
-// Four columns at a time on any x86-64 (SSE2) and in WebAssembly (SIMD128), eight where the
-// processor has AVX2, sixteen where it has AVX-512.
+// Four columns at a time on any x86-64 (SSE2), eight where the processor has AVX2, sixteen
+// where it has AVX-512. In WebAssembly the loop of SIMD128 walks sixteen columns as four vectors
+// side by side, which its engines run faster than one (under Node, 16 against 27 µs a relief at
+// 401 columns); GCC keeps one SSE2 vector in registers, where four are spilled (2.6 times
+// slower).
+#if defined(__wasm__)
+constexpr int kBaselineLanes = 16;
+#else
+constexpr int kBaselineLanes = 4;
+#endif
 void TopRockRows4(const Bitmap& picture, int* rows) {
-  TopRockRowsAll<4>(picture, rows);
+  TopRockRowsAll<kBaselineLanes>(picture, rows);
 }
 void Fill4(Bitmap& picture, const Bitmap& sedim3, const Fill& fill, int x_end) {
-  FillAll<4>(picture, sedim3, fill, x_end);
+  FillAll<kBaselineLanes>(picture, sedim3, fill, x_end);
 }
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] void TopRockRows8(const Bitmap& picture, int* rows) {

@@ -25,7 +25,8 @@ SurfacePair CoteMaxMin(const Bitmap& picture);
 constexpr int kHighestSurface = 47;
 
 // How many columns the relief fill and TopRockRows read at once on this processor: 16 where it
-// has AVX-512, 8 where it has AVX2, 4 on any other x86-64 and in WebAssembly.
+// has AVX-512, 8 where it has AVX2, 4 on any other x86-64; 4 in WebAssembly stands for its loop
+// of SIMD128 vectors.
 int SedimentationLanes();
 
 // s(x) for every column x: the first rock row from row 0, H when the whole column is water.
