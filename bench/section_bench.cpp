@@ -164,6 +164,7 @@ void PrintMachine(std::ostream& out) {
   out << "\n== Processeur : " << ProcessorName() << ", " << std::thread::hardware_concurrency()
       << " processeurs ; extensions choisies à l'exécution jusqu'à " << SimdName(SimdHere()) << "\n"
       << "compression                       " << FoldLoop(FoldLanes()) << "\n"
+      << "sédimentation sur un relief       " << FoldLoop(SedimentationLanes()) << "\n"
       << "instantané (lignes de 24 bits)    " << SimdName(BgrRowSimd())
       << (BgrRowSimd() == Simd::kSse2 ? ", un pixel à la fois" : "") << "\n"
       << "distension, rejeu                 memmove de la glibc, choisi par elle\n"

@@ -183,6 +183,26 @@ std::string Translated(const char* text, Language language) {
   return Utf8ToCp1252(TrTo(language, text));
 }
 
+// Each label in the other languages a list may be typed in, with its French, in code page 1252,
+// in the order they are looked up. Made once: the catalogue is part of the program, and a list
+// of 32 767 lines translated every label again for each line.
+struct ForeignLabel {
+  std::string text;
+  std::string french;
+};
+const std::vector<ForeignLabel>& ForeignLabels() {
+  static const std::vector<ForeignLabel> labels = [] {
+    std::vector<ForeignLabel> made;
+    for (const Language language : {Language::kEnglish}) {
+      for (const char* text : kLabelTexts) {
+        made.push_back({Translated(text, language), Utf8ToCp1252(text)});
+      }
+    }
+    return made;
+  }();
+  return labels;
+}
+
 }  // namespace
 
 std::string LabelShown(std::string_view entry) {
@@ -194,10 +214,8 @@ std::string LabelShown(std::string_view entry) {
 }
 
 std::string FrenchLabel(std::string_view line) {
-  for (const Language language : {Language::kEnglish}) {
-    for (const char* text : kLabelTexts) {
-      if (Translated(text, language) == line) return Utf8ToCp1252(text);
-    }
+  for (const ForeignLabel& label : ForeignLabels()) {
+    if (label.text == line) return label.french;
   }
   return std::string(line);
 }

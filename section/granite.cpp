@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "section/granite.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,25 @@ void PousseGranite(Canvas& observe, int SommetGranite, const Bitmap& granit, con
   const Rect source{0, 0, wg, hd};
   // 4. The destination, the offset to the left of the right edge.
   const Rect dest{w - wg - decalage, top, w - decalage, h};
+  if (granit0.Width() == wg && granit0.Height() == hg) {
+    // 5-6. Both copies cover the same pixels, those of the destination that lie in the picture
+    //      and whose source lies in the granite picture: each pixel takes the mask then the
+    //      granite in one pass instead of two over the pixels.
+    Bitmap& picture = observe.Picture();
+    // 7. The copy mode is left plain, as after the two copies.
+    observe.copy_mode = CopyMode::kSrcCopy;
+    const Rect moved = Intersect(Intersect(dest, picture.Bounds()),
+                                 Translate(granit.Bounds(), dest.left, dest.top));
+    if (moved.Empty() || source.Empty()) return;
+    const std::size_t count = static_cast<std::size_t>(moved.Width());
+    for (int y = moved.top; y < moved.bottom; ++y) {
+      Colour* to = picture.Row(y) + moved.left;
+      const Colour* mask = granit0.Row(y - dest.top) + (moved.left - dest.left);
+      const Colour* granite = granit.Row(y - dest.top) + (moved.left - dest.left);
+      for (std::size_t i = 0; i < count; ++i) to[i] = (to[i] | mask[i]) & granite[i];
+    }
+    return;
+  }
   // 5. The mask, OR-ed in.
   observe.copy_mode = CopyMode::kSrcPaint;
   observe.CopyRect(dest, granit0, source);

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/assert.h"
+#include "platform/simd.h"
 #include "section/command.h"
 #include "section/labels.h"
 
@@ -22,22 +25,268 @@ int ErosionLevel(SurfacePair pair) {
   return pair.Flat() ? pair.CoteMax + kFlatErosionRows : pair.CoteMax;
 }
 
+// What the relief fill does to a column, from the surface pair and the Couche3 texture.
+struct Fill {
+  int top;       // the line's row: the texture's row 0 goes there
+  int first;     // the first row filled, top or row 0
+  int end;       // the rows filled end there at the latest: the picture's or texture's bottom
+  int deep;      // a column takes the fill when its top rock row is this row or deeper
+  int scan_end;  // a column read this far without rock counts as read to its bottom
+};
+
+// kLanes columns side by side as vectors: their pixels, and as many signed rows.
+template <int kLanes>
+using Group = PixelGroup<kLanes>;
+template <int kLanes>
+using Rows = decltype(Group<kLanes>{} != Group<kLanes>{});
+
+// Through memcpy: a pixel's address has no vector alignment. Vectors go by reference, so that
+// no function of the baseline build passes one in the registers of a wider extension.
+template <int kLanes>
+[[gnu::always_inline]] inline void Read(const Colour* at, Group<kLanes>& group) {
+  std::memcpy(&group, at, sizeof group);
+}
+
+// Whether any lane of `lanes` is set: halves ORed together.
+template <int kLanes>
+[[gnu::always_inline]] inline bool AnySet(const Group<kLanes>& lanes) {
+  if constexpr (kLanes == 16) {
+    return AnySet<8>(__builtin_shufflevector(lanes, lanes, 0, 1, 2, 3, 4, 5, 6, 7) |
+                     __builtin_shufflevector(lanes, lanes, 8, 9, 10, 11, 12, 13, 14, 15));
+  } else if constexpr (kLanes == 8) {
+    return AnySet<4>(__builtin_shufflevector(lanes, lanes, 0, 1, 2, 3) |
+                     __builtin_shufflevector(lanes, lanes, 4, 5, 6, 7));
+  } else {
+    return (lanes[0] | lanes[1] | lanes[2] | lanes[3]) != 0;
+  }
+}
+
+// The lanes of `set` from `a`, the others from `b`, every lane of `set` all ones or all zeros.
+// In bits, not as a choice: a choice on a mask carried from row to row compares it with zero
+// first in WebAssembly.
+template <int kLanes>
+[[gnu::always_inline]] inline void Blend(const Group<kLanes>& set, const Group<kLanes>& a,
+                                         Group<kLanes>& b) {
+  b = (a & set) | (b & ~set);
+}
+
+// s(x) of the kLanes columns from `column` (their pixel on row 0), read down to row `scan_end`
+// at most; a column without rock above it gets `scan_end`. A lane stays set (all ones, -1) while
+// its column is water, and each row takes the lanes set off their count of rows, so that a
+// lane's count is its column's rows of water; the walk stops once no lane is set, tested every
+// four rows.
+template <int kLanes>
+[[gnu::always_inline]] inline void TopRockRowsOf(const Colour* column, std::ptrdiff_t w,
+                                                 int scan_end, Rows<kLanes>& s) {
+  constexpr int kStep = 4;
+  const Group<kLanes> water = Group<kLanes>{} + kBackground;
+  Group<kLanes> still = ~Group<kLanes>{};
+  Group<kLanes> water_rows{};
+  int y = 0;
+  for (;;) {
+    const int stop = std::min(y + kStep, scan_end);
+    for (; y < stop; ++y) {
+      Group<kLanes> row;
+      Read<kLanes>(column + y * w, row);
+      still &= reinterpret_cast<Group<kLanes>>(row == water);
+      water_rows -= still;
+    }
+    if (y == scan_end || !AnySet<kLanes>(still)) break;
+  }
+  s = reinterpret_cast<Rows<kLanes>>(water_rows);
+}
+
+// The same for one column.
+inline int TopRockRowOf(const Colour* column, std::ptrdiff_t w, int scan_end) {
+  int y = 0;
+  while (y < scan_end && column[y * w] == kBackground) ++y;
+  return y;
+}
+
+// TopRockRows from column `x` on, kLanes columns at a time; gives the first column left.
+template <int kLanes>
+[[gnu::always_inline]] inline int TopRockRowsFrom(const Bitmap& picture, int x, int* rows) {
+  const std::ptrdiff_t w = picture.Width();
+  const Colour* pixels = picture.Pixels().data();
+  for (; x + kLanes <= w; x += kLanes) {
+    Rows<kLanes> s;
+    TopRockRowsOf<kLanes>(pixels + x, w, picture.Height(), s);
+    std::memcpy(rows + x, &s, sizeof s);
+  }
+  return x;
+}
+
+// The fill of the kLanes columns from `column` when every column still water on row
+// `fill.first` takes it: then row y of a column takes the texture while it is water and no rock
+// lies above it. One walk down reads and fills the rows, and ends once every lane has met rock.
+template <int kLanes>
+[[gnu::always_inline]] inline void FillDown(Colour* column, const Colour* from, std::ptrdiff_t w,
+                                            std::ptrdiff_t w3, const Fill& fill) {
+  constexpr int kStep = 4;
+  const Group<kLanes> water = Group<kLanes>{} + kBackground;
+  Group<kLanes> still = ~Group<kLanes>{};
+  int y = 0;
+  // The rows above the fill are read only.
+  for (;;) {
+    const int stop = std::min(y + kStep, fill.first);
+    for (; y < stop; ++y) {
+      Group<kLanes> row;
+      Read<kLanes>(column + y * w, row);
+      still &= reinterpret_cast<Group<kLanes>>(row == water);
+    }
+    if (y == fill.first) break;
+    if (!AnySet<kLanes>(still)) return;
+  }
+  Colour* to = column + y * w;
+  for (;;) {
+    const int stop = std::min(y + kStep, fill.end);
+    for (; y < stop; ++y, to += w, from += w3) {
+      Group<kLanes> laid, row;
+      Read<kLanes>(from, laid);
+      Read<kLanes>(to, row);
+      still &= reinterpret_cast<Group<kLanes>>(row == water);
+      Blend<kLanes>(still, laid, row);
+      std::memcpy(to, &row, sizeof row);
+    }
+    if (y == fill.end || !AnySet<kLanes>(still)) return;
+  }
+}
+
+// The relief fill of the columns from `x` to `x_end`, kLanes at a time; gives the first column
+// left. Each group of columns is read down to its rock, then filled while its rows are still in
+// the cache: row y of a column takes the texture where the column takes the fill and y lies
+// above its rock. When the texture reaches down to the deepest rock, both go in one walk.
+template <int kLanes>
+[[gnu::always_inline]] inline int FillFrom(Bitmap& picture, const Bitmap& sedim3, const Fill& fill,
+                                           int x, int x_end) {
+  const std::ptrdiff_t w = picture.Width();
+  const std::ptrdiff_t w3 = sedim3.Width();
+  Colour* pixels = picture.Pixels().data();
+  const Colour* texture = sedim3.Pixels().data() + (fill.first - fill.top) * w3;
+  for (; x + kLanes <= x_end; x += kLanes) {
+    if (fill.deep <= fill.first) {
+      FillDown<kLanes>(pixels + x, texture + x, w, w3, fill);
+      continue;
+    }
+    Rows<kLanes> s;
+    TopRockRowsOf<kLanes>(pixels + x, w, fill.scan_end, s);
+    const Rows<kLanes> fill_end = Rows<kLanes>{} + fill.end;
+    const Rows<kLanes> end = s < fill_end ? s : fill_end;
+    // Where the column takes no fill, its rows end where they begin.
+    const Rows<kLanes> last = s >= fill.deep ? end : Rows<kLanes>{} + fill.first;
+    int group_end = fill.first;
+    for (int lane = 0; lane < kLanes; ++lane) group_end = std::max(group_end, int{last[lane]});
+    Colour* to = pixels + fill.first * w + x;
+    const Colour* from = texture + x;
+    for (int y = fill.first; y < group_end; ++y, to += w, from += w3) {
+      const Group<kLanes> filled = reinterpret_cast<Group<kLanes>>(y < last);
+      Group<kLanes> laid, row;
+      Read<kLanes>(from, laid);
+      Read<kLanes>(to, row);
+      Blend<kLanes>(filled, laid, row);
+      std::memcpy(to, &row, sizeof row);
+    }
+  }
+  return x;
+}
+
+// The same for one column.
+inline void FillColumn(Bitmap& picture, const Bitmap& sedim3, const Fill& fill, int x) {
+  const std::ptrdiff_t w = picture.Width();
+  const std::ptrdiff_t w3 = sedim3.Width();
+  Colour* column = picture.Pixels().data() + x;
+  const int s = TopRockRowOf(column, w, fill.scan_end);
+  if (s < fill.deep) return;
+  const Colour* from = sedim3.Pixels().data() + (fill.first - fill.top) * w3 + x;
+  for (int y = fill.first; y < std::min(s, fill.end); ++y, from += w3) column[y * w] = *from;
+}
+
+// Every column kLanes at a time, then the columns left over narrower groups and one by one.
+template <int kLanes>
+[[gnu::always_inline]] inline void TopRockRowsAll(const Bitmap& picture, int* rows) {
+  int x = TopRockRowsFrom<kLanes>(picture, 0, rows);
+  if constexpr (kLanes > 4) x = TopRockRowsFrom<kLanes / 2>(picture, x, rows);
+  if constexpr (kLanes > 8) x = TopRockRowsFrom<4>(picture, x, rows);
+  for (; x < picture.Width(); ++x) {
+    rows[x] = TopRockRowOf(picture.Pixels().data() + x, picture.Width(), picture.Height());
+  }
+}
+template <int kLanes>
+[[gnu::always_inline]] inline void FillAll(Bitmap& picture, const Bitmap& sedim3, const Fill& fill,
+                                           int x_end) {
+  int x = FillFrom<kLanes>(picture, sedim3, fill, 0, x_end);
+  if constexpr (kLanes > 4) x = FillFrom<kLanes / 2>(picture, sedim3, fill, x, x_end);
+  if constexpr (kLanes > 8) x = FillFrom<4>(picture, sedim3, fill, x, x_end);
+  for (; x < x_end; ++x) FillColumn(picture, sedim3, fill, x);
+}
+
+// Four columns at a time on any x86-64 (SSE2), eight where the processor has AVX2, sixteen
+// where it has AVX-512. In WebAssembly the loop of SIMD128 walks sixteen columns as four vectors
+// side by side, which its engines run faster than one (under Node, 16 against 27 µs a relief at
+// 401 columns); GCC keeps one SSE2 vector in registers, where four are spilled (2.6 times
+// slower).
+#if defined(__wasm__)
+constexpr int kBaselineLanes = 16;
+#else
+constexpr int kBaselineLanes = 4;
+#endif
+void TopRockRows4(const Bitmap& picture, int* rows) {
+  TopRockRowsAll<kBaselineLanes>(picture, rows);
+}
+void Fill4(Bitmap& picture, const Bitmap& sedim3, const Fill& fill, int x_end) {
+  FillAll<kBaselineLanes>(picture, sedim3, fill, x_end);
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void TopRockRows8(const Bitmap& picture, int* rows) {
+  TopRockRowsAll<8>(picture, rows);
+}
+[[gnu::target("avx2")]] void Fill8(Bitmap& picture, const Bitmap& sedim3, const Fill& fill,
+                                   int x_end) {
+  FillAll<8>(picture, sedim3, fill, x_end);
+}
+[[gnu::target("avx512f,avx512bw")]] void TopRockRows16(const Bitmap& picture, int* rows) {
+  TopRockRowsAll<16>(picture, rows);
+}
+[[gnu::target("avx512f,avx512bw")]] void Fill16(Bitmap& picture, const Bitmap& sedim3,
+                                                const Fill& fill, int x_end) {
+  FillAll<16>(picture, sedim3, fill, x_end);
+}
+#else
+constexpr auto TopRockRows8 = TopRockRows4;
+constexpr auto TopRockRows16 = TopRockRows4;
+constexpr auto Fill8 = Fill4;
+constexpr auto Fill16 = Fill4;
+#endif
+
+// The pen's line across row y of the whole width, as Polyline draws it from (0, y) to (W, y).
+void LineAcross(Canvas& observe, int y) {
+  Bitmap& picture = observe.Picture();
+  if (y < 0 || y >= picture.Height()) return;
+  std::fill(picture.Row(y), picture.Row(y) + picture.Width(), observe.pen_colour);
+}
+
 }  // namespace
 
-// The rows are read in the order the picture lies in memory, down to the row where the last
-// column meets its rock.
+int SedimentationLanes() {
+#if defined(__x86_64__)
+  if (SimdHere() == Simd::kAvx512) return 16;
+  if (SimdHere() == Simd::kAvx2) return 8;
+#endif
+  return 4;
+}
+
 std::vector<int> TopRockRows(const Bitmap& picture) {
-  const int h = picture.Height();
-  std::vector<int> rows(static_cast<std::size_t>(picture.Width()), h);
-  std::size_t open = rows.size();
-  for (int y = 0; y < h && open > 0; ++y) {
-    const Colour* row = picture.Row(y);
-    // Without a branch, so that the compiler runs it on several columns at once.
-    for (std::size_t x = 0; x < rows.size(); ++x) {
-      const bool meets_rock = (rows[x] == h) & (row[x] != kBackground);
-      rows[x] = meets_rock ? y : rows[x];
-      open -= meets_rock;
-    }
+  return TopRockRows(picture, SedimentationLanes());
+}
+
+std::vector<int> TopRockRows(const Bitmap& picture, int lanes) {
+  std::vector<int> rows(static_cast<std::size_t>(picture.Width()));
+  if (lanes == 16) {
+    TopRockRows16(picture, rows.data());
+  } else if (lanes == 8) {
+    TopRockRows8(picture, rows.data());
+  } else {
+    TopRockRows4(picture, rows.data());
   }
   return rows;
 }
@@ -76,6 +325,11 @@ bool SedimPossible(SurfacePair pair, int h2) {
 }
 
 void Sedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim2, const Bitmap& sedim3) {
+  Sedimentation(observe, pair, sedim2, sedim3, SedimentationLanes());
+}
+
+void Sedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim2, const Bitmap& sedim3,
+                   int lanes) {
   Bitmap& picture = observe.Picture();
   const int w = picture.Width();
 
@@ -86,36 +340,31 @@ void Sedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim2, cons
     return;
   }
 
-  const int top = pair.CoteMin - kLineAboveSummit;
   // 1. Each column is read again from row 0, then filled down to its rock from the Couche3
   //    column, from that texture's row 0 on row `top`, when its rock lies deep enough. The
-  //    columns do not touch one another, so both are done a row at a time across all of them,
-  //    in the order the picture lies in memory; both pixels are read before the choice, with no
-  //    branch, so that the compiler fills several columns at once. Only the pixels both
-  //    pictures hold are copied, as a `CopyRect` would.
-  const std::vector<int> rock = TopRockRows(picture);
-  std::vector<int> fill_end(rock.size());
-  for (std::size_t x = 0; x < rock.size(); ++x) {
-    fill_end[x] = pair.CoteMax - sedim3.Height() < rock[x] + 1 ? rock[x] : top;
-  }
-  const std::size_t x_end = static_cast<std::size_t>(std::min(w, sedim3.Width()));
-  const int deepest_fill =
-      fill_end.empty() ? top : *std::max_element(fill_end.begin(), fill_end.end());
-  const int y_end = std::min({picture.Height(), top + sedim3.Height(), deepest_fill});
+  //    columns do not touch one another: they go by groups, each read then filled before the
+  //    next. Only the pixels both pictures hold are copied, as a `CopyRect` would.
+  const int top = pair.CoteMin - kLineAboveSummit;
+  Fill fill{top, std::max(top, 0), std::min(picture.Height(), top + sedim3.Height()),
+            pair.CoteMax - sedim3.Height(), 0};
+  // A column read down to both the bottom of the fill and the depth that takes it needs no
+  // more: its fill ends there whatever lies below.
+  fill.scan_end = std::min(picture.Height(), std::max(fill.end, fill.deep));
+  const int x_end = std::min(w, sedim3.Width());
   // Every row read and written lies inside its picture, every column in both.
-  TERRAVEL_ASSERT(y_end <= picture.Height() && y_end - top <= sedim3.Height());
-  TERRAVEL_ASSERT(x_end <= rock.size() && x_end <= static_cast<std::size_t>(sedim3.Width()));
-  for (int y = std::max(top, 0); y < y_end; ++y) {
-    Colour* to = picture.Row(y);
-    const Colour* from = sedim3.Row(y - top);
-    for (std::size_t x = 0; x < x_end; ++x) {
-      const Colour texture = from[x];
-      const Colour kept = to[x];
-      to[x] = y < fill_end[x] ? texture : kept;
+  TERRAVEL_ASSERT(fill.end <= picture.Height() && fill.end - top <= sedim3.Height());
+  TERRAVEL_ASSERT(x_end <= sedim3.Width() && fill.scan_end <= picture.Height());
+  if (fill.first < fill.end) {
+    if (lanes == 16) {
+      Fill16(picture, sedim3, fill, x_end);
+    } else if (lanes == 8) {
+      Fill8(picture, sedim3, fill, x_end);
+    } else {
+      Fill4(picture, sedim3, fill, x_end);
     }
   }
   // 2. The line becomes the new top rock row across the whole width.
-  observe.Polyline({0, top}, {w, top});
+  LineAcross(observe, top);
 }
 
 bool NivelPossible(SurfacePair pair, int h) {
@@ -129,7 +378,7 @@ void Nivelage(Canvas& observe, SurfacePair pair) {
   // 2. Everything above it planed off.
   observe.FillRect({0, 0, w, level});
   // 3. The new surface line on its last row.
-  observe.Polyline({0, level - 1}, {w, level - 1});
+  LineAcross(observe, level - 1);
 }
 
 void SedimClick(Section& section, Outside& outside) {

@@ -296,10 +296,12 @@ TEST(Sedimentation, FillsOnlyTheColumnsDeeperThanCouche3ReachesFromTheDeepestOne
 }
 
 // Water pockets, overhangs, rock up to row 0, columns all water, textures narrower, wider,
-// shorter than the picture, and pairs that put the line above the picture.
+// shorter than the picture, and pairs that put the line above the picture; widths that leave
+// columns to every narrower group and to the column by column reading, with every number of
+// columns read at once that this processor offers.
 TEST(Sedimentation, MatchesTheColumnByColumnCopyOverManyShapes) {
   std::mt19937 rng(99);
-  for (int w : {1, 2, 3, 17, 401}) {
+  for (int w : {1, 2, 3, 17, 31, 401}) {
     for (int trial = 0; trial < 24; ++trial) {
       Bitmap picture = Patterned(w, kH, static_cast<unsigned>(trial));
       const int water_chance = static_cast<int>(rng() % 4);
@@ -315,6 +317,16 @@ TEST(Sedimentation, MatchesTheColumnByColumnCopyOverManyShapes) {
       const int h3 = static_cast<int>(rng() % (kH + 20));
       const Bitmap sedim3 = Patterned(w3, h3, 50 + static_cast<unsigned>(trial));
       const Bitmap sedim2 = Patterned(std::max(1, w - 3), 40, 70);
+      std::vector<int> tops;
+      for (int x = 0; x < w; ++x) {
+        int s = 0;
+        while (picture.Pixel(x, s) == kBackground) ++s;
+        tops.push_back(s);
+      }
+      for (int lanes = 4; lanes <= SedimentationLanes(); lanes *= 2) {
+        ASSERT_EQ(TopRockRows(picture, lanes), tops)
+            << "W = " << w << ", trial " << trial << ", " << lanes << " lanes";
+      }
       const SurfacePair scanned = CoteMaxMin(picture);
       const SurfacePair pairs[] = {scanned,
                                    {scanned.CoteMax + 60, scanned.CoteMin},
@@ -324,11 +336,13 @@ TEST(Sedimentation, MatchesTheColumnByColumnCopyOverManyShapes) {
         SCOPED_TRACE("W = " + std::to_string(w) + ", trial " + std::to_string(trial) + ", pair " +
                      std::to_string(pair.CoteMax) + " " + std::to_string(pair.CoteMin) +
                      ", Couche3 " + std::to_string(w3) + "x" + std::to_string(h3));
-        Canvas fast = SectionCanvas(picture);
         Canvas literal = SectionCanvas(picture);
-        Sedimentation(fast, pair, sedim2, sedim3);
         LiteralSedimentation(literal, pair, sedim2, sedim3);
-        ASSERT_TRUE(SamePicture(fast.Picture(), literal.Picture()));
+        for (int lanes = 4; lanes <= SedimentationLanes(); lanes *= 2) {
+          Canvas fast = SectionCanvas(picture);
+          Sedimentation(fast, pair, sedim2, sedim3, lanes);
+          ASSERT_TRUE(SamePicture(fast.Picture(), literal.Picture())) << lanes << " lanes";
+        }
       }
     }
   }
