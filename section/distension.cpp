@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,20 @@ class FaultTable {
   std::vector<int> values_;
 };
 
+// Moves `count` pixels (none when not positive) as memmove does. The pieces cut at the ends of
+// the central range are often a few pixels long: a call costs more than they do, so those are
+// moved by a loop, walking away from the overlap.
+void MovePiece(Colour* to, const Colour* from, int count) {
+  constexpr int kShortPiece = 32;
+  if (count > kShortPiece) {
+    MovePixels(to, from, static_cast<std::size_t>(count));
+  } else if (std::less<>{}(to, from)) {
+    for (int i = 0; i < count; ++i) to[i] = from[i];
+  } else {
+    for (int i = count; i-- > 0;) to[i] = from[i];
+  }
+}
+
 // How one row changes when the outer blocks move apart by d, for the fault columns xl and xr
 // of that row: as the pieces of the row that take the pixels `shift` columns to their right,
 // or become background, each cut to the picture and, the copies, to where their source lies.
@@ -62,15 +78,7 @@ class OuterMove {
     auto each_part = [&](Piece p, auto make) { make(std::max(p.lo, lo), std::min(p.hi, hi)); };
     auto copy = [&](int shift) {
       return [&, shift](int x0, int x1) {
-        if (x0 >= x1 || (to == from && shift == 0)) return;
-        // The pieces cut at the ends of the central range are often a few pixels long: a call
-        // costs more than they do. The loop reads ahead of what it writes, so not for a move to
-        // the right over its own source.
-        if (x1 - x0 <= kShortPiece && (to != from || shift > 0)) {
-          for (int x = x0; x < x1; ++x) to[x] = from[x + shift];
-          return;
-        }
-        MovePixels(to + x0, from + x0 + shift, static_cast<std::size_t>(x1 - x0));
+        if (to != from || shift != 0) MovePiece(to + x0, from + x0 + shift, x1 - x0);
       };
     };
     auto fill = [&](int x0, int x1) {
@@ -93,7 +101,6 @@ class OuterMove {
     int hi = 0;
   };
   static constexpr int kWholeRow = 1 << 30;
-  static constexpr int kShortPiece = 32;
 
   int shift_ = 0;
   Piece left_copy_;
@@ -163,11 +170,24 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   };
   Bitmap& pixels = observe.Picture();
   const Colour background = observe.brush_colour;
+  // The central pieces of the rows below, still to be moved: `run` pixels of the picture from
+  // `run_to` on, each taking the pixel a rows above it. Where a row's piece ends at the right
+  // edge and the next row's begins at the left one, the two are one range of the picture and
+  // move in one call; a row whose piece is the whole row has no own part to write. The run is
+  // moved before any row writes its own parts, which the run may read.
+  const std::ptrdiff_t up = static_cast<std::ptrdiff_t>(a) * w;
+  Colour* run_to = nullptr;
+  int run = 0;
+  auto move_run = [&] {
+    if (run > 0) MovePiece(run_to, run_to - up, run);
+    run = 0;
+  };
   int left = kLeftFoot - d;
   int right = kRightFoot + d - 1;
   for (int y = h - 1; y >= std::max(a - 1, 0); --y) {
     Colour* const row = pixels.Row(y);
     if (y < a) {
+      move_run();
       outer_move(y).Apply(row, row, 0, w, background);
       continue;
     }
@@ -176,11 +196,36 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
     while (right + 1 <= kRightFoot + 1 + k && right_wedge_rows(right + 1) > r) ++right;
     const int from = std::clamp(left, 0, w);
     const int to = std::clamp(right + 1, from, w);
-    const OuterMove own = outer_move(y);
-    own.Apply(row, row, 0, from, background);
-    own.Apply(row, row, to, w, background);
-    outer_move(r).Apply(row, pixels.Row(r), from, to, background);
+    // Mostly the row is three pieces: its own columns d to the right left of the range, its
+    // own columns d to the left right of it, and row r unchanged inside it: the lowered block
+    // covers the fills of the row's own move, and lies inside row r's central block.
+    const int t = offset(tan30, h - 1 - y);
+    const int tr = offset(tan30, h - 1 - r);
+    const bool three_pieces = d > 0 && from <= std::clamp(kLeftFoot - t - d, 0, w) &&
+                              to >= std::clamp(kRightFoot + t + d + 1, 0, w) &&
+                              (r < a - 1 || (from >= std::clamp(kLeftFoot - tr, 0, w) &&
+                                             to <= std::clamp(kRightFoot + tr + 1, 0, w)));
+    // Contiguous with the run, the piece begins at column 0 and ends at w: the row is all
+    // central (the range only widens upward).
+    if (three_pieces && run > 0 && row + to == run_to) {
+      run_to = row + from;
+      run += to - from;
+      continue;
+    }
+    move_run();
+    if (three_pieces) {
+      MovePiece(row, row + d, std::min(from, w - d));
+      MovePiece(row + to, row + to - d, w - to);
+    } else {
+      const OuterMove own = outer_move(y);
+      own.Apply(row, row, 0, from, background);
+      own.Apply(row, row, to, w, background);
+      outer_move(r).Apply(row, pixels.Row(r), from, to, background);
+    }
+    run_to = row + from;
+    run = three_pieces ? to - from : 0;
   }
+  move_run();
 
   // 6. The left fault, from two rows below the picture up the left block's face to the first
   //    two background pixels side by side, or to the left edge. Two pixels, so that a single
