@@ -146,19 +146,28 @@ void Canvas::FillRect(Rect rect) {
 void Canvas::Polyline(Point from, Point to) {
   const int dx = to.x - from.x;
   const int dy = to.y - from.y;
-  const std::int64_t adx = std::abs(dx);
-  const std::int64_t ady = std::abs(dy);
-  if (adx >= ady) {
-    for (std::int64_t i = 0; i < adx; ++i) {
-      const std::int64_t x = from.x + i * Sign(dx);
-      const std::int64_t y = from.y + Sign(dy) * ((2 * i * ady + adx) / (2 * adx));
-      bitmap_.SetPixel(static_cast<int>(x), static_cast<int>(y), pen_colour);
-    }
-  } else {
-    for (std::int64_t i = 0; i < ady; ++i) {
-      const std::int64_t y = from.y + i * Sign(dy);
-      const std::int64_t x = from.x + Sign(dx) * ((2 * i * adx + ady) / (2 * ady));
-      bitmap_.SetPixel(static_cast<int>(x), static_cast<int>(y), pen_colour);
+  const bool steep = std::abs(dy) > std::abs(dx);
+  // One pixel a step along the longer side; the other side's offset, (2 i |short| + |long|) div
+  // (2 |long|), is kept as a quotient and a remainder, the quotient growing by 0 or 1 a step: no
+  // division a pixel, which cost more than the pixel.
+  const std::int64_t along = std::abs(std::int64_t{steep ? dy : dx});
+  const std::int64_t across = std::abs(std::int64_t{steep ? dx : dy});
+  const int along_x = steep ? 0 : Sign(dx);
+  const int along_y = steep ? Sign(dy) : 0;
+  const int across_x = steep ? Sign(dx) : 0;
+  const int across_y = steep ? 0 : Sign(dy);
+  int x = from.x;
+  int y = from.y;
+  std::int64_t remainder = along;
+  for (std::int64_t i = 0; i < along; ++i) {
+    bitmap_.SetPixel(x, y, pen_colour);
+    x += along_x;
+    y += along_y;
+    remainder += 2 * across;
+    if (remainder >= 2 * along) {
+      remainder -= 2 * along;
+      x += across_x;
+      y += across_y;
     }
   }
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,27 +18,39 @@ namespace {
 constexpr int kLeftFoot = 150;
 constexpr int kRightFoot = 220;
 
-// Trunc(n * tan30), or Trunc(n / tan30), for n from 0: each costs two changes of the x87
-// rounding mode, so the values are kept, one table of each per thread, grown as far as the
-// pictures need.
-class FaultTable {
+// Trunc(n * tan30) for n from 0: each costs two changes of the x87 rounding mode, so the values
+// are kept, in a table per thread, grown as far as the pictures need.
+class FaultOffsets {
  public:
-  using Function = int (*)(long double, int);
-  explicit FaultTable(Function f) : f_(f) {}
-
-  // Makes sure that n from 0 to `count` - 1 are in the table.
-  void Reach(long double tan30, int count) {
-    for (int n = static_cast<int>(values_.size()); n < count; ++n) values_.push_back(f_(tan30, n));
+  // Makes sure that n from 0 to `count` - 1 are in the table, and gives them.
+  const int* Reach(long double tan30, int count) {
+    for (int n = static_cast<int>(values_.size()); n < count; ++n) {
+      values_.push_back(FaultOffset(tan30, n));
+    }
+    return values_.data();
   }
   int operator()(long double tan30, int n) const {
     return n >= 0 && n < static_cast<int>(values_.size()) ? values_[static_cast<std::size_t>(n)]
-                                                          : f_(tan30, n);
+                                                          : FaultOffset(tan30, n);
   }
 
  private:
-  Function f_;
   std::vector<int> values_;
 };
+
+// Moves `count` pixels (none when not positive) as memmove does. The pieces cut at the ends of
+// the central range are often a few pixels long: a call costs more than they do, so those are
+// moved by a loop, walking away from the overlap.
+void MovePiece(Colour* to, const Colour* from, int count) {
+  constexpr int kShortPiece = 32;
+  if (count > kShortPiece) {
+    MovePixels(to, from, static_cast<std::size_t>(count));
+  } else if (std::less<>{}(to, from)) {
+    for (int i = 0; i < count; ++i) to[i] = from[i];
+  } else {
+    for (int i = count; i-- > 0;) to[i] = from[i];
+  }
+}
 
 // How one row changes when the outer blocks move apart by d, for the fault columns xl and xr
 // of that row: as the pieces of the row that take the pixels `shift` columns to their right,
@@ -62,15 +76,7 @@ class OuterMove {
     auto each_part = [&](Piece p, auto make) { make(std::max(p.lo, lo), std::min(p.hi, hi)); };
     auto copy = [&](int shift) {
       return [&, shift](int x0, int x1) {
-        if (x0 >= x1 || (to == from && shift == 0)) return;
-        // The pieces cut at the ends of the central range are often a few pixels long: a call
-        // costs more than they do. The loop reads ahead of what it writes, so not for a move to
-        // the right over its own source.
-        if (x1 - x0 <= kShortPiece && (to != from || shift > 0)) {
-          for (int x = x0; x < x1; ++x) to[x] = from[x + shift];
-          return;
-        }
-        MovePixels(to + x0, from + x0 + shift, static_cast<std::size_t>(x1 - x0));
+        if (to != from || shift != 0) MovePiece(to + x0, from + x0 + shift, x1 - x0);
       };
     };
     auto fill = [&](int x0, int x1) {
@@ -93,7 +99,6 @@ class OuterMove {
     int hi = 0;
   };
   static constexpr int kWholeRow = 1 << 30;
-  static constexpr int kShortPiece = 32;
 
   int shift_ = 0;
   Piece left_copy_;
@@ -117,10 +122,6 @@ int FaultOffset(long double tan30, int n) {
   return static_cast<int>(n * tan30);
 }
 
-int FaultRise(long double tan30, int n) {
-  return static_cast<int>(n / tan30);
-}
-
 FaultLines Cassure(Canvas& observe, int throw_rows) {
   const Bitmap& picture = observe.Picture();
   const int w = picture.Width();
@@ -134,10 +135,8 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   const long double tan30 = kTan30;
   const int d = FaultOffset(tan30, a);
   const int k = FaultOffset(tan30, h - a);
-  thread_local FaultTable offset(FaultOffset);
-  thread_local FaultTable rise(FaultRise);
-  offset.Reach(tan30, h + 2);
-  rise.Reach(tan30, k + 2);
+  thread_local FaultOffsets offset;
+  const int* const offsets = offset.Reach(tan30, h + 1);
 
   // 2-5. Two moves, made together in one pass so that each pixel is moved once:
   //      2. The outer blocks move apart by d: on each row r from h - 1 up to a - 1, columns 0 to
@@ -148,14 +147,13 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   //         and over the whole middle (150 - d to 219 + d), rows 0 to c(x) - 1 go to rows a to
   //         c(x) + a - 1, with c(x) = h - a in the middle and growing toward the middle across
   //         the two wedges. The columns of row y that take source row r = y - a, those with
-  //         c(x) > r, form one range across the wedges and the middle, which widens as r goes
-  //         up.
+  //         c(x) > r, are the columns of row r's central block (150 - t to 220 + t, with
+  //         t = Trunc((h - 1 - r) * tan30)) as far as the wedges reach, and the whole middle:
+  //         one range, which widens as r goes up.
   //      Row y, walked from the bottom, is then its own row after the outer move outside that
   //      range, and row r after the outer move inside it; row r, above, is still as it was.
   //      Outside the range the row is written left part first: that part ends before column
   //      150 - d, and the right part, from column 220 + d on, reads no column left of 220.
-  auto left_wedge_rows = [&](int x) { return h - 1 - rise(tan30, kLeftFoot - x); };
-  auto right_wedge_rows = [&](int x) { return h - 1 - rise(tan30, x - kRightFoot); };
   auto outer_move = [&](int r) {
     if (r < a - 1) return OuterMove{};
     const int n = h - 1 - r;
@@ -163,24 +161,58 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   };
   Bitmap& pixels = observe.Picture();
   const Colour background = observe.brush_colour;
-  int left = kLeftFoot - d;
-  int right = kRightFoot + d - 1;
+  // The central pieces of the rows below, still to be moved: `run` pixels of the picture from
+  // `run_to` on, each taking the pixel a rows above it. Where a row's piece ends at the right
+  // edge and the next row's begins at the left one, the two are one range of the picture and
+  // move in one call; a row whose piece is the whole row has no own part to write. The run is
+  // moved before any row writes its own parts, which the run may read.
+  const std::ptrdiff_t up = static_cast<std::ptrdiff_t>(a) * w;
+  Colour* run_to = nullptr;
+  int run = 0;
+  auto move_run = [&] {
+    if (run > 0) MovePiece(run_to, run_to - up, run);
+    run = 0;
+  };
   for (int y = h - 1; y >= std::max(a - 1, 0); --y) {
     Colour* const row = pixels.Row(y);
     if (y < a) {
+      move_run();
       outer_move(y).Apply(row, row, 0, w, background);
       continue;
     }
     const int r = y - a;
-    while (left - 1 >= kLeftFoot - 1 - k && left_wedge_rows(left - 1) > r) --left;
-    while (right + 1 <= kRightFoot + 1 + k && right_wedge_rows(right + 1) > r) ++right;
-    const int from = std::clamp(left, 0, w);
-    const int to = std::clamp(right + 1, from, w);
-    const OuterMove own = outer_move(y);
-    own.Apply(row, row, 0, from, background);
-    own.Apply(row, row, to, w, background);
-    outer_move(r).Apply(row, pixels.Row(r), from, to, background);
+    const int t = offsets[h - 1 - y];
+    const int tr = offsets[h - 1 - r];
+    const int from =
+        std::clamp(std::min(kLeftFoot - d, std::max(kLeftFoot - tr, kLeftFoot - 1 - k)), 0, w);
+    const int to = std::clamp(
+        std::max(kRightFoot + d, std::min(kRightFoot + 1 + tr, kRightFoot + 2 + k)), from, w);
+    // Mostly the row is three pieces: its own columns d to the right left of the range, its
+    // own columns d to the left right of it, and row r unchanged inside it: the lowered block
+    // covers the fills of the row's own move, and lies inside row r's central block.
+    const bool three_pieces = d > 0 && from <= std::clamp(kLeftFoot - t - d, 0, w) &&
+                              to >= std::clamp(kRightFoot + t + d + 1, 0, w);
+    // Contiguous with the run, the piece begins at column 0 and ends at w: the row is all
+    // central (the range only widens upward).
+    if (three_pieces && run > 0 && row + to == run_to) {
+      run_to = row + from;
+      run += to - from;
+      continue;
+    }
+    move_run();
+    if (three_pieces) {
+      MovePiece(row, row + d, std::min(from, w - d));
+      MovePiece(row + to, row + to - d, w - to);
+    } else {
+      const OuterMove own = outer_move(y);
+      own.Apply(row, row, 0, from, background);
+      own.Apply(row, row, to, w, background);
+      outer_move(r).Apply(row, pixels.Row(r), from, to, background);
+    }
+    run_to = row + from;
+    run = three_pieces ? to - from : 0;
   }
+  move_run();
 
   // 6. The left fault, from two rows below the picture up the left block's face to the first
   //    two background pixels side by side, or to the left edge. Two pixels, so that a single

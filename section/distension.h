@@ -11,8 +11,6 @@ namespace terravel {
 long double Tan30();
 // Trunc(n * tan30): how far sideways a fault lies n rows above the bottom row.
 int FaultOffset(long double tan30, int n);
-// Trunc(n / tan30): how many rows a fault climbs over n columns.
-int FaultRise(long double tan30, int n);
 
 // A fault line as drawn: from `from` toward `to`, `to` itself not drawn.
 struct FaultLine {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -125,6 +127,56 @@ TEST(CanvasPolyline, DrawsTheLineRuleWithoutItsEndPoint) {
     for (Point p : c.pixels) expected.SetPixel(p.x, p.y, kBlack);
     EXPECT_EQ(canvas.Picture(), expected)
         << "(" << c.from.x << "," << c.from.y << ")-(" << c.to.x << "," << c.to.y << ")";
+  }
+}
+
+// The line rule as written, a division for each pixel.
+Bitmap RuleLine(Bitmap picture, Point from, Point to) {
+  const long dx = to.x - from.x;
+  const long dy = to.y - from.y;
+  const long adx = std::labs(dx);
+  const long ady = std::labs(dy);
+  auto sign = [](long v) { return static_cast<long>((v > 0) - (v < 0)); };
+  for (long i = 0; i < std::max(adx, ady); ++i) {
+    const long x =
+        adx >= ady ? from.x + i * sign(dx) : from.x + sign(dx) * ((2 * i * adx + ady) / (2 * ady));
+    const long y =
+        adx >= ady ? from.y + sign(dy) * ((2 * i * ady + adx) / (2 * adx)) : from.y + i * sign(dy);
+    picture.SetPixel(static_cast<int>(x), static_cast<int>(y), kBlack);
+  }
+  return picture;
+}
+
+TEST(CanvasPolyline, DrawsTheRuleInEveryDirectionShortOrLong) {
+  // From inside and from outside a small bitmap to every point around it, then lines as long
+  // as the faults' across a section.
+  struct Line {
+    Point from, to;
+  };
+  std::vector<Line> lines;
+  for (Point from : {Point{20, 20}, Point{-7, 33}, Point{3, -5}}) {
+    for (int x = -10; x <= 50; ++x) {
+      for (int y = -10; y <= 50; ++y) lines.push_back({from, {x, y}});
+    }
+  }
+  const Bitmap small(41, 41, kWhite);
+  for (const Line& line : lines) {
+    Canvas canvas(small);
+    canvas.pen_colour = kBlack;
+    canvas.Polyline(line.from, line.to);
+    ASSERT_EQ(canvas.Picture(), RuleLine(small, line.from, line.to))
+        << "(" << line.from.x << "," << line.from.y << ")-(" << line.to.x << "," << line.to.y
+        << ")";
+  }
+  const Bitmap section(401, 369, kWhite);
+  for (const Line& line : {Line{{132, 370}, {0, 140}}, Line{{238, 370}, {401, 88}},
+                           Line{{-50, 368}, {1600, 2}}, Line{{400, 0}, {0, 368}}}) {
+    Canvas canvas(section);
+    canvas.pen_colour = kBlack;
+    canvas.Polyline(line.from, line.to);
+    ASSERT_EQ(canvas.Picture(), RuleLine(section, line.from, line.to))
+        << "(" << line.from.x << "," << line.from.y << ")-(" << line.to.x << "," << line.to.y
+        << ")";
   }
 }
 

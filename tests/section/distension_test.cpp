@@ -58,7 +58,18 @@ TEST(FaultGeometry, TruncatedTangentGivesTheExactFloorsUpTo400) {
   const long double tan30 = Tan30();
   for (int n = 0; n <= 400; ++n) {
     EXPECT_EQ(FaultOffset(tan30, n), FloorDivSqrt3(n)) << n;
-    EXPECT_EQ(FaultRise(tan30, n), FloorMulSqrt3(n)) << n;
+  }
+}
+
+// The distension takes the columns of a wedge that drop onto a row from the fault offsets: a
+// column m columns outside a foot belongs to the central block on the rows more than
+// Trunc(m / tan30) above the bottom row, that is when m is at most the offset of the row.
+TEST(FaultGeometry, AWedgeColumnIsCentralOnTheRowsWhereTheOffsetReachesIt) {
+  const long double tan30 = Tan30();
+  for (int n = 0; n <= 400; ++n) {
+    for (int m = 1; m <= 250; ++m) {
+      ASSERT_EQ(FloorMulSqrt3(m) < n, m <= FaultOffset(tan30, n)) << n << " " << m;
+    }
   }
 }
 
