@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/translation.h"
 #include "section/labels.h"
+#include "section/sedimentation.h"
 
 namespace terravel {
 namespace {
@@ -184,12 +185,62 @@ struct Drawing {
   std::vector<Canvas> steps;
 };
 
-// The pictures a draw tries its events on, each kept at its size from one use to the next: a
-// section with the textures for the replay's own code, and one picture per event of the level.
+// A history as far as it is drawn, met by the draws so far: the events of the pool that would
+// change its picture, once some draw has tried them all there, and the histories that add one
+// of them. The picture of a history depends on its events alone, so what a draw finds there
+// holds for every later draw of the same exercise, which then runs only the event it picks.
+struct Prefix {
+  bool tried = false;
+  std::vector<std::size_t> possible;
+  std::uint32_t total = 0;
+  std::vector<std::size_t> longer;  // by pool index; 0: not met yet (the root is no one's)
+};
+
+// What the draws of one exercise keep from one to the next: a section with the textures for the
+// replay's own code, whose picture each event is tried on, kept at its size; the histories met,
+// the empty one first; the top rock row of each column of the picture the events are tried on.
 struct Workspace {
   Section trial;
-  std::vector<Canvas> outcomes;
+  std::vector<Prefix> prefixes;
+  std::vector<int> top_rock_rows;
 };
+
+// How far above the highest rock an event starts to change the picture, most often: a layer's
+// thickness, a fold's rise.
+constexpr int kAboveTheRock = 48;
+
+// Whether `a` and `b`, of one size, hold the same pixels. An event changes the picture around
+// the rock's surface and leaves the water above it: the rows from `from` down are read first,
+// where a difference most often shows at once.
+bool SamePixels(const Bitmap& a, const Bitmap& b, int from) {
+  const auto pa = a.Pixels();
+  const auto pb = b.Pixels();
+  const std::size_t split = static_cast<std::size_t>(from) * static_cast<std::size_t>(a.Width());
+  return std::equal(pa.begin() + static_cast<std::ptrdiff_t>(split), pa.end(),
+                    pb.begin() + static_cast<std::ptrdiff_t>(split)) &&
+         std::equal(pa.begin(), pa.begin() + static_cast<std::ptrdiff_t>(split), pb.begin());
+}
+
+// Tries every event of `pool` on the section as it stands, into `prefix`. Each event is tried by
+// the replay's own code, its feasibility test first. A refused event leaves the picture as it
+// is, and so does the rare one that would redraw what is there (a pluton over the same pluton):
+// neither belongs in the answer.
+void TryEvents(const Section& section, Workspace& work, const std::vector<Drawn>& pool,
+               Prefix& prefix) {
+  prefix.possible.reserve(pool.size());
+  // What the tests read of the picture, read once for them all.
+  work.top_rock_rows = TopRockRows(section.Observe.Picture());
+  const auto highest = std::min_element(work.top_rock_rows.begin(), work.top_rock_rows.end());
+  const int from = highest == work.top_rock_rows.end() ? 0 : std::max(*highest - kAboveTheRock, 0);
+  for (std::size_t k = 0; k < pool.size(); ++k) {
+    work.trial.Observe = section.Observe;
+    ReplayEntry(work.trial, *pool[k].label, work.top_rock_rows);
+    if (SamePixels(work.trial.Observe.Picture(), section.Observe.Picture(), from)) continue;
+    prefix.total += pool[k].weight;
+    prefix.possible.push_back(k);
+  }
+  prefix.tried = true;
+}
 
 // Draws `count` events after the base layer on the section as it stands, into `drawing`. False
 // when, some time, no event can change the section any more.
@@ -199,33 +250,30 @@ bool DrawHistory(Section& section, Workspace& work, std::mt19937& random, Level 
   drawing.answer.assign(1, kSedim);
   drawing.steps.resize(static_cast<std::size_t>(count) + 1);
   drawing.steps[0] = section.Observe;
-  work.outcomes.resize(pool.size());
-  std::vector<std::size_t> possible;
-  possible.reserve(pool.size());
+  if (work.prefixes.empty()) work.prefixes.emplace_back();
+  std::size_t at = 0;
   for (std::size_t step = 1; step < drawing.steps.size(); ++step) {
-    // Each event is tried by the replay's own code, its feasibility test first. A refused event
-    // leaves the picture as it is, and so does the rare one that would redraw what is there (a
-    // pluton over the same pluton): neither belongs in the answer.
-    possible.clear();
-    std::uint32_t total = 0;
-    for (std::size_t k = 0; k < pool.size(); ++k) {
-      work.trial.Observe = section.Observe;
-      ReplayEntry(work.trial, *pool[k].label);
-      if (work.trial.Observe.Picture() == section.Observe.Picture()) continue;
-      std::swap(work.trial.Observe, work.outcomes[k]);
-      total += pool[k].weight;
-      possible.push_back(k);
-    }
-    if (possible.empty()) return false;
-    std::uint32_t pick = Below(random, total);
-    auto chosen = possible.begin();
+    if (!work.prefixes[at].tried) TryEvents(section, work, pool, work.prefixes[at]);
+    const Prefix& prefix = work.prefixes[at];
+    if (prefix.possible.empty()) return false;
+    std::uint32_t pick = Below(random, prefix.total);
+    auto chosen = prefix.possible.begin();
     while (pick >= pool[*chosen].weight) {
       pick -= pool[*chosen].weight;
       ++chosen;
     }
-    std::swap(section.Observe, work.outcomes[*chosen]);
-    drawing.answer.push_back(*pool[*chosen].label);
+    const std::size_t k = *chosen;
+    work.trial.Observe = section.Observe;
+    ReplayEntry(work.trial, *pool[k].label);
+    std::swap(section.Observe, work.trial.Observe);
+    drawing.answer.push_back(*pool[k].label);
     drawing.steps[step] = section.Observe;
+    if (work.prefixes[at].longer.empty()) work.prefixes[at].longer.resize(pool.size());
+    if (work.prefixes[at].longer[k] == 0) {
+      work.prefixes[at].longer[k] = work.prefixes.size();
+      work.prefixes.emplace_back();
+    }
+    at = work.prefixes[at].longer[k];
   }
   return true;
 }
@@ -256,24 +304,25 @@ bool RockCoversAThird(const Bitmap& picture) {
 // Whether `a` and `b`, of one size, differ on at least a hundredth of their pixels.
 bool DifferOnAHundredth(const Bitmap& a, const Bitmap& b) {
   const std::span<const Colour> pa = a.Pixels();
-  const std::span<const Colour> pb = b.Pixels();
+  const Colour* pb = b.Pixels().data();
   std::size_t differing = 0;
-  for (std::size_t i = 0; i < pa.size(); ++i) {
-    if (pa[i] != pb[i]) ++differing;
-  }
+  for (const Colour c : pa) differing += c != *pb++;
   return 100 * differing >= pa.size();
 }
 
 // Whether leaving out any one event of the answer changes at least a hundredth of the final
 // picture: a later event may hide an earlier one (an erosion planes away the layer just laid),
 // or leave a few pixels of it that no pupil can see. Without event i, the replay runs as drawn
-// up to the picture before it.
+// up to the picture before it; as soon as its picture is the answer's at the same step, the rest
+// follows identically and the event does not show. The last events, whose replays are the
+// shortest, are tried first.
 bool EveryEventShows(Section& trial, const Drawing& drawing) {
   const Bitmap& final_picture = drawing.steps.back().Picture();
-  for (std::size_t left_out = 1; left_out < drawing.answer.size(); ++left_out) {
+  for (std::size_t left_out = drawing.answer.size() - 1; left_out >= 1; --left_out) {
     trial.Observe = drawing.steps[left_out - 1];
     for (std::size_t i = left_out + 1; i < drawing.answer.size(); ++i) {
       ReplayEntry(trial, drawing.answer[i]);
+      if (trial.Observe.Picture() == drawing.steps[i].Picture()) return false;
     }
     if (!DifferOnAHundredth(trial.Observe.Picture(), final_picture)) return false;
   }
@@ -319,7 +368,7 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
   std::mt19937 random(seed);
   const Canvas reset = section.Observe;
   // The trial section keeps the textures, so that only pictures are copied.
-  Workspace work{section, {}};
+  Workspace work{section, {}, {}};
   Drawing drawing;
   // Draws follow one another from the one generator, and the rules draw no number: the same seed
   // keeps the same exercise, and a rule added later changes only the exercises that break it.
