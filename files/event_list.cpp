@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,8 +89,10 @@ const std::vector<Word>& Vocabulary() {
   return kVocabulary;
 }
 
-void Run(const Word& word, Section& section) {
+// `top`: the picture's TopRockRows, or nothing, and the tests that read it compute it.
+void Run(const Word& word, Section& section, std::span<const int> top) {
   Canvas& observe = section.Observe;
+  const int h = observe.Picture().Height();
   switch (word.event) {
     case Event::kSedimentation: {
       const SurfacePair pair = CoteMaxMin(observe.Picture());
@@ -127,12 +130,14 @@ void Run(const Word& word, Section& section) {
       Cassure(observe, section.AmplitudeCassure);
       return;
     case Event::kFailleInverse:
-      if (FailleInversePossible(observe.Picture(), word.amplitude)) {
+      if (top.empty() ? FailleInversePossible(observe.Picture(), word.amplitude)
+                      : FailleInversePossible(top, h, word.amplitude)) {
         FailleInverse(observe, word.amplitude);
       }
       return;
     case Event::kBasculement:
-      if (BasculementPossible(observe.Picture(), word.amplitude)) {
+      if (top.empty() ? BasculementPossible(observe.Picture(), word.amplitude)
+                      : BasculementPossible(top, h, word.amplitude)) {
         Basculement(observe, word.amplitude);
       }
       return;
@@ -235,10 +240,16 @@ bool IsEventLabel(std::string_view entry) {
 }
 
 void ReplayEntry(Section& section, std::string_view entry) {
+  ReplayEntry(section, entry, {});
+}
+
+void ReplayEntry(Section& section, std::string_view entry, std::span<const int> top_rock_rows) {
   const Word* word = Find(entry);
   if (word == nullptr) return;
   const Rect bounds = section.Observe.Picture().Bounds();
-  Run(*word, section);
+  TERRAVEL_ASSERT(top_rock_rows.empty() ||
+                  top_rock_rows.size() == static_cast<std::size_t>(bounds.Width()));
+  Run(*word, section, top_rock_rows);
   TERRAVEL_ASSERT(section.Observe.Picture().Width() == bounds.Width() &&
                   section.Observe.Picture().Height() == bounds.Height());
   TERRAVEL_ASSERT(section.Observe.copy_mode == CopyMode::kSrcCopy);

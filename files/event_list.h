@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ std::vector<std::string> FrenchLabels(std::vector<std::string> lines);
 // One entry of the replay on the section as it stands, for those who follow the replay step by
 // step: a recognised label runs its operation when its test passes; anything else does nothing.
 void ReplayEntry(Section& section, std::string_view entry);
+// The same on a picture whose TopRockRows is `top_rock_rows`, for those who try several entries
+// on copies of one picture: the tests that read it take it from there.
+void ReplayEntry(Section& section, std::string_view entry, std::span<const int> top_rock_rows);
 
 // The kinds of event that the labels name, options aside; a pluton with its aureole is a kind of
 // its own, dated by what it bakes.

@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/translation.h"
 #include "section/labels.h"
+#include "section/sedimentation.h"
 
 namespace terravel {
 namespace {
@@ -184,48 +185,114 @@ struct Drawing {
   std::vector<Canvas> steps;
 };
 
-// The pictures a draw tries its events on, each kept at its size from one use to the next: a
-// section with the textures for the replay's own code, and one picture per event of the level.
-struct Workspace {
-  Section trial;
-  std::vector<Canvas> outcomes;
+// A history as far as it is drawn, met by the draws so far: the events of the pool that would
+// change its picture, once some draw has tried them all there, and the histories that add one
+// of them. The picture of a history depends on its events alone, so what a draw finds there
+// holds for every later draw of the same exercise, which then runs only the event it picks.
+struct Prefix {
+  bool tried = false;
+  std::vector<std::size_t> possible;
+  std::uint32_t total = 0;
+  std::vector<std::size_t> longer;  // by pool index; 0: not met yet (the root is no one's)
 };
 
-// Draws `count` events after the base layer on the section as it stands, into `drawing`. False
-// when, some time, no event can change the section any more.
-bool DrawHistory(Section& section, Workspace& work, std::mt19937& random, Level level, int count,
+// What the draws of one exercise keep from one to the next: two sections with the textures for
+// the replay's own code, whose pictures the events are tried on, and one picture per event of the
+// level, each kept at its size; the histories met, the empty one first; and, at a level whose
+// events test the top rock row of each column, those of the picture the events are tried on.
+struct Workspace {
+  Section trial;
+  Section exchanged;
+  std::vector<Canvas> outcomes;
+  std::vector<Prefix> prefixes;
+  bool tests_read_top_rock_rows = false;
+  std::vector<int> top_rock_rows;
+};
+
+// How far above the highest rock an event starts to change the picture, most often: a layer's
+// thickness, a fold's rise.
+constexpr int kAboveTheRock = 48;
+
+// The first row that holds rock; the height when none does.
+int HighestRockRow(const Bitmap& picture) {
+  const std::span<const Colour> pixels = picture.Pixels();
+  const Colour* p = pixels.data();
+  const Colour* const end = p + pixels.size();
+  while (p != end && *p == kBackground) ++p;
+  return picture.Width() == 0 ? 0 : static_cast<int>((p - pixels.data()) / picture.Width());
+}
+
+// Whether `a` and `b`, of one size, hold the same pixels. An event changes the picture around
+// the rock's surface and leaves the water above it: the rows from `from` down are read first,
+// where a difference most often shows at once.
+bool SamePixels(const Bitmap& a, const Bitmap& b, int from) {
+  const auto pa = a.Pixels();
+  const auto pb = b.Pixels();
+  const auto split = static_cast<std::ptrdiff_t>(from) * a.Width();
+  return std::equal(pa.begin() + split, pa.end(), pb.begin() + split) &&
+         std::equal(pa.begin(), pa.begin() + split, pb.begin());
+}
+
+// Tries every event of `pool` on `picture`, into `prefix` and the outcomes. Each event is tried
+// by the replay's own code, its feasibility test first. A refused event leaves the picture as it
+// is, and so does the rare one that would redraw what is there (a pluton over the same pluton):
+// neither belongs in the answer.
+void TryEvents(const Canvas& picture, Workspace& work, const std::vector<Drawn>& pool,
+               Prefix& prefix) {
+  work.outcomes.resize(pool.size());
+  prefix.possible.reserve(pool.size());
+  // What the tests read of the picture, read once for them all.
+  work.top_rock_rows.clear();
+  if (work.tests_read_top_rock_rows) work.top_rock_rows = TopRockRows(picture.Picture());
+  const int from = std::max(HighestRockRow(picture.Picture()) - kAboveTheRock, 0);
+  for (std::size_t k = 0; k < pool.size(); ++k) {
+    work.trial.Observe = picture;
+    ReplayEntry(work.trial, *pool[k].label, work.top_rock_rows);
+    if (SamePixels(work.trial.Observe.Picture(), picture.Picture(), from)) continue;
+    std::swap(work.trial.Observe, work.outcomes[k]);
+    prefix.total += pool[k].weight;
+    prefix.possible.push_back(k);
+  }
+  prefix.tried = true;
+}
+
+// Draws `count` events after the base layer from the picture `reset`, into `drawing`. False
+// when, some time, no event can change the picture any more.
+bool DrawHistory(const Canvas& reset, Workspace& work, std::mt19937& random, Level level, int count,
                  Drawing& drawing) {
   const std::vector<Drawn> pool = Pool(level);
   drawing.answer.assign(1, kSedim);
   drawing.steps.resize(static_cast<std::size_t>(count) + 1);
-  drawing.steps[0] = section.Observe;
-  work.outcomes.resize(pool.size());
-  std::vector<std::size_t> possible;
-  possible.reserve(pool.size());
+  drawing.steps[0] = reset;
+  if (work.prefixes.empty()) work.prefixes.emplace_back();
+  std::size_t at = 0;
   for (std::size_t step = 1; step < drawing.steps.size(); ++step) {
-    // Each event is tried by the replay's own code, its feasibility test first. A refused event
-    // leaves the picture as it is, and so does the rare one that would redraw what is there (a
-    // pluton over the same pluton): neither belongs in the answer.
-    possible.clear();
-    std::uint32_t total = 0;
-    for (std::size_t k = 0; k < pool.size(); ++k) {
-      work.trial.Observe = section.Observe;
-      ReplayEntry(work.trial, *pool[k].label);
-      if (work.trial.Observe.Picture() == section.Observe.Picture()) continue;
-      std::swap(work.trial.Observe, work.outcomes[k]);
-      total += pool[k].weight;
-      possible.push_back(k);
-    }
-    if (possible.empty()) return false;
-    std::uint32_t pick = Below(random, total);
-    auto chosen = possible.begin();
+    const Canvas& before = drawing.steps[step - 1];
+    const bool tried_now = !work.prefixes[at].tried;
+    if (tried_now) TryEvents(before, work, pool, work.prefixes[at]);
+    const Prefix& prefix = work.prefixes[at];
+    if (prefix.possible.empty()) return false;
+    std::uint32_t pick = Below(random, prefix.total);
+    auto chosen = prefix.possible.begin();
     while (pick >= pool[*chosen].weight) {
       pick -= pool[*chosen].weight;
       ++chosen;
     }
-    std::swap(section.Observe, work.outcomes[*chosen]);
-    drawing.answer.push_back(*pool[*chosen].label);
-    drawing.steps[step] = section.Observe;
+    const std::size_t k = *chosen;
+    if (tried_now) {
+      std::swap(drawing.steps[step], work.outcomes[k]);
+    } else {
+      work.trial.Observe = before;
+      ReplayEntry(work.trial, *pool[k].label);
+      std::swap(drawing.steps[step], work.trial.Observe);
+    }
+    drawing.answer.push_back(*pool[k].label);
+    if (work.prefixes[at].longer.empty()) work.prefixes[at].longer.resize(pool.size());
+    if (work.prefixes[at].longer[k] == 0) {
+      work.prefixes[at].longer[k] = work.prefixes.size();
+      work.prefixes.emplace_back();
+    }
+    at = work.prefixes[at].longer[k];
   }
   return true;
 }
@@ -256,56 +323,76 @@ bool RockCoversAThird(const Bitmap& picture) {
 // Whether `a` and `b`, of one size, differ on at least a hundredth of their pixels.
 bool DifferOnAHundredth(const Bitmap& a, const Bitmap& b) {
   const std::span<const Colour> pa = a.Pixels();
-  const std::span<const Colour> pb = b.Pixels();
+  const Colour* pb = b.Pixels().data();
   std::size_t differing = 0;
-  for (std::size_t i = 0; i < pa.size(); ++i) {
-    if (pa[i] != pb[i]) ++differing;
-  }
+  for (const Colour c : pa) differing += c != *pb++;
   return 100 * differing >= pa.size();
 }
 
 // Whether leaving out any one event of the answer changes at least a hundredth of the final
 // picture: a later event may hide an earlier one (an erosion planes away the layer just laid),
 // or leave a few pixels of it that no pupil can see. Without event i, the replay runs as drawn
-// up to the picture before it.
+// up to the picture before it; as soon as its picture is the answer's at the same step, the rest
+// follows identically and the event does not show. The last events, whose replays are the
+// shortest, are tried first.
 bool EveryEventShows(Section& trial, const Drawing& drawing) {
   const Bitmap& final_picture = drawing.steps.back().Picture();
-  for (std::size_t left_out = 1; left_out < drawing.answer.size(); ++left_out) {
+  for (std::size_t left_out = drawing.answer.size() - 1; left_out >= 1; --left_out) {
     trial.Observe = drawing.steps[left_out - 1];
     for (std::size_t i = left_out + 1; i < drawing.answer.size(); ++i) {
       ReplayEntry(trial, drawing.answer[i]);
+      if (trial.Observe.Picture() == drawing.steps[i].Picture()) return false;
     }
     if (!DifferOnAHundredth(trial.Observe.Picture(), final_picture)) return false;
   }
   return true;
 }
 
-// Whether the answer with its events `first` < `second` exchanged gives the same final picture.
-// Once the exchanged list has placed both, it replays the answer's own events: as soon as its
-// picture is the answer's at the same step, the rest follows identically.
-bool ExchangeKeepsThePicture(Section& trial, const Drawing& drawing, std::size_t first,
-                             std::size_t second) {
-  const std::vector<std::string>& answer = drawing.answer;
-  trial.Observe = drawing.steps[first - 1];
-  ReplayEntry(trial, answer[second]);
-  for (std::size_t i = first + 1; i < second; ++i) ReplayEntry(trial, answer[i]);
-  ReplayEntry(trial, answer[first]);
+// Whether the list in `exchanged`, which has placed both events of an exchange, the later one
+// taken from `second`, ends on the answer's final picture. It replays the answer's own events: as
+// soon as its picture is the answer's at the same step, the rest follows identically.
+bool EndsOnTheAnswersPicture(Section& exchanged, const Drawing& drawing, std::size_t second) {
   for (std::size_t step = second;; ++step) {
-    if (trial.Observe.Picture() == drawing.steps[step].Picture()) return true;
-    if (step + 1 == answer.size()) return false;
-    ReplayEntry(trial, answer[step + 1]);
+    if (exchanged.Observe.Picture() == drawing.steps[step].Picture()) return true;
+    if (step + 1 == drawing.answer.size()) return false;
+    ReplayEntry(exchanged, drawing.answer[step + 1]);
   }
 }
 
 // Whether the answer is the only order of its events as far as exchanging any two of them
 // goes: a pluton and a layer, or two folds of different strength, may add up to the same
-// picture in either order, and then a pupil's other order would be as right as the key.
-bool NoExchangeKeepsThePicture(Section& trial, const Drawing& drawing) {
+// picture in either order, and then a pupil's other order would be as right as the key. The
+// answer with its events `first` < `second` exchanged replays, from the picture before `first`,
+// the event of `second`, those between, then the event of `first`: the exchanges that bring the
+// same label forward to `first` share one replay up to each place they take it from.
+bool NoExchangeKeepsThePicture(Section& moved, Section& exchanged, const Drawing& drawing) {
   const std::vector<std::string>& answer = drawing.answer;
-  for (std::size_t first = 1; first < answer.size(); ++first) {
-    for (std::size_t second = first + 1; second < answer.size(); ++second) {
-      if (answer[first] == answer[second]) continue;
-      if (ExchangeKeepsThePicture(trial, drawing, first, second)) return false;
+  const std::size_t n = answer.size();
+  for (std::size_t first = 1; first < n; ++first) {
+    for (std::size_t second = first + 1; second < n; ++second) {
+      const std::string& label = answer[second];
+      // Each label once, from its first place after `first`.
+      if (label == answer[first] ||
+          std::find(answer.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                    answer.begin() + static_cast<std::ptrdiff_t>(second),
+                    label) != answer.begin() + static_cast<std::ptrdiff_t>(second)) {
+        continue;
+      }
+      std::size_t last = second;
+      for (std::size_t i = second + 1; i < n; ++i) {
+        if (answer[i] == label) last = i;
+      }
+      moved.Observe = drawing.steps[first - 1];
+      ReplayEntry(moved, label);
+      for (std::size_t i = first + 1;; ++i) {
+        if (answer[i] == label) {
+          exchanged.Observe = moved.Observe;
+          ReplayEntry(exchanged, answer[first]);
+          if (EndsOnTheAnswersPicture(exchanged, drawing, i)) return false;
+        }
+        if (i == last) break;
+        ReplayEntry(moved, answer[i]);
+      }
     }
   }
   return true;
@@ -317,26 +404,32 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
                                       int count) {
   if (count < kMinEventCount || count > MaxEventCount(level)) throw Error(EventCountRange(level));
   std::mt19937 random(seed);
-  const Canvas reset = section.Observe;
-  // The trial section keeps the textures, so that only pictures are copied.
-  Workspace work{section, {}};
+  // The trial section keeps the textures, so that only pictures are copied; the section keeps
+  // its reset picture until a draw is worth giving.
+  const Canvas& reset = section.Observe;
+  Workspace work{section, section, {}, {}, false, {}};
+  for (const Drawn& drawn : Pool(level)) {
+    const std::optional<EventKind> kind = KindOf(*drawn.label);
+    if (kind == EventKind::kFailleInverse || kind == EventKind::kBasculement) {
+      work.tests_read_top_rock_rows = true;
+    }
+  }
   Drawing drawing;
   // Draws follow one another from the one generator, and the rules draw no number: the same seed
   // keeps the same exercise, and a rule added later changes only the exercises that break it.
   for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
-    section.Observe = reset;
-    if (!DrawHistory(section, work, random, level, count, drawing)) continue;
-    if (!RockCoversAThird(section.Observe.Picture())) continue;
+    if (!DrawHistory(reset, work, random, level, count, drawing)) continue;
+    if (!RockCoversAThird(drawing.steps.back().Picture())) continue;
     const bool worth = level == Level::kEasy     ? HasMoreThanSediment(drawing.answer)
                        : level == Level::kExpert ? HasAnExpertEvent(drawing.answer)
                                                  : HasPluton(drawing.answer);
     if (!worth) continue;
     if (!EveryEventShows(work.trial, drawing)) continue;
-    if (!NoExchangeKeepsThePicture(work.trial, drawing)) continue;
+    if (!NoExchangeKeepsThePicture(work.trial, work.exchanged, drawing)) continue;
+    section.Observe = drawing.steps.back();
     section.history = drawing.answer;
     return drawing.answer;
   }
-  section.Observe = reset;
   throw Error(Filled(Tr("Aucun exercice utile n'a pu être tiré en %1 essais avec %2 "
                         "événements\u00a0: essayez un autre nombre d'événements ou une autre "
                         "graine."),

@@ -39,7 +39,8 @@ constexpr int kMinEventCount = 3;
 // more rarely: at 40 events, seven seeds in ten find no medium or hard exercise in kMaxDraws
 // draws.
 // The expert level, which tries more events at each step, was measured over seeds 1 to 20 only:
-// 16 events take 0.55 s on average there.
+// 16 events took 0.55 s on average there, and about 0.4 s since the events tried on one picture
+// share what their tests read of it.
 int MaxEventCount(Level level);
 // The range of `level` in French: "Au niveau moyen, un exercice compte de 3 à 24 événements."
 std::string EventCountRange(Level level);

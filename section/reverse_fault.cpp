@@ -27,9 +27,11 @@ int ReverseFaultColumn(int w, int h, int y) {
 }
 
 bool FailleInversePossible(const Bitmap& picture, int throw_rows) {
-  const int w = picture.Width();
-  const int h = picture.Height();
-  const std::vector<int> top = TopRockRows(picture);
+  return FailleInversePossible(TopRockRows(picture), picture.Height(), throw_rows);
+}
+
+bool FailleInversePossible(std::span<const int> top, int h, int throw_rows) {
+  const int w = static_cast<int>(top.size());
   for (int x = 0; x < w; ++x) {
     const int s = top[static_cast<std::size_t>(x)];
     // A column whose top rock lies under the plane has only water above the plane.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <span>
+
 #include "platform/canvas.h"
 #include "section/distension.h"
 #include "section/outside.h"
@@ -20,6 +22,9 @@ int ReverseFaultColumn(int w, int h, int y);
 
 // Whether the raised block keeps its rock below row kHighestSurface - 1.
 bool FailleInversePossible(const Bitmap& picture, int throw_rows);
+// The same from the TopRockRows of a picture `h` rows high, for those who test several events
+// on one picture.
+bool FailleInversePossible(std::span<const int> top_rock_rows, int h, int throw_rows);
 
 // Raises the block above the plane by `throw_rows` along it, then draws the fault, which it
 // returns.

@@ -172,11 +172,14 @@ int TiltShift(int x, int w, int amplitude) {
 }
 
 bool BasculementPossible(const Bitmap& picture, int amplitude) {
-  const int w = picture.Width();
-  const std::vector<int> top = TopRockRows(picture);
+  return BasculementPossible(TopRockRows(picture), picture.Height(), amplitude);
+}
+
+bool BasculementPossible(std::span<const int> top, int h, int amplitude) {
+  const int w = static_cast<int>(top.size());
   for (int x = 0; x < w; ++x) {
     const int s = top[static_cast<std::size_t>(x)];
-    if (s < picture.Height() && s + TiltShift(x, w, amplitude) < kHighestSurface) return false;
+    if (s < h && s + TiltShift(x, w, amplitude) < kHighestSurface) return false;
   }
   return true;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <span>
+
 #include "platform/canvas.h"
 #include "section/outside.h"
 #include "section/section.h"
@@ -18,6 +20,9 @@ int TiltShift(int x, int w, int amplitude);
 
 // Whether the columns that rise keep their rock below row kHighestSurface - 1.
 bool BasculementPossible(const Bitmap& picture, int amplitude);
+// The same from the TopRockRows of a picture `h` rows high, for those who test several events
+// on one picture.
+bool BasculementPossible(std::span<const int> top_rock_rows, int h, int amplitude);
 
 // Tilts the picture: each column moves by its shift; what leaves the picture is lost and the
 // rows it leaves become background.

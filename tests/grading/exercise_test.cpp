@@ -226,22 +226,43 @@ TEST_F(DrawExerciseTest, DrawsTheCountsOfItsLevelsRangeAndRefusesOthersAtOnce) {
     Level level;
     int count;
     const char* refusal;  // none for a count the level draws
+    // The answer of an exercise already handed out by number; none where it is not checked. The
+    // longest, where the draw meets the same histories and the same label in many places, keep
+    // theirs.
+    Lines answer = {};
   };
+  const std::string S = kSedim;
+  const std::string E = kErosion;
+  const std::string C = kCompression;
+  const std::string D = kDistension;
+  const std::string G = kGranite;
+  const std::string Cf = kCompressionFaible;
+  const std::string Df = kDistensionFaible;
+  const std::string Dx = kDistensionForte;
+  const std::string Gc = kGraniteCentre;
   const Case kCases[] = {
       {Level::kEasy, 3, nullptr},
-      {Level::kEasy, 35, nullptr},
+      {Level::kEasy, 35, nullptr, {S, E, S, C, S, S, D, S, C, S, S, D, C, S, C, S, S, S,
+                                   C, S, D, S, D, D, S, S, D, S, E, D, S, D, D, C, C, E}},
       {Level::kEasy, 2, "Au niveau facile, un exercice compte de 3 à 35 événements."},
       {Level::kEasy, 36, "Au niveau facile, un exercice compte de 3 à 35 événements."},
       {Level::kMedium, 3, nullptr},
-      {Level::kMedium, 24, nullptr},
+      {Level::kMedium, 24, nullptr, {S, C, S, E, S, C, S, C, S, G, E, S, S,
+                                     D, E, D, C, D, G, D, D, S, S, E, S}},
       {Level::kMedium, 1, "Au niveau moyen, un exercice compte de 3 à 24 événements."},
       {Level::kMedium, 25, "Au niveau moyen, un exercice compte de 3 à 24 événements."},
       {Level::kHard, 3, nullptr},
-      {Level::kHard, 20, nullptr},
+      {Level::kHard, 20, nullptr, {S,  C,  S,  C,  S, G,  C, S, S, Df, E,
+                                   Dx, Cf, Df, Gc, S, Df, C, S, E, S}},
       {Level::kHard, 0, "Au niveau difficile, un exercice compte de 3 à 20 événements."},
       {Level::kHard, 99, "Au niveau difficile, un exercice compte de 3 à 20 événements."},
       {Level::kExpert, 3, nullptr},
-      {Level::kExpert, 16, nullptr},
+      {Level::kExpert,
+       16,
+       nullptr,
+       {S, S, E, C, kBasculementFaible, kFailleInverse, S, S, S, S, kFailleInverseFaible,
+        kBasculementFaible, S, std::string(kFilon) + kSuffixCentre, kFailleInverseFaible,
+        kCompressionForte, kCompressionForte}},
       {Level::kExpert, 2, "Au niveau expert, un exercice compte de 3 à 16 événements."},
       {Level::kExpert, 17, "Au niveau expert, un exercice compte de 3 à 16 événements."},
   };
@@ -250,8 +271,11 @@ TEST_F(DrawExerciseTest, DrawsTheCountsOfItsLevelsRangeAndRefusesOthersAtOnce) {
     Section section = Reset();
     const Bitmap reset = section.Observe.Picture();
     if (c.refusal == nullptr) {
-      EXPECT_EQ(DrawExercise(section, 1, c.level, c.count).size(),
-                static_cast<std::size_t>(c.count) + 1);
+      const Lines answer = DrawExercise(section, 1, c.level, c.count);
+      EXPECT_EQ(answer.size(), static_cast<std::size_t>(c.count) + 1);
+      if (!c.answer.empty()) {
+        EXPECT_EQ(answer, c.answer);
+      }
       continue;
     }
     try {
