@@ -76,7 +76,9 @@ class OuterMove {
     auto each_part = [&](Piece p, auto make) { make(std::max(p.lo, lo), std::min(p.hi, hi)); };
     auto copy = [&](int shift) {
       return [&, shift](int x0, int x1) {
-        if (to != from || shift != 0) MovePiece(to + x0, from + x0 + shift, x1 - x0);
+        if (x0 < x1 && (to != from || shift != 0)) {
+          MovePiece(to + x0, from + x0 + shift, x1 - x0);
+        }
       };
     };
     auto fill = [&](int x0, int x1) {
@@ -201,8 +203,10 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
     }
     move_run();
     if (three_pieces) {
-      MovePiece(row, row + d, std::min(from, w - d));
-      MovePiece(row + to, row + to - d, w - to);
+      // A piece the picture leaves no room for is not formed: its pointers would lie outside
+      // the row, or offset a picture of no columns.
+      if (const int left = std::min(from, w - d); left > 0) MovePiece(row, row + d, left);
+      if (to < w) MovePiece(row + to, row + to - d, w - to);
     } else {
       const OuterMove own = outer_move(y);
       own.Apply(row, row, 0, from, background);
