@@ -49,14 +49,18 @@ TEST(Aureole, BakesTheRockWithinSixPixelsOfTheShapeAndNothingElse) {
   }
 }
 
-// Masks of one shape or of several runs a row, with holes, smaller or larger than the granite.
+// Masks of one shape, of several runs a row with holes, or of one short run a row that jumps
+// from row to row (rows of one run each that do not always touch), smaller or larger than the
+// granite.
 Bitmap Mask(int w, int h, int kind) {
   Bitmap mask(w, h, kBlack);
   for (int v = 0; v < h; ++v) {
     for (int u = 0; u < w; ++u) {
+      const int jump = (v * 7 + v / 4 * 13) % std::max(w - 2, 1);
       const bool in = kind == 0   ? true
                       : kind == 1 ? std::abs(2 * u + 1 - w) * h <= (2 * v + 1) * w
-                                  : (u / 3 + v / 2) % 2 == 0 || (u * 7 + v * 3) % 11 == 0;
+                      : kind == 2 ? (u / 3 + v / 2) % 2 == 0 || (u * 7 + v * 3) % 11 == 0
+                                  : u >= jump && u < jump + 3;
       if (in) mask.SetPixel(u, v, kWhite);
     }
   }
@@ -71,7 +75,7 @@ TEST(Aureole, EqualsTheLiteralDiscTestOverShapesPlacesAndSizes) {
   unsigned seed = 80;
   for (const Size picture : {Size{1, 30}, Size{25, 40}, Size{64, 90}}) {
     for (const Size granite : {Size{1, 1}, Size{12, 9}, Size{40, 100}, Size{120, 400}}) {
-      for (const int kind : {0, 1, 2}) {
+      for (const int kind : {0, 1, 2, 3}) {
         for (const int mask_cut : {0, 5}) {
           for (const int sommet : {-5, 10, picture.h - 3, picture.h}) {
             for (const int decalage : {0, granite.w / 2, -7, 1000}) {
