@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/simd.h"
+
 namespace terravel {
 namespace {
 
@@ -30,47 +32,151 @@ constexpr std::array<int, kAureoleRadius + 1> DiscHalfWidths() {
   return half;
 }
 
-using Four = Colour __attribute__((vector_size(16)));
-// What comparing two Fours gives: all bits set in the lanes that are equal.
-using FourEqual = std::int32_t __attribute__((vector_size(16)));
+// What comparing two groups of kLanes pixels gives: all bits set in the lanes that are equal.
+// (One type for each width: the compiler takes no vector size from a template argument.)
+template <int kLanes>
+struct EqualLanesOf;
+template <>
+struct EqualLanesOf<4> {
+  using Type = std::int32_t __attribute__((vector_size(16)));
+};
+template <>
+struct EqualLanesOf<8> {
+  using Type = std::int32_t __attribute__((vector_size(32)));
+};
+template <>
+struct EqualLanesOf<16> {
+  using Type = std::int32_t __attribute__((vector_size(64)));
+};
+template <int kLanes>
+using EqualLanes = typename EqualLanesOf<kLanes>::Type;
 
-Four LoadFour(const Colour* at) {
-  Four four;
-  std::memcpy(&four, at, sizeof four);
-  return four;
+// Whether a lane of `lanes` is set: wider groups are folded in halves down to four lanes.
+// Vectors go by reference: passed by value, they would change the calling convention with
+// the extension.
+template <int kLanes>
+[[gnu::always_inline]] inline bool AnySet(const EqualLanes<kLanes>& lanes) {
+  if constexpr (kLanes == 4) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &lanes, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+  } else {
+    using Half = EqualLanes<kLanes / 2>;
+    Half low;
+    Half high;
+    std::memcpy(&low, &lanes, sizeof low);
+    std::memcpy(&high, reinterpret_cast<const char*>(&lanes) + sizeof low, sizeof high);
+    const Half either = low | high;
+    return AnySet<kLanes / 2>(either);
+  }
 }
 
-// Whether no lane of `equal` is set (kInside: no white pixel yet) or every lane is (otherwise:
-// still all white).
-template <bool kInside>
-bool StillOther(FourEqual equal) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &equal, sizeof halves);
-  return kInside ? (halves[0] | halves[1]) == 0 : (halves[0] & halves[1]) == ~std::uint64_t{0};
+// Whether kLanes mask pixels compared with white, `equal`, still hold no white pixel (kInside)
+// or only white ones (otherwise).
+template <bool kInside, int kLanes>
+[[gnu::always_inline]] inline bool StillOther(const EqualLanes<kLanes>& equal) {
+  if constexpr (kInside) {
+    return !AnySet<kLanes>(equal);
+  } else {
+    const EqualLanes<kLanes> unequal = ~equal;
+    return !AnySet<kLanes>(unequal);
+  }
+}
+
+// kLanes mask pixels from `at` compared with white, into `equal`.
+template <int kLanes>
+[[gnu::always_inline]] inline void White(const Colour* at, EqualLanes<kLanes>& equal) {
+  using Group = PixelGroup<kLanes>;
+  Group group;
+  std::memcpy(&group, at, sizeof group);
+  equal = group == kWhite - Group{};
 }
 
 // The first column u from `from` on whose mask pixel is inside the shape (white) when kInside,
-// outside it otherwise; `to` when there is none. Masks are wide stretches of one state: sixteen
-// pixels are compared at once, with the compiler's vectors, then four, until one of them
+// outside it otherwise; `to` when there is none. Masks are wide stretches of one state: four
+// groups of kLanes pixels are compared at once, then one, then four pixels, until one of them
 // differs.
-template <bool kInside>
-int FirstInShape(const Colour* mask, int from, int to) {
-  constexpr int kFour = 4;
-  constexpr Four kWhites = {kWhite, kWhite, kWhite, kWhite};
-  auto equal = [mask](int at) { return LoadFour(mask + at) == kWhites; };
+template <bool kInside, int kLanes>
+[[gnu::always_inline]] inline int FirstInShape(const Colour* mask, int from, int to) {
+  using Equal = EqualLanes<kLanes>;
   int u = from;
-  for (; u + 4 * kFour <= to; u += 4 * kFour) {
-    const FourEqual a = equal(u);
-    const FourEqual b = equal(u + kFour);
-    const FourEqual c = equal(u + 2 * kFour);
-    const FourEqual d = equal(u + 3 * kFour);
-    if (!StillOther<kInside>(kInside ? (a | b) | (c | d) : (a & b) & (c & d))) break;
+  for (; u + 4 * kLanes <= to; u += 4 * kLanes) {
+    Equal a;
+    Equal b;
+    Equal c;
+    Equal d;
+    White<kLanes>(mask + u, a);
+    White<kLanes>(mask + u + kLanes, b);
+    White<kLanes>(mask + u + 2 * kLanes, c);
+    White<kLanes>(mask + u + 3 * kLanes, d);
+    const Equal all = kInside ? (a | b) | (c | d) : (a & b) & (c & d);
+    if (!StillOther<kInside, kLanes>(all)) break;
   }
-  for (; u + kFour <= to && StillOther<kInside>(equal(u)); u += kFour) {
+  for (; u + kLanes <= to; u += kLanes) {
+    Equal a;
+    White<kLanes>(mask + u, a);
+    if (!StillOther<kInside, kLanes>(a)) break;
+  }
+  if constexpr (kLanes > 4) {
+    for (; u + 4 <= to; u += 4) {
+      EqualLanes<4> a;
+      White<4>(mask + u, a);
+      if (!StillOther<kInside, 4>(a)) break;
+    }
   }
   while (u < to && (mask[u] == kWhite) != kInside) ++u;
   return u;
 }
+
+// Where the shape lies: mask rows v_from to v_end - 1, columns u_from to u_to - 1, placed with
+// column u = 0 at picture column `left`.
+struct ShapeArea {
+  int hd;
+  int v_from;
+  int v_end;
+  int u_from;
+  int u_to;
+  int left;
+};
+
+// The shape's runs, row by row: those of row v are runs[first[v]] to runs[first[v + 1] - 1],
+// from left to right, in picture columns.
+template <int kLanes>
+[[gnu::always_inline]] inline void ShapeRuns(const Bitmap& granit0, ShapeArea area,
+                                             std::vector<Run>& runs,
+                                             std::vector<std::size_t>& first) {
+  runs.clear();
+  first.assign(static_cast<std::size_t>(area.hd) + 1, 0);
+  for (int v = 0; v < area.hd; ++v) {
+    first[static_cast<std::size_t>(v)] = runs.size();
+    if (v < area.v_from || v >= area.v_end) continue;
+    const Colour* mask = granit0.Row(v);
+    for (int u = FirstInShape<true, kLanes>(mask, area.u_from, area.u_to); u < area.u_to;) {
+      const int end = FirstInShape<false, kLanes>(mask, u, area.u_to);
+      runs.push_back({area.left + u, area.left + end});
+      u = FirstInShape<true, kLanes>(mask, end, area.u_to);
+    }
+  }
+  first[static_cast<std::size_t>(area.hd)] = runs.size();
+}
+
+using ShapeLoop = void (*)(const Bitmap&, ShapeArea, std::vector<Run>&, std::vector<std::size_t>&);
+
+// Four pixels compared at once on any x86-64 (SSE2) and in WebAssembly (SIMD128), eight where
+// the processor has AVX2 or AVX-512: g++ 12 makes the comparison of sixteen pixels, in AVX-512
+// F and BW, one pixel at a time.
+void ShapeRuns4(const Bitmap& granit0, ShapeArea area, std::vector<Run>& runs,
+                std::vector<std::size_t>& first) {
+  ShapeRuns<4>(granit0, area, runs, first);
+}
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void ShapeRuns8(const Bitmap& granit0, ShapeArea area,
+                                        std::vector<Run>& runs, std::vector<std::size_t>& first) {
+  ShapeRuns<8>(granit0, area, runs, first);
+}
+#else
+constexpr ShapeLoop ShapeRuns8 = ShapeRuns4;
+#endif
 
 // Sorts (by insertion: the runs of neighbouring rows come nearly in order) and joins the runs
 // that overlap or touch.
@@ -110,6 +216,11 @@ void Bake(Colour* __restrict row, int x, int end, const Colour* __restrict textu
 
 void Aureole(Bitmap& picture, int SommetGranite, const Bitmap& granit, const Bitmap& granit0,
              int decalage, const Bitmap& corneenne) {
+  Aureole(picture, SommetGranite, granit, granit0, decalage, corneenne, PixelLanesHere());
+}
+
+void Aureole(Bitmap& picture, int SommetGranite, const Bitmap& granit, const Bitmap& granit0,
+             int decalage, const Bitmap& corneenne, int lanes) {
   const int w = picture.Width();
   const int h = picture.Height();
   const int wc = corneenne.Width();
@@ -127,30 +238,16 @@ void Aureole(Bitmap& picture, int SommetGranite, const Bitmap& granit, const Bit
   //    runs[first[v + 1] - 1], from left to right. Kept from one call to the next, so that
   //    nothing is allocated again.
   const int u_end = std::min(granit.Width(), granit0.Width());
-  const int v_end = std::min(hd, granit0.Height());
-  const int v_from = std::max(0, -top);
-  const int u_from = std::max(0, -left);
-  const int u_to = std::min(u_end, w - left);
+  const ShapeArea area{hd,
+                       std::max(0, -top),
+                       std::min(hd, granit0.Height()),
+                       std::max(0, -left),
+                       std::min(u_end, w - left),
+                       left};
   thread_local std::vector<Run> runs;
   thread_local std::vector<std::size_t> first;
-  // breaks[v] counts the rows v' < v that do not join the next one as one run each, runs that
-  // overlap or touch: over rows v0 to v1 with breaks[v1] == breaks[v0], the widened runs join
-  // into a single run without sorting.
-  thread_local std::vector<int> breaks;
-  runs.clear();
-  first.assign(static_cast<std::size_t>(hd) + 1, 0);
-  breaks.assign(static_cast<std::size_t>(hd), 0);
-  for (int v = 0; v < hd; ++v) {
-    first[static_cast<std::size_t>(v)] = runs.size();
-    if (v < v_from || v >= v_end) continue;
-    const Colour* mask = granit0.Row(v);
-    for (int u = FirstInShape<true>(mask, u_from, u_to); u < u_to;) {
-      const int end = FirstInShape<false>(mask, u, u_to);
-      runs.push_back({left + u, left + end});
-      u = FirstInShape<true>(mask, end, u_to);
-    }
-  }
-  first[static_cast<std::size_t>(hd)] = runs.size();
+  const ShapeLoop shape_runs = lanes >= 8 ? ShapeRuns8 : ShapeRuns4;
+  shape_runs(granit0, area, runs, first);
   auto row_runs = [&](int v) {
     return std::span<const Run>(runs.data() + first[static_cast<std::size_t>(v)],
                                 runs.data() + first[static_cast<std::size_t>(v) + 1]);
@@ -158,6 +255,11 @@ void Aureole(Bitmap& picture, int SommetGranite, const Bitmap& granit, const Bit
   auto single = [&](int v) {
     return first[static_cast<std::size_t>(v) + 1] == first[static_cast<std::size_t>(v)] + 1;
   };
+  // breaks[v] counts the rows v' < v that do not join the next one as one run each, runs that
+  // overlap or touch: over rows v0 to v1 with breaks[v1] == breaks[v0], the widened runs join
+  // into a single run without sorting.
+  thread_local std::vector<int> breaks;
+  breaks.assign(static_cast<std::size_t>(hd), 0);
   // 3. Where rows v - r to v + r hold one run each, joined, the widened runs of row v join into
   //    one, from reach_from[v + 2r] to reach_to[v + 2r]: at each row distance, the smallest
   //    start of the rows up to that distance less the disc's half width there (the half widths

@@ -180,11 +180,7 @@ bool BasculementPossible(const Bitmap& picture, int amplitude) {
 }
 
 int TiltLanes() {
-#if defined(__x86_64__)
-  if (SimdHere() == Simd::kAvx512) return 16;
-  if (SimdHere() == Simd::kAvx2) return 8;
-#endif
-  return 4;
+  return PixelLanesHere();
 }
 
 void Basculement(Canvas& observe, int amplitude) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/simd.h"
 #include "section/granite.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
@@ -67,7 +68,7 @@ Bitmap Mask(int w, int h, int kind) {
   return mask;
 }
 
-TEST(Aureole, EqualsTheLiteralDiscTestOverShapesPlacesAndSizes) {
+TEST(Aureole, EqualsTheLiteralDiscTestOverShapesPlacesSizesAndLanes) {
   struct Size {
     int w;
     int h;
@@ -96,11 +97,13 @@ TEST(Aureole, EqualsTheLiteralDiscTestOverShapesPlacesAndSizes) {
               const Bitmap corneenne = Patterned(7, 5, ++seed);
               Canvas canvas = testing::SectionCanvas(before);
               PousseGranite(canvas, sommet, granit, mask, decalage);
-              Bitmap fast = canvas.Picture();
               Bitmap literal = canvas.Picture();
-              Aureole(fast, sommet, granit, mask, decalage, corneenne);
               testing::LiteralAureole(literal, sommet, granit, mask, decalage, corneenne);
-              ASSERT_EQ(fast, literal);
+              for (int lanes = 4; lanes <= PixelLanesHere(); lanes *= 2) {
+                Bitmap fast = canvas.Picture();
+                Aureole(fast, sommet, granit, mask, decalage, corneenne, lanes);
+                ASSERT_EQ(fast, literal) << lanes << " lanes";
+              }
             }
           }
         }
