@@ -11,6 +11,10 @@
 
 #include "platform/simd.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace terravel {
 namespace {
 
@@ -32,97 +36,41 @@ constexpr std::array<int, kAureoleRadius + 1> DiscHalfWidths() {
   return half;
 }
 
-// What comparing two groups of kLanes pixels gives: all bits set in the lanes that are equal.
-// (One type for each width: the compiler takes no vector size from a template argument.)
-template <int kLanes>
-struct EqualLanesOf;
-template <>
-struct EqualLanesOf<4> {
-  using Type = std::int32_t __attribute__((vector_size(16)));
-};
-template <>
-struct EqualLanesOf<8> {
-  using Type = std::int32_t __attribute__((vector_size(32)));
-};
-template <>
-struct EqualLanesOf<16> {
-  using Type = std::int32_t __attribute__((vector_size(64)));
-};
-template <int kLanes>
-using EqualLanes = typename EqualLanesOf<kLanes>::Type;
+using Four = Colour __attribute__((vector_size(16)));
+// What comparing two Fours gives: all bits set in the lanes that are equal.
+using FourEqual = std::int32_t __attribute__((vector_size(16)));
 
-// Whether a lane of `lanes` is set: wider groups are folded in halves down to four lanes.
-// Vectors go by reference: passed by value, they would change the calling convention with
-// the extension.
-template <int kLanes>
-[[gnu::always_inline]] inline bool AnySet(const EqualLanes<kLanes>& lanes) {
-  if constexpr (kLanes == 4) {
-    std::uint64_t halves[2];
-    std::memcpy(halves, &lanes, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
-  } else {
-    using Half = EqualLanes<kLanes / 2>;
-    Half low;
-    Half high;
-    std::memcpy(&low, &lanes, sizeof low);
-    std::memcpy(&high, reinterpret_cast<const char*>(&lanes) + sizeof low, sizeof high);
-    const Half either = low | high;
-    return AnySet<kLanes / 2>(either);
-  }
+// Four mask pixels from `at` compared with white.
+FourEqual White(const Colour* at) {
+  Four four;
+  std::memcpy(&four, at, sizeof four);
+  return four == kWhite - Four{};
 }
 
-// Whether kLanes mask pixels compared with white, `equal`, still hold no white pixel (kInside)
-// or only white ones (otherwise).
-template <bool kInside, int kLanes>
-[[gnu::always_inline]] inline bool StillOther(const EqualLanes<kLanes>& equal) {
-  if constexpr (kInside) {
-    return !AnySet<kLanes>(equal);
-  } else {
-    const EqualLanes<kLanes> unequal = ~equal;
-    return !AnySet<kLanes>(unequal);
-  }
-}
-
-// kLanes mask pixels from `at` compared with white, into `equal`.
-template <int kLanes>
-[[gnu::always_inline]] inline void White(const Colour* at, EqualLanes<kLanes>& equal) {
-  using Group = PixelGroup<kLanes>;
-  Group group;
-  std::memcpy(&group, at, sizeof group);
-  equal = group == kWhite - Group{};
+// Whether no lane of `equal` is set (kInside: no white pixel yet) or every lane is (otherwise:
+// still all white).
+template <bool kInside>
+bool StillOther(FourEqual equal) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &equal, sizeof halves);
+  return kInside ? (halves[0] | halves[1]) == 0 : (halves[0] & halves[1]) == ~std::uint64_t{0};
 }
 
 // The first column u from `from` on whose mask pixel is inside the shape (white) when kInside,
-// outside it otherwise; `to` when there is none. Masks are wide stretches of one state: four
-// groups of kLanes pixels are compared at once, then one, then four pixels, until one of them
-// differs.
-template <bool kInside, int kLanes>
-[[gnu::always_inline]] inline int FirstInShape(const Colour* mask, int from, int to) {
-  using Equal = EqualLanes<kLanes>;
+// outside it otherwise; `to` when there is none. Masks are wide stretches of one state: sixteen
+// pixels are compared at once, then four, until one of them differs.
+template <bool kInside>
+int FirstInShape(const Colour* mask, int from, int to) {
+  constexpr int kFour = 4;
   int u = from;
-  for (; u + 4 * kLanes <= to; u += 4 * kLanes) {
-    Equal a;
-    Equal b;
-    Equal c;
-    Equal d;
-    White<kLanes>(mask + u, a);
-    White<kLanes>(mask + u + kLanes, b);
-    White<kLanes>(mask + u + 2 * kLanes, c);
-    White<kLanes>(mask + u + 3 * kLanes, d);
-    const Equal all = kInside ? (a | b) | (c | d) : (a & b) & (c & d);
-    if (!StillOther<kInside, kLanes>(all)) break;
+  for (; u + 4 * kFour <= to; u += 4 * kFour) {
+    const FourEqual a = White(mask + u);
+    const FourEqual b = White(mask + u + kFour);
+    const FourEqual c = White(mask + u + 2 * kFour);
+    const FourEqual d = White(mask + u + 3 * kFour);
+    if (!StillOther<kInside>(kInside ? (a | b) | (c | d) : (a & b) & (c & d))) break;
   }
-  for (; u + kLanes <= to; u += kLanes) {
-    Equal a;
-    White<kLanes>(mask + u, a);
-    if (!StillOther<kInside, kLanes>(a)) break;
-  }
-  if constexpr (kLanes > 4) {
-    for (; u + 4 <= to; u += 4) {
-      EqualLanes<4> a;
-      White<4>(mask + u, a);
-      if (!StillOther<kInside, 4>(a)) break;
-    }
+  for (; u + kFour <= to && StillOther<kInside>(White(mask + u)); u += kFour) {
   }
   while (u < to && (mask[u] == kWhite) != kInside) ++u;
   return u;
@@ -140,21 +88,19 @@ struct ShapeArea {
 };
 
 // The shape's runs, row by row: those of row v are runs[first[v]] to runs[first[v + 1] - 1],
-// from left to right, in picture columns.
-template <int kLanes>
-[[gnu::always_inline]] inline void ShapeRuns(const Bitmap& granit0, ShapeArea area,
-                                             std::vector<Run>& runs,
-                                             std::vector<std::size_t>& first) {
+// from left to right, in picture columns. Any x86-64 (SSE2) and WebAssembly (SIMD128).
+void ShapeRuns(const Bitmap& granit0, ShapeArea area, std::vector<Run>& runs,
+               std::vector<std::size_t>& first) {
   runs.clear();
   first.assign(static_cast<std::size_t>(area.hd) + 1, 0);
   for (int v = 0; v < area.hd; ++v) {
     first[static_cast<std::size_t>(v)] = runs.size();
     if (v < area.v_from || v >= area.v_end) continue;
     const Colour* mask = granit0.Row(v);
-    for (int u = FirstInShape<true, kLanes>(mask, area.u_from, area.u_to); u < area.u_to;) {
-      const int end = FirstInShape<false, kLanes>(mask, u, area.u_to);
+    for (int u = FirstInShape<true>(mask, area.u_from, area.u_to); u < area.u_to;) {
+      const int end = FirstInShape<false>(mask, u, area.u_to);
       runs.push_back({area.left + u, area.left + end});
-      u = FirstInShape<true, kLanes>(mask, end, area.u_to);
+      u = FirstInShape<true>(mask, end, area.u_to);
     }
   }
   first[static_cast<std::size_t>(area.hd)] = runs.size();
@@ -162,20 +108,54 @@ template <int kLanes>
 
 using ShapeLoop = void (*)(const Bitmap&, ShapeArea, std::vector<Run>&, std::vector<std::size_t>&);
 
-// Four pixels compared at once on any x86-64 (SSE2) and in WebAssembly (SIMD128), eight where
-// the processor has AVX2 or AVX-512: g++ 12 makes the comparison of sixteen pixels, in AVX-512
-// F and BW, one pixel at a time.
-void ShapeRuns4(const Bitmap& granit0, ShapeArea area, std::vector<Run>& runs,
-                std::vector<std::size_t>& first) {
-  ShapeRuns<4>(granit0, area, runs, first);
-}
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void ShapeRuns8(const Bitmap& granit0, ShapeArea area,
-                                        std::vector<Run>& runs, std::vector<std::size_t>& first) {
-  ShapeRuns<8>(granit0, area, runs, first);
+// The same where the processor has AVX2: the row's white pixels as bits, 64 columns a word, eight
+// compared at once, then each edge of a run found by counting the zeros before a bit.
+[[gnu::target("avx2")]] void ShapeRunsAvx2(const Bitmap& granit0, ShapeArea area,
+                                           std::vector<Run>& runs,
+                                           std::vector<std::size_t>& first) {
+  constexpr int kWord = 64;
+  constexpr int kEight = 8;
+  const __m256i whites = _mm256_set1_epi32(static_cast<int>(kWhite));
+  runs.clear();
+  first.assign(static_cast<std::size_t>(area.hd) + 1, 0);
+  for (int v = 0; v < area.hd; ++v) {
+    first[static_cast<std::size_t>(v)] = runs.size();
+    if (v < area.v_from || v >= area.v_end) continue;
+    const Colour* mask = granit0.Row(v);
+    bool inside = false;
+    int start = 0;
+    for (int base = area.u_from; base < area.u_to; base += kWord) {
+      const int n = std::min(kWord, area.u_to - base);
+      std::uint64_t white = 0;
+      int i = 0;
+      for (; i + kEight <= n; i += kEight) {
+        const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + base + i));
+        const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(eight, whites)));
+        white |= std::uint64_t{static_cast<unsigned>(bits)} << i;
+      }
+      for (; i < n; ++i) white |= std::uint64_t{mask[base + i] == kWhite} << i;
+      // The columns of the word past its n pixels count as the state it ends in: no edge there.
+      const std::uint64_t in_word = n == kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+      for (int at = 0;;) {
+        std::uint64_t edges = (inside ? ~white : white) & in_word;
+        edges &= ~std::uint64_t{0} << at;
+        if (edges == 0) break;
+        at = __builtin_ctzll(edges);
+        if (inside) {
+          runs.push_back({area.left + start, area.left + base + at});
+        } else {
+          start = base + at;
+        }
+        inside = !inside;
+      }
+    }
+    if (inside) runs.push_back({area.left + start, area.left + area.u_to});
+  }
+  first[static_cast<std::size_t>(area.hd)] = runs.size();
 }
 #else
-constexpr ShapeLoop ShapeRuns8 = ShapeRuns4;
+constexpr ShapeLoop ShapeRunsAvx2 = ShapeRuns;
 #endif
 
 // Sorts (by insertion: the runs of neighbouring rows come nearly in order) and joins the runs
@@ -199,14 +179,32 @@ void Join(std::vector<Run>& runs) {
 }
 
 // Columns [x, end) of `row` that hold rock take the texture's row, `wc` pixels wide, tiled from
-// column 0: one stretch of the texture at a time, which the compiler moves by vectors.
-void Bake(Colour* __restrict row, int x, int end, const Colour* __restrict texture, int wc) {
+// column 0: one stretch of the texture at a time, four pixels a step, the last step ending at the
+// stretch's end over pixels already baked. Baking a pixel twice changes nothing (a baked pixel is
+// the texture's, or background if the texture has that colour), so that stretches of four pixels
+// or more need no step of fewer.
+void Bake(Colour* row, int x, int end, const Colour* texture, int wc) {
+  constexpr int kFour = 4;
+  const Four water = kBackground - Four{};
+  auto bake_four = [&](int at, int tx) {
+    Four out;
+    Four in;
+    std::memcpy(&out, row + at, sizeof out);
+    std::memcpy(&in, texture + tx, sizeof in);
+    out = out != water ? in : out;
+    std::memcpy(row + at, &out, sizeof out);
+  };
   int tx = x % wc;
   while (x < end) {
     const int n = std::min(end - x, wc - tx);
-    Colour* out = row + x;
-    const Colour* in = texture + tx;
-    for (int i = 0; i < n; ++i) out[i] = out[i] != kBackground ? in[i] : out[i];
+    if (n < kFour) {
+      for (int i = 0; i < n; ++i) {
+        if (row[x + i] != kBackground) row[x + i] = texture[tx + i];
+      }
+    } else {
+      for (int i = 0; i + kFour < n; i += kFour) bake_four(x + i, tx + i);
+      bake_four(x + n - kFour, tx + n - kFour);
+    }
     x += n;
     tx = 0;
   }
@@ -246,7 +244,7 @@ void Aureole(Bitmap& picture, int SommetGranite, const Bitmap& granit, const Bit
                        left};
   thread_local std::vector<Run> runs;
   thread_local std::vector<std::size_t> first;
-  const ShapeLoop shape_runs = lanes >= 8 ? ShapeRuns8 : ShapeRuns4;
+  const ShapeLoop shape_runs = lanes >= 8 ? ShapeRunsAvx2 : ShapeRuns;
   shape_runs(granit0, area, runs, first);
   auto row_runs = [&](int v) {
     return std::span<const Run>(runs.data() + first[static_cast<std::size_t>(v)],

@@ -112,6 +112,30 @@ TEST(Aureole, EqualsTheLiteralDiscTestOverShapesPlacesSizesAndLanes) {
   }
 }
 
+TEST(Aureole, EqualsTheLiteralDiscTestOnMaskRowsOfSeveralWords) {
+  // Rows of 150 columns, read 64 columns a word where the processor has AVX2, a run crossing from
+  // one word to the next.
+  unsigned seed = 300;
+  for (const int kind : {1, 2, 3}) {
+    for (const int decalage : {0, 23}) {
+      SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(decalage));
+      const Bitmap before = Patterned(200, 36, ++seed);
+      const Bitmap granit = Patterned(150, 30, ++seed);
+      const Bitmap mask = Mask(150, 30, kind);
+      const Bitmap corneenne = Patterned(48, 48, ++seed);
+      Canvas canvas = testing::SectionCanvas(before);
+      PousseGranite(canvas, 8, granit, mask, decalage);
+      Bitmap literal = canvas.Picture();
+      testing::LiteralAureole(literal, 8, granit, mask, decalage, corneenne);
+      for (int lanes = 4; lanes <= PixelLanesHere(); lanes *= 2) {
+        Bitmap fast = canvas.Picture();
+        Aureole(fast, 8, granit, mask, decalage, corneenne, lanes);
+        ASSERT_EQ(fast, literal) << lanes << " lanes";
+      }
+    }
+  }
+}
+
 TEST(Aureole, WithoutATextureChangesNothing) {
   const Bitmap before = Patterned(40, 40, 3);
   Bitmap picture = before;
