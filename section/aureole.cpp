@@ -109,14 +109,40 @@ void ShapeRuns(const Bitmap& granit0, ShapeArea area, std::vector<Run>& runs,
 using ShapeLoop = void (*)(const Bitmap&, ShapeArea, std::vector<Run>&, std::vector<std::size_t>&);
 
 #if defined(__x86_64__)
-// The same where the processor has AVX2: the row's white pixels as bits, 64 columns a word, eight
-// compared at once, then each edge of a run found by counting the zeros before a bit.
-[[gnu::target("avx2")]] void ShapeRunsAvx2(const Bitmap& granit0, ShapeArea area,
-                                           std::vector<Run>& runs,
-                                           std::vector<std::size_t>& first) {
-  constexpr int kWord = 64;
+// Bit i set where mask pixel at[i] is white, for the n <= 64 pixels from `at`: eight compared at
+// once with AVX2, sixteen with AVX-512.
+[[gnu::target("avx2")]] std::uint64_t WhiteBitsAvx2(const Colour* at, int n) {
   constexpr int kEight = 8;
-  const __m256i whites = _mm256_set1_epi32(static_cast<int>(kWhite));
+  std::uint64_t white = 0;
+  int i = 0;
+  for (; i + kEight <= n; i += kEight) {
+    const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + i));
+    const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(
+        _mm256_cmpeq_epi32(eight, _mm256_set1_epi32(static_cast<int>(kWhite)))));
+    white |= std::uint64_t{static_cast<unsigned>(bits)} << i;
+  }
+  for (; i < n; ++i) white |= std::uint64_t{at[i] == kWhite} << i;
+  return white;
+}
+[[gnu::target("avx512f,avx512bw")]] std::uint64_t WhiteBitsAvx512(const Colour* at, int n) {
+  constexpr int kSixteen = 16;
+  std::uint64_t white = 0;
+  int i = 0;
+  for (; i + kSixteen <= n; i += kSixteen) {
+    const __mmask16 bits = _mm512_cmpeq_epi32_mask(_mm512_loadu_si512(at + i),
+                                                   _mm512_set1_epi32(static_cast<int>(kWhite)));
+    white |= std::uint64_t{bits} << i;
+  }
+  return white | (i < n ? WhiteBitsAvx2(at + i, n - i) << i : 0);
+}
+
+// The same as ShapeRuns where the processor has AVX2 or AVX-512: the row's white pixels as bits,
+// 64 columns a word (kWhiteBits), then each edge of a run found by counting the zeros before a
+// bit.
+template <std::uint64_t (*kWhiteBits)(const Colour*, int)>
+void ShapeRunsOfBits(const Bitmap& granit0, ShapeArea area, std::vector<Run>& runs,
+                     std::vector<std::size_t>& first) {
+  constexpr int kWord = 64;
   runs.clear();
   first.assign(static_cast<std::size_t>(area.hd) + 1, 0);
   for (int v = 0; v < area.hd; ++v) {
@@ -127,14 +153,7 @@ using ShapeLoop = void (*)(const Bitmap&, ShapeArea, std::vector<Run>&, std::vec
     int start = 0;
     for (int base = area.u_from; base < area.u_to; base += kWord) {
       const int n = std::min(kWord, area.u_to - base);
-      std::uint64_t white = 0;
-      int i = 0;
-      for (; i + kEight <= n; i += kEight) {
-        const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + base + i));
-        const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(eight, whites)));
-        white |= std::uint64_t{static_cast<unsigned>(bits)} << i;
-      }
-      for (; i < n; ++i) white |= std::uint64_t{mask[base + i] == kWhite} << i;
+      const std::uint64_t white = kWhiteBits(mask + base, n);
       // The columns of the word past its n pixels count as the state it ends in: no edge there.
       const std::uint64_t in_word = n == kWord ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
       for (int at = 0;;) {
@@ -154,8 +173,11 @@ using ShapeLoop = void (*)(const Bitmap&, ShapeArea, std::vector<Run>&, std::vec
   }
   first[static_cast<std::size_t>(area.hd)] = runs.size();
 }
+constexpr ShapeLoop ShapeRunsAvx2 = ShapeRunsOfBits<WhiteBitsAvx2>;
+constexpr ShapeLoop ShapeRunsAvx512 = ShapeRunsOfBits<WhiteBitsAvx512>;
 #else
 constexpr ShapeLoop ShapeRunsAvx2 = ShapeRuns;
+constexpr ShapeLoop ShapeRunsAvx512 = ShapeRuns;
 #endif
 
 // Sorts (by insertion: the runs of neighbouring rows come nearly in order) and joins the runs
@@ -244,7 +266,9 @@ void Aureole(Bitmap& picture, int SommetGranite, const Bitmap& granit, const Bit
                        left};
   thread_local std::vector<Run> runs;
   thread_local std::vector<std::size_t> first;
-  const ShapeLoop shape_runs = lanes >= 8 ? ShapeRunsAvx2 : ShapeRuns;
+  const ShapeLoop shape_runs = lanes == 16  ? ShapeRunsAvx512
+                               : lanes == 8 ? ShapeRunsAvx2
+                                            : ShapeRuns;
   shape_runs(granit0, area, runs, first);
   auto row_runs = [&](int v) {
     return std::span<const Run>(runs.data() + first[static_cast<std::size_t>(v)],
