@@ -67,8 +67,9 @@ template <int kLanes, int kRows>
   // The row the first row written reads last; the others follow it one row a step.
   const int newest = first - (down ? low : high);
   // window[d] holds row newest(y) - step * d; before the first slide, row newest - step * (d + 1).
-  // No lambdas: they would not take the loop's vector extension.
-  Group window[static_cast<std::size_t>(kRows)];
+  // No lambdas: they would not take the loop's vector extension. Set at first, which g++ -O3
+  // otherwise takes for a read before any write.
+  Group window[static_cast<std::size_t>(kRows)]{};
   if constexpr (kRows > 1) {
     for (int e = 0; e + 1 < kRows; ++e) {
       const int row = newest - step * (e + 1);
