@@ -16,6 +16,19 @@ Simd SimdHere() {
 #endif
 }
 
+int PixelLanesHere() {
+  switch (SimdHere()) {
+    case Simd::kAvx512:
+      return 16;
+    case Simd::kAvx2:
+      return 8;
+    case Simd::kSse2:
+    case Simd::kSsse3:
+      break;
+  }
+  return 4;
+}
+
 const char* SimdName(Simd simd) {
   switch (simd) {
     case Simd::kSse2:

@@ -15,6 +15,10 @@ enum class Simd { kSse2, kSsse3, kAvx2, kAvx512 };
 // instructions together (AVX-512 F and BW), which every processor with AVX-512 since 2017 has.
 Simd SimdHere();
 
+// How many pixels (32-bit colours) one vector of the widest extension here holds: 16 with
+// AVX-512, 8 with AVX2, 4 otherwise (SSE2, SIMD128).
+int PixelLanesHere();
+
 // The extension's name as the benchmarks print it: "SSE2", "SSSE3", "AVX2", "AVX-512".
 const char* SimdName(Simd simd);
 

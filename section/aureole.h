@@ -15,5 +15,9 @@ constexpr int kAureoleRadius = 6;
 // `granit0` is white, over the rows and columns the pluton was drawn on. Background stays.
 void Aureole(Bitmap& picture, int SommetGranite, const Bitmap& granit, const Bitmap& granit0,
              int decalage, const Bitmap& corneenne);
+// The same, reading the mask `lanes` pixels at once, 4, 8 or 16 up to PixelLanesHere(); the
+// result does not depend on it.
+void Aureole(Bitmap& picture, int SommetGranite, const Bitmap& granit, const Bitmap& granit0,
+             int decalage, const Bitmap& corneenne, int lanes);
 
 }  // namespace terravel

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/simd.h"
@@ -25,140 +24,140 @@ int FloorDiv(int a, int b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-// A pixel of the tilted picture, one by one: in the columns no group covers, and in the groups
-// of steeper shifts.
-inline Colour Tilted(const Colour* from, int w, int h, int x, int y, int shift, Colour background) {
-  const int row = y - shift;
-  return row >= 0 && row < h ? from[static_cast<std::ptrdiff_t>(row) * w + x] : background;
+// Column x of the picture moved by `shift` rows in place, pixel by pixel: in the columns no
+// group covers, and in the groups of steeper shifts. A column that rises is walked from the top,
+// one that sinks from the bottom, so that each pixel is read before it is written over.
+inline void TiltColumn(Colour* picture, std::ptrdiff_t stride, int h, int x, int shift,
+                       Colour background) {
+  Colour* column = picture + x;
+  auto tilted = [&](int y) {
+    const int row = y - shift;
+    return row >= 0 && row < h ? column[row * stride] : background;
+  };
+  if (shift <= 0) {
+    for (int y = 0; y < h; ++y) column[y * stride] = tilted(y);
+  } else {
+    for (int y = h - 1; y >= 0; --y) column[y * stride] = tilted(y);
+  }
 }
 
 // The most rows a group of columns takes its pixels from; a group of steeper shifts goes pixel
 // by pixel. Over 16 columns the strongest tilt spans 5 rows.
 constexpr int kMaxRows = 8;
 
-// Rows `first` to `last` of the group of kLanes columns at `x`, whose shifts are low to
-// low + kRows - 1, each lane of row y taken from row y - its shift by the mask of that shift.
-// The source rows all lie in the picture.
+// The group of kLanes columns at `x` moved in place, each of its rows y taken lane by lane from
+// the kRows rows y - low to y - low - kRows + 1 (top-down) or y - high to y - high + kRows - 1
+// (bottom-up) by the masks of those shifts, `masks[d]` for the d-th. A group that has a column
+// rising or still (low <= 0) is walked from the top, every row it reads then lying at or below
+// the row written; a group that only sinks from the bottom. A window of rows, which the compiler
+// keeps in registers, holds the rows still to be read after they are written over: each row
+// loads one row only. Rows read outside the picture are background.
 template <int kLanes, int kRows>
-[[gnu::always_inline]] inline void TiltGroupRows(const Colour* from, Colour* to,
-                                                 std::ptrdiff_t stride, int x, int low, int first,
-                                                 int last, const std::uint32_t* masks) {
+[[gnu::always_inline]] inline void TiltGroupRows(Colour* picture, std::ptrdiff_t stride, int h,
+                                                 int x, int low, bool down,
+                                                 const std::uint32_t* masks, Colour background) {
   using Group = PixelGroup<kLanes>;
   // Through memcpy: a pixel's address has no vector alignment.
   Group mask[static_cast<std::size_t>(kRows)];
   std::memcpy(mask, masks, sizeof mask);
-  // window[d] holds row y - low - d: from one row to the next the window slides down by one
-  // row, so that each row loads one row only, where the compiler keeps the window in registers.
-  Group window[static_cast<std::size_t>(kRows)];
-  const Colour* source = from + (first - low) * stride + x;
-  // Before the first row's slide, window[e] holds row first - 1 - low - e.
+  const Group water = background - Group{};
+  const int high = low + kRows - 1;
+  const int step = down ? 1 : -1;
+  const int first = down ? 0 : h - 1;
+  // The row the first row written reads last; the others follow it one row a step.
+  const int newest = first - (down ? low : high);
+  // window[d] holds row newest(y) - step * d; before the first slide, row newest - step * (d + 1).
+  // No lambdas: they would not take the loop's vector extension. Set at first, which g++ -O3
+  // otherwise takes for a read before any write.
+  Group window[static_cast<std::size_t>(kRows)]{};
   if constexpr (kRows > 1) {
     for (int e = 0; e + 1 < kRows; ++e) {
-      std::memcpy(&window[e], source - (e + 1) * stride, sizeof window[e]);
+      const int row = newest - step * (e + 1);
+      window[e] = water;
+      if (row >= 0 && row < h) std::memcpy(&window[e], picture + row * stride + x, sizeof(Group));
     }
   }
-  Colour* out = to + first * stride + x;
-  for (int y = first; y <= last; ++y, source += stride, out += stride) {
+  // The rows whose newest row lies in the picture, then those that read the background. Offsets
+  // rather than pointers: walking up, the last step leaves the picture.
+  const int loads = std::clamp(down ? h + low : h - high, 0, h);
+  const std::ptrdiff_t move = step * stride;
+  std::ptrdiff_t source = newest * stride + x;
+  std::ptrdiff_t out = first * stride + x;
+  for (int i = 0; i < h; ++i, source += move, out += move) {
     for (int d = kRows - 1; d > 0; --d) window[d] = window[d - 1];
-    std::memcpy(&window[0], source, sizeof window[0]);
+    if (i < loads) {
+      std::memcpy(&window[0], picture + source, sizeof(Group));
+    } else {
+      window[0] = water;
+    }
     Group value = window[0];
-    for (int d = 1; d < kRows; ++d) value = mask[d] ? window[d] : value;
-    std::memcpy(out, &value, sizeof value);
+    // A select by bits: g++ 12 fails on this loop's `mask ? window : value` at -O3.
+    for (int d = 1; d < kRows; ++d) value = (window[d] & mask[d]) | (value & ~mask[d]);
+    std::memcpy(picture + out, &value, sizeof value);
   }
 }
 
 // TiltGroupRows for `rows` source rows, 1 to kMaxRows, each count with its own loop.
 template <int kLanes, int kRows = 1>
-[[gnu::always_inline]] inline void TiltGroup(int rows, const Colour* from, Colour* to,
-                                             std::ptrdiff_t stride, int x, int low, int first,
-                                             int last, const std::uint32_t* masks) {
+[[gnu::always_inline]] inline void TiltGroup(int rows, Colour* picture, std::ptrdiff_t stride,
+                                             int h, int x, int low, bool down,
+                                             const std::uint32_t* masks, Colour background) {
   if constexpr (kRows < kMaxRows) {
     if (rows != kRows) {
-      TiltGroup<kLanes, kRows + 1>(rows, from, to, stride, x, low, first, last, masks);
+      TiltGroup<kLanes, kRows + 1>(rows, picture, stride, h, x, low, down, masks, background);
       return;
     }
   }
-  TiltGroupRows<kLanes, kRows>(from, to, stride, x, low, first, last, masks);
+  TiltGroupRows<kLanes, kRows>(picture, stride, h, x, low, down, masks, background);
 }
 
-// Rows `first` to `last` - 1 of the group of kLanes columns at `x`, where some of the source
-// rows, or all, lie outside the picture: those lanes take the background.
-template <int kLanes>
-[[gnu::always_inline]] inline void TiltGroupEdge(int rows, const Colour* from, Colour* to, int w,
-                                                 int h, int x, int low, int first, int last,
-                                                 const std::uint32_t* masks, Colour background) {
-  using Group = PixelGroup<kLanes>;
-  const std::ptrdiff_t stride = w;
-  for (int y = first; y < last; ++y) {
-    Group value = background - Group{};
-    for (int d = 0; d < rows; ++d) {
-      const int source = y - low - d;
-      if (source < 0 || source >= h) continue;
-      Group row;
-      Group mask;
-      std::memcpy(&row, from + source * stride + x, sizeof row);
-      std::memcpy(&mask, masks + d * kLanes, sizeof mask);
-      value = mask ? row : value;
-    }
-    std::memcpy(to + y * stride + x, &value, sizeof value);
-  }
-}
-
-// The tilted picture `to` from `from`, kLanes columns at a time as one vector, each group down
+// The picture tilted in place, kLanes columns at a time as one vector, each group down (or up)
 // all its rows: the shifts of neighbouring columns are a few neighbouring values, low to
 // low + n - 1, and each row of the group picks its lanes from the n rows it takes pixels from.
 // The columns no group covers, and groups of steeper shifts, go pixel by pixel.
 template <int kLanes>
-[[gnu::always_inline]] inline void TiltRows(const Colour* from, Colour* to, int w, int h,
-                                            const int* shift, Colour background) {
+[[gnu::always_inline]] inline void TiltRows(Colour* picture, int w, int h, const int* shift,
+                                            Colour background) {
   const std::ptrdiff_t stride = w;
-  auto one_by_one = [&](int x0, int x1, int y0, int y1) {
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x)
-        to[y * stride + x] = Tilted(from, w, h, x, y, shift[x], background);
-    }
-  };
   std::uint32_t masks[static_cast<std::size_t>(kMaxRows * kLanes)];
   int x = 0;
   for (; x + kLanes <= w; x += kLanes) {
     const int low = *std::min_element(shift + x, shift + x + kLanes);
     const int n = *std::max_element(shift + x, shift + x + kLanes) - low + 1;
     if (n > kMaxRows) {
-      one_by_one(x, x + kLanes, 0, h);
+      for (int lane = 0; lane < kLanes; ++lane) {
+        TiltColumn(picture, stride, h, x + lane, shift[x + lane], background);
+      }
       continue;
     }
+    // The d-th row of the window: shift low + d walking down, low + n - 1 - d walking up.
+    const bool down = low <= 0;
     for (int d = 0; d < n; ++d) {
+      const int of = down ? low + d : low + n - 1 - d;
       for (int lane = 0; lane < kLanes; ++lane) {
-        masks[d * kLanes + lane] = shift[x + lane] == low + d ? ~std::uint32_t{0} : 0;
+        masks[d * kLanes + lane] = shift[x + lane] == of ? ~std::uint32_t{0} : 0;
       }
     }
-    // Row y reads rows y - low - n + 1 to y - low: all in the picture from row low + n - 1 to
-    // row h - 1 + low. The rows above and below take background where their source lies
-    // outside.
-    const int first = std::clamp(low + n - 1, 0, h);
-    const int last = std::max(std::min(h - 1 + low, h - 1), first - 1);
-    if (first <= last) TiltGroup<kLanes>(n, from, to, stride, x, low, first, last, masks);
-    TiltGroupEdge<kLanes>(n, from, to, w, h, x, low, 0, first, masks, background);
-    TiltGroupEdge<kLanes>(n, from, to, w, h, x, low, last + 1, h, masks, background);
+    TiltGroup<kLanes>(n, picture, stride, h, x, low, down, masks, background);
   }
-  one_by_one(x, w, 0, h);
+  for (; x < w; ++x) TiltColumn(picture, stride, h, x, shift[x], background);
 }
 
-using TiltLoop = void (*)(const Colour*, Colour*, int, int, const int*, Colour);
+using TiltLoop = void (*)(Colour*, int, int, const int*, Colour);
 
 // Four columns at a time on any x86-64 (SSE2) and in WebAssembly (SIMD128), eight where the
 // processor has AVX2, sixteen where it has AVX-512.
-void TiltRows4(const Colour* from, Colour* to, int w, int h, const int* shift, Colour background) {
-  TiltRows<4>(from, to, w, h, shift, background);
+void TiltRows4(Colour* picture, int w, int h, const int* shift, Colour background) {
+  TiltRows<4>(picture, w, h, shift, background);
 }
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void TiltRows8(const Colour* from, Colour* to, int w, int h,
-                                       const int* shift, Colour background) {
-  TiltRows<8>(from, to, w, h, shift, background);
+[[gnu::target("avx2")]] void TiltRows8(Colour* picture, int w, int h, const int* shift,
+                                       Colour background) {
+  TiltRows<8>(picture, w, h, shift, background);
 }
-[[gnu::target("avx512f,avx512bw")]] void TiltRows16(const Colour* from, Colour* to, int w, int h,
-                                                    const int* shift, Colour background) {
-  TiltRows<16>(from, to, w, h, shift, background);
+[[gnu::target("avx512f,avx512bw")]] void TiltRows16(Colour* picture, int w, int h, const int* shift,
+                                                    Colour background) {
+  TiltRows<16>(picture, w, h, shift, background);
 }
 #else
 constexpr TiltLoop TiltRows8 = TiltRows4;
@@ -185,11 +184,7 @@ bool BasculementPossible(std::span<const int> top, int h, int amplitude) {
 }
 
 int TiltLanes() {
-#if defined(__x86_64__)
-  if (SimdHere() == Simd::kAvx512) return 16;
-  if (SimdHere() == Simd::kAvx2) return 8;
-#endif
-  return 4;
+  return PixelLanesHere();
 }
 
 void Basculement(Canvas& observe, int amplitude) {
@@ -203,7 +198,7 @@ void Basculement(Canvas& observe, int amplitude, int lanes) {
   if (w == 0 || h == 0) return;
   // 1. The shift v(x) of every column: from column to column the numerator of TiltShift grows
   //    by 2 * amplitude, so the quotient and the remainder follow without a division. Kept from
-  //    one tilt to the next, with the picture below, so that nothing is allocated again.
+  //    one tilt to the next, so that nothing is allocated again.
   thread_local std::vector<int> shift;
   shift.resize(static_cast<std::size_t>(w));
   int quotient = TiltShift(0, w, amplitude);
@@ -220,15 +215,10 @@ void Basculement(Canvas& observe, int amplitude, int lanes) {
       --quotient;
     }
   }
-  // 2. Pixel (x, y) takes (x, y - v(x)), background where that lies outside the picture. Into
-  //    a second picture, walked row by row in the order of memory, which then takes the first
-  //    one's place: in place, the columns that rise and those that sink would need opposite
-  //    orders of rows.
-  thread_local Bitmap tilted;
-  if (tilted.Width() != w || tilted.Height() != h) tilted = Bitmap(w, h);
+  // 2. Pixel (x, y) takes (x, y - v(x)), background where that lies outside the picture: in
+  //    place, column by column, each pixel read before it is written over.
   const TiltLoop loop = lanes == 16 ? TiltRows16 : lanes == 8 ? TiltRows8 : TiltRows4;
-  loop(picture.Row(0), tilted.Row(0), w, h, shift.data(), observe.brush_colour);
-  std::swap(picture, tilted);
+  loop(picture.Row(0), w, h, shift.data(), observe.brush_colour);
 }
 
 void BasculementClick(Section& section, Outside& outside) {

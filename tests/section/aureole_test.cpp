@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/simd.h"
 #include "section/granite.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
@@ -49,21 +50,25 @@ TEST(Aureole, BakesTheRockWithinSixPixelsOfTheShapeAndNothingElse) {
   }
 }
 
-// Masks of one shape or of several runs a row, with holes, smaller or larger than the granite.
+// Masks of one shape, of several runs a row with holes, or of one short run a row that jumps
+// from row to row (rows of one run each that do not always touch), smaller or larger than the
+// granite.
 Bitmap Mask(int w, int h, int kind) {
   Bitmap mask(w, h, kBlack);
   for (int v = 0; v < h; ++v) {
     for (int u = 0; u < w; ++u) {
+      const int jump = (v * 7 + v / 4 * 13) % std::max(w - 2, 1);
       const bool in = kind == 0   ? true
                       : kind == 1 ? std::abs(2 * u + 1 - w) * h <= (2 * v + 1) * w
-                                  : (u / 3 + v / 2) % 2 == 0 || (u * 7 + v * 3) % 11 == 0;
+                      : kind == 2 ? (u / 3 + v / 2) % 2 == 0 || (u * 7 + v * 3) % 11 == 0
+                                  : u >= jump && u < jump + 3;
       if (in) mask.SetPixel(u, v, kWhite);
     }
   }
   return mask;
 }
 
-TEST(Aureole, EqualsTheLiteralDiscTestOverShapesPlacesAndSizes) {
+TEST(Aureole, EqualsTheLiteralDiscTestOverShapesPlacesSizesAndLanes) {
   struct Size {
     int w;
     int h;
@@ -71,7 +76,7 @@ TEST(Aureole, EqualsTheLiteralDiscTestOverShapesPlacesAndSizes) {
   unsigned seed = 80;
   for (const Size picture : {Size{1, 30}, Size{25, 40}, Size{64, 90}}) {
     for (const Size granite : {Size{1, 1}, Size{12, 9}, Size{40, 100}, Size{120, 400}}) {
-      for (const int kind : {0, 1, 2}) {
+      for (const int kind : {0, 1, 2, 3}) {
         for (const int mask_cut : {0, 5}) {
           for (const int sommet : {-5, 10, picture.h - 3, picture.h}) {
             for (const int decalage : {0, granite.w / 2, -7, 1000}) {
@@ -92,14 +97,40 @@ TEST(Aureole, EqualsTheLiteralDiscTestOverShapesPlacesAndSizes) {
               const Bitmap corneenne = Patterned(7, 5, ++seed);
               Canvas canvas = testing::SectionCanvas(before);
               PousseGranite(canvas, sommet, granit, mask, decalage);
-              Bitmap fast = canvas.Picture();
               Bitmap literal = canvas.Picture();
-              Aureole(fast, sommet, granit, mask, decalage, corneenne);
               testing::LiteralAureole(literal, sommet, granit, mask, decalage, corneenne);
-              ASSERT_EQ(fast, literal);
+              for (int lanes = 4; lanes <= PixelLanesHere(); lanes *= 2) {
+                Bitmap fast = canvas.Picture();
+                Aureole(fast, sommet, granit, mask, decalage, corneenne, lanes);
+                ASSERT_EQ(fast, literal) << lanes << " lanes";
+              }
             }
           }
         }
+      }
+    }
+  }
+}
+
+TEST(Aureole, EqualsTheLiteralDiscTestOnMaskRowsOfSeveralWords) {
+  // Rows of 150 columns, read 64 columns a word where the processor has AVX2, a run crossing from
+  // one word to the next.
+  unsigned seed = 300;
+  for (const int kind : {1, 2, 3}) {
+    for (const int decalage : {0, 23}) {
+      SCOPED_TRACE(std::to_string(kind) + " " + std::to_string(decalage));
+      const Bitmap before = Patterned(200, 36, ++seed);
+      const Bitmap granit = Patterned(150, 30, ++seed);
+      const Bitmap mask = Mask(150, 30, kind);
+      const Bitmap corneenne = Patterned(48, 48, ++seed);
+      Canvas canvas = testing::SectionCanvas(before);
+      PousseGranite(canvas, 8, granit, mask, decalage);
+      Bitmap literal = canvas.Picture();
+      testing::LiteralAureole(literal, 8, granit, mask, decalage, corneenne);
+      for (int lanes = 4; lanes <= PixelLanesHere(); lanes *= 2) {
+        Bitmap fast = canvas.Picture();
+        Aureole(fast, 8, granit, mask, decalage, corneenne, lanes);
+        ASSERT_EQ(fast, literal) << lanes << " lanes";
       }
     }
   }
