@@ -137,8 +137,8 @@ void RawRead(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes
   if (::close(fd) != 0 || !read) throw Error("Lecture brute impossible.");
 }
 
-// How the fold runs here: "16 colonnes (AVX-512)".
-std::string FoldLoop(int lanes) {
+// How a loop of `lanes` columns runs here: "16 colonnes (AVX-512)".
+std::string LanesLoop(int lanes) {
   const Simd simd = lanes == 16 ? Simd::kAvx512 : lanes == 8 ? Simd::kAvx2 : Simd::kSse2;
   return std::to_string(lanes) + " colonnes (" + SimdName(simd) + ")";
 }
@@ -163,8 +163,9 @@ std::string ProcessorName() {
 void PrintMachine(std::ostream& out) {
   out << "\n== Processeur : " << ProcessorName() << ", " << std::thread::hardware_concurrency()
       << " processeurs ; extensions choisies à l'exécution jusqu'à " << SimdName(SimdHere()) << "\n"
-      << "compression                       " << FoldLoop(FoldLanes()) << "\n"
-      << "sédimentation sur un relief       " << FoldLoop(SedimentationLanes()) << "\n"
+      << "compression                       " << LanesLoop(PixelLanesHere()) << "\n"
+      << "sédimentation sur un relief       " << LanesLoop(PixelLanesHere()) << "\n"
+      << "basculement, auréole              " << LanesLoop(PixelLanesHere()) << "\n"
       << "instantané (lignes de 24 bits)    " << SimdName(BgrRowSimd())
       << (BgrRowSimd() == Simd::kSse2 ? ", un pixel à la fois" : "") << "\n"
       << "distension, rejeu                 memmove de la glibc, choisi par elle\n"
@@ -220,16 +221,16 @@ void Suite::Register(Scene& scene) {
       });
 
   Add(
-      scene, "compression", "compression, " + FoldLoop(FoldLanes()), Goal::kOperation,
+      scene, "compression", "compression, " + LanesLoop(PixelLanesHere()), Goal::kOperation,
       [&](benchmark::State& state) {
         TimeAlone(state, scene, layered, [&] { Plissage(observe, kStandardAmplitude); });
       },
       0, kMoveGoal);
   // What the processors with fewer extensions run: SSE2, the floor of every x86-64, and AVX2
   // where this one has AVX-512.
-  for (int lanes = 4; lanes < FoldLanes(); lanes *= 2) {
+  for (int lanes = 4; lanes < PixelLanesHere(); lanes *= 2) {
     Add(
-        scene, "compression-" + std::to_string(lanes), "compression, " + FoldLoop(lanes),
+        scene, "compression-" + std::to_string(lanes), "compression, " + LanesLoop(lanes),
         Goal::kOperation,
         [&, lanes](benchmark::State& state) {
           TimeAlone(state, scene, layered,

@@ -423,14 +423,6 @@ int ColumnShift(int x, int w, int amplitude) {
   return static_cast<int>(std::rint(v * (amplitude * 0.5L)));
 }
 
-int FoldLanes() {
-#if defined(__x86_64__)
-  if (SimdHere() == Simd::kAvx512) return 16;
-  if (SimdHere() == Simd::kAvx2) return 8;
-#endif
-  return 4;
-}
-
 FoldRows FoldRowsHere() {
 #if defined(__wasm__)
   return FoldRows::kLoads;
@@ -440,7 +432,7 @@ FoldRows FoldRowsHere() {
 }
 
 void Plissage(Canvas& observe, int amplitude) {
-  Plissage(observe, amplitude, FoldLanes(), FoldRowsHere());
+  Plissage(observe, amplitude, PixelLanesHere(), FoldRowsHere());
 }
 
 void Plissage(Canvas& observe, int amplitude, [[maybe_unused]] int lanes, FoldRows rows) {

@@ -15,9 +15,6 @@ int ColumnShift(int x, int w, int amplitude);
 // row keep their pixels. `amplitude` is AmplitudePlissage.
 void Plissage(Canvas& observe, int amplitude);
 
-// How many columns the fold moves at once on this processor: 16 where it has AVX-512, 8 where
-// it has AVX2, 4 on any other x86-64 and in WebAssembly.
-int FoldLanes();
 // How the fold walks a group of 8 or 16 columns, or of 4 in WebAssembly, down its rows. kWindow
 // keeps the rows it takes pixels from in a window of vectors that slides up one row per row
 // written: one load a row, where the compiler keeps the window in registers (GCC on x86-64).
@@ -27,7 +24,7 @@ int FoldLanes();
 enum class FoldRows { kWindow, kLoads };
 // The way of this build.
 FoldRows FoldRowsHere();
-// The fold moving `lanes` columns at once, 4 or any power of two up to FoldLanes(), in the way
+// The fold moving `lanes` columns at once, 4 or any power of two up to PixelLanesHere(), in the way
 // `rows`. The result does not depend on either.
 void Plissage(Canvas& observe, int amplitude, int lanes, FoldRows rows);
 

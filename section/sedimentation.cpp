@@ -267,16 +267,8 @@ void LineAcross(Canvas& observe, int y) {
 
 }  // namespace
 
-int SedimentationLanes() {
-#if defined(__x86_64__)
-  if (SimdHere() == Simd::kAvx512) return 16;
-  if (SimdHere() == Simd::kAvx2) return 8;
-#endif
-  return 4;
-}
-
 std::vector<int> TopRockRows(const Bitmap& picture) {
-  return TopRockRows(picture, SedimentationLanes());
+  return TopRockRows(picture, PixelLanesHere());
 }
 
 std::vector<int> TopRockRows(const Bitmap& picture, int lanes) {
@@ -325,7 +317,7 @@ bool SedimPossible(SurfacePair pair, int h2) {
 }
 
 void Sedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim2, const Bitmap& sedim3) {
-  Sedimentation(observe, pair, sedim2, sedim3, SedimentationLanes());
+  Sedimentation(observe, pair, sedim2, sedim3, PixelLanesHere());
 }
 
 void Sedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim2, const Bitmap& sedim3,

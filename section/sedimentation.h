@@ -24,15 +24,10 @@ SurfacePair CoteMaxMin(const Bitmap& picture);
 // Couche2 texture at least 11 rows high, and the events that raise rock are refused above it.
 constexpr int kHighestSurface = 47;
 
-// How many columns the relief fill and TopRockRows read at once on this processor: 16 where it
-// has AVX-512, 8 where it has AVX2, 4 on any other x86-64; 4 in WebAssembly stands for its loop
-// of SIMD128 vectors.
-int SedimentationLanes();
-
 // s(x) for every column x: the first rock row from row 0, H when the whole column is water.
 std::vector<int> TopRockRows(const Bitmap& picture);
-// The same reading `lanes` columns at once, 4, 8 or 16 up to SedimentationLanes(); the result
-// does not depend on it.
+// The same reading `lanes` columns at once, 4, 8 or 16 up to PixelLanesHere() (4 in WebAssembly
+// stands for its loop of SIMD128 vectors); the result does not depend on it.
 std::vector<int> TopRockRows(const Bitmap& picture, int lanes);
 
 // `h2` is the height of the Couche2 texture.

@@ -183,12 +183,8 @@ bool BasculementPossible(std::span<const int> top, int h, int amplitude) {
   return true;
 }
 
-int TiltLanes() {
-  return PixelLanesHere();
-}
-
 void Basculement(Canvas& observe, int amplitude) {
-  Basculement(observe, amplitude, TiltLanes());
+  Basculement(observe, amplitude, PixelLanesHere());
 }
 
 void Basculement(Canvas& observe, int amplitude, int lanes) {

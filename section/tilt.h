@@ -28,10 +28,7 @@ bool BasculementPossible(std::span<const int> top_rock_rows, int h, int amplitud
 // rows it leaves become background.
 void Basculement(Canvas& observe, int amplitude);
 
-// How many columns the tilt moves at once on this processor: 16 where it has AVX-512, 8 where
-// it has AVX2, 4 on any other x86-64 and in WebAssembly.
-int TiltLanes();
-// The tilt moving `lanes` columns at once, 4, 8 or 16 up to TiltLanes(); the result does not
+// The tilt moving `lanes` columns at once, 4, 8 or 16 up to PixelLanesHere(); the result does not
 // depend on it.
 void Basculement(Canvas& observe, int amplitude, int lanes);
 

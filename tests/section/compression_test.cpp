@@ -10,6 +10,7 @@
 
 #include "platform/bmp.h"
 #include "platform/error.h"
+#include "platform/simd.h"
 #include "section/labels.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
@@ -55,7 +56,7 @@ TEST(Plissage, EqualsTheColumnByColumnMoveOverASweepOfSizes) {
         const Bitmap expected = FoldedColumnByColumn(before, amplitude);
         // Every number of columns at once that this processor runs, in both ways of walking
         // the rows.
-        for (int lanes = 4; lanes <= FoldLanes(); lanes *= 2) {
+        for (int lanes = 4; lanes <= PixelLanesHere(); lanes *= 2) {
           for (const FoldRows rows : {FoldRows::kWindow, FoldRows::kLoads}) {
             Canvas canvas(before);
             Plissage(canvas, amplitude, lanes, rows);
@@ -83,7 +84,7 @@ TEST(Plissage, EqualsTheColumnByColumnMoveAtEveryWidthUpToEightyAndAround401) {
     for (int amplitude : {15, 30, 45, 60}) {
       const Bitmap before = Patterned(w, 2 * amplitude + 9, ++seed);
       const Bitmap expected = FoldedColumnByColumn(before, amplitude);
-      for (int lanes = 4; lanes <= FoldLanes(); lanes *= 2) {
+      for (int lanes = 4; lanes <= PixelLanesHere(); lanes *= 2) {
         Canvas canvas(before);
         Plissage(canvas, amplitude, lanes, FoldRowsHere());
         ASSERT_EQ(canvas.Picture(), expected)

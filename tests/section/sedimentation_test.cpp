@@ -13,6 +13,7 @@
 
 #include "platform/bmp.h"
 #include "platform/error.h"
+#include "platform/simd.h"
 #include "section/labels.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
@@ -323,7 +324,7 @@ TEST(Sedimentation, MatchesTheColumnByColumnCopyOverManyShapes) {
         while (picture.Pixel(x, s) == kBackground) ++s;
         tops.push_back(s);
       }
-      for (int lanes = 4; lanes <= SedimentationLanes(); lanes *= 2) {
+      for (int lanes = 4; lanes <= PixelLanesHere(); lanes *= 2) {
         ASSERT_EQ(TopRockRows(picture, lanes), tops)
             << "W = " << w << ", trial " << trial << ", " << lanes << " lanes";
       }
@@ -338,7 +339,7 @@ TEST(Sedimentation, MatchesTheColumnByColumnCopyOverManyShapes) {
                      ", Couche3 " + std::to_string(w3) + "x" + std::to_string(h3));
         Canvas literal = SectionCanvas(picture);
         LiteralSedimentation(literal, pair, sedim2, sedim3);
-        for (int lanes = 4; lanes <= SedimentationLanes(); lanes *= 2) {
+        for (int lanes = 4; lanes <= PixelLanesHere(); lanes *= 2) {
           Canvas fast = SectionCanvas(picture);
           Sedimentation(fast, pair, sedim2, sedim3, lanes);
           ASSERT_TRUE(SamePicture(fast.Picture(), literal.Picture())) << lanes << " lanes";

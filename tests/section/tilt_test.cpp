@@ -11,6 +11,7 @@
 
 #include "platform/bmp.h"
 #include "platform/file_io.h"
+#include "platform/simd.h"
 #include "section/labels.h"
 #include "tests/support/event_commands.h"
 #include "tests/support/fixtures.h"
@@ -89,7 +90,7 @@ TEST(Basculement, TiltsTheLayersKeepingTheirLinesUnbrokenCutsAndFillsWithWater) 
 
 TEST(Basculement, EqualsThePixelByPixelDefinitionOverWidthsHeightsAmplitudesAndLanes) {
   // 250 over 200 columns is steeper than a group of columns takes at once: pixel by pixel.
-  for (int lanes = 4; lanes <= TiltLanes(); lanes *= 2) {
+  for (int lanes = 4; lanes <= PixelLanesHere(); lanes *= 2) {
     for (int w : {1, 2, 3, 17, 30, 199, 200, 401, 640}) {
       for (int h : {1, 20, 100, kH}) {
         for (int a : {0, 15, 30, 45, 250}) {
