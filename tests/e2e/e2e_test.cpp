@@ -518,8 +518,14 @@ TEST_F(Installed, WindowsClassIsTheOneItsMenuEntryNames) {
 
   StartInstalled({});
   ASSERT_TRUE(Eventually([&] { return WindowShown("^Terravel \\(sp"); }));
-  std::string window = x->Run({"xdotool", "search", "--onlyvisible", "--name", "^Terravel \\(sp"});
-  window = window.substr(0, window.find('\n'));
+  // A search can fail while another window of the program comes and goes (the one that loads
+  // the busy cursor after the first frame): searched again until it names one.
+  std::string window;
+  ASSERT_TRUE(Eventually([&] {
+    window = x->Run({"xdotool", "search", "--onlyvisible", "--name", "^Terravel \\(sp"});
+    window = window.substr(0, window.find('\n'));
+    return !window.empty();
+  }));
   EXPECT_EQ(x->Run({"xprop", "-id", window, "WM_CLASS"}),
             "WM_CLASS(STRING) = \"terravel\", \"" + wm_class + "\"\n");
 }
