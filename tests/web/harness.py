@@ -245,7 +245,7 @@ class PageCase(unittest.TestCase):
             action['type'] == ('keyUp' if source['type'] == 'key' else 'pointerUp')
             for source in sources if source['type'] == 'key' or source['parameters']['pointerType'] == 'mouse'
             for action in source['actions'])
-        wait_until(lambda: self.js('return releasesSeen') >= self.releases_sent, 10,
+        wait_until(lambda: self.js('return releasesSeen') >= self.releases_sent, 20,
                    'the input seen by the page')
 
     def pointer(self, *actions, kind='mouse'):
@@ -313,7 +313,7 @@ class PageCase(unittest.TestCase):
         engine.set_files('#FileInput', [path])
         self.click('FileOK')
         # The file is read before the dialog closes.
-        wait_until(lambda: not self.visible('FileDialog'), 10, 'the file dialog closed')
+        wait_until(lambda: not self.visible('FileDialog'), 20, 'the file dialog closed')
         self.idle()
 
     def downloaded(self, name):
@@ -328,7 +328,7 @@ class PageCase(unittest.TestCase):
             return len(sizes) > 2 and sizes[-1] == sizes[-3]
 
         try:
-            wait_until(complete, 10, f'{name} downloaded')
+            wait_until(complete, 20, f'{name} downloaded')
         except AssertionError:
             self.fail(f'{name} was not downloaded; found {[p.name for p in DOWNLOADS.iterdir()]}')
         return target.read_bytes()

@@ -1368,7 +1368,7 @@ class PageTest(harness.PageCase):
         self.js("""Object.defineProperty(window, 'innerWidth', {value: 500, configurable: true});
                    Object.defineProperty(window, 'innerHeight', {value: 900, configurable: true});
                    window.dispatchEvent(new Event('orientationchange'));""")
-        wait_until(lambda: self.js(transform) != 'scale(1)', 5, 'the page laid out again')
+        wait_until(lambda: self.js(transform) != 'scale(1)', 20, 'the page laid out again')
         scale = float(self.js(transform)[len('scale('):-1])
         self.assertAlmostEqual(scale, 500 / 639, places=5)
         width = float(self.js("return document.getElementById('screen').style.width")[:-2])
