@@ -188,13 +188,21 @@ class WebKit(SeleniumEngine):
         # The window's size, less what MiniBrowser's own frame takes, is the viewport's.
         if width is None:
             width, height = self.initial
-        for _ in range(3):
+        attempts, reads = 3, 50
+        while attempts > 0 and reads > 0:
             inner = self.js('return [innerWidth, innerHeight]')
             if inner == [width, height]:
                 return
             outer = self.driver.get_window_size()
-            self.driver.set_window_size(outer['width'] + width - inner[0],
-                                        outer['height'] + height - inner[1])
+            size = (outer['width'] + width - inner[0], outer['height'] + height - inner[1])
+            if min(size) <= 0:
+                # Read while the window was still settling under load (a page loading again):
+                # read again rather than ask for a size of nothing.
+                reads -= 1
+                time.sleep(0.1)
+                continue
+            self.driver.set_window_size(*size)
+            attempts -= 1
 
     def logged_errors(self):
         # WebKitWebDriver keeps no console log: the page's own collector tells what went wrong.
