@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "section/section.h"
 
-#include <cstdint>
-#include <cstring>
 #include <utility>
 #include <vector>
 
