@@ -273,7 +273,11 @@ class PageCase(unittest.TestCase):
         self.idle()
 
     def menu(self, title, item):
+        # The page takes no input while a command runs: a title clicked then stays shut.
+        wait_until(lambda: not self.js('return Terravel.isRunning()'), 20, 'the page free for a menu')
         self.click(title)
+        self.assertTrue(self.js('return document.getElementById(arguments[0]).classList.contains("open")', title),
+                        f'the menu {title} did not open')
         self.click(item)
 
     @staticmethod
