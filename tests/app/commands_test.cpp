@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace terravel {
+namespace terravel::commands_test {
 namespace {
 
 // The letter after "&", lower case; empty when the caption has none.
@@ -72,4 +72,4 @@ TEST(Commands, TheEventsMenuHoldsTheFiveButtonsEventsThenTheOthersAndNothingElse
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::commands_test

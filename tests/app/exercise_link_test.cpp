@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace terravel {
+namespace terravel::exercise_link_test {
 namespace {
 
 TEST(ExerciseLinkTest, TheFragmentOfEveryExerciseReadsBackAsIt) {
@@ -90,4 +90,4 @@ TEST(ExerciseLinkTest, NoFragmentAsksForNothingAndALongOneIsQuotedInPart) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::exercise_link_test

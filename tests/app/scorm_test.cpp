@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace terravel {
+namespace terravel::scorm_test {
 namespace {
 
 TEST(ScormScoreTest, TheMarkOutOf20IsAScoreOutOf100InTheDecimalsAPlatformReads) {
@@ -18,4 +18,4 @@ TEST(ScormScoreTest, TheMarkOutOf20IsAScoreOutOf100InTheDecimalsAPlatformReads) 
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::scorm_test

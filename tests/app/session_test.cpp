@@ -21,7 +21,7 @@
 #include "tests/support/language.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::session_test {
 namespace {
 
 using testing::TempFolder;
@@ -468,4 +468,4 @@ TEST(StepCaption, GivesTheDykeAndTheAureoleTheirPrinciples) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::session_test

@@ -16,7 +16,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::teacher_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -161,4 +161,4 @@ TEST_F(TeacherToolsTest, SaysWhatIsMissingOrWrongBeforeGrading) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::teacher_test

@@ -26,7 +26,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/language.h"
 
-namespace terravel {
+namespace terravel::assets_test {
 namespace {
 
 struct NamedTexture {
@@ -569,4 +569,4 @@ TEST(DataFiles, AreTheSameFromOneRunToTheNext) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::assets_test

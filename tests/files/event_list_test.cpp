@@ -29,7 +29,7 @@
 #include "tests/support/language.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::event_list_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -749,4 +749,4 @@ TEST_F(ThinBaseTest, ARefusedPlutonSetsNothingAndDrawsNothing) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::event_list_test

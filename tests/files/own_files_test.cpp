@@ -17,7 +17,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::own_files_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -130,4 +130,4 @@ TEST(OwnFiles, OtherNamesAreWrittenAsUsual) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::own_files_test

@@ -15,7 +15,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::picture_files_test {
 namespace {
 
 using testing::Patterned;
@@ -199,4 +199,4 @@ TEST_F(PictureFiles, ImportOfAMissingFileShowsTheMessage) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::picture_files_test

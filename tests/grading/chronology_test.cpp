@@ -18,7 +18,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::chronology_test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -430,4 +430,4 @@ TEST(Marks, AreWrittenWithADecimalComma) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::chronology_test

@@ -11,7 +11,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::class_report_test {
 namespace {
 
 const std::string kSedim = kSedimentation;
@@ -237,4 +237,4 @@ TEST_F(ClassReportTest, ATextThatWouldBeAFormulaTakesAnApostropheInTheTable) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::class_report_test

@@ -13,7 +13,7 @@
 #include "tests/support/address_space_limit.h"
 #include "tests/support/fixtures.h"
 
-namespace terravel {
+namespace terravel::comparison_test {
 namespace {
 
 using testing::Patterned;
@@ -264,4 +264,4 @@ TEST(DifferencePicture, RefusesBeforeAllocatingAPictureBeyondTheLimitsOfAPicture
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::comparison_test

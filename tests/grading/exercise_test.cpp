@@ -27,6 +27,7 @@ void PrintTo(Level level, std::ostream* out) {
   *out << LevelName(level);
 }
 
+namespace exercise_test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -316,4 +317,5 @@ TEST_F(DrawExerciseTest, LeavesTheSectionWithTheAnswerAsItsHistory) {
 }
 
 }  // namespace
+}  // namespace exercise_test
 }  // namespace terravel

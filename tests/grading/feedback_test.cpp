@@ -8,7 +8,7 @@
 
 #include "section/labels.h"
 
-namespace terravel {
+namespace terravel::feedback_test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -43,4 +43,4 @@ TEST(IgnoredLines, ReportsFromTheSecondLineOnWhatIsNoEventShownSafely) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::feedback_test

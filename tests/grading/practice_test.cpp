@@ -13,7 +13,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::practice_test {
 namespace {
 
 // A section reset from textures of its own folder.
@@ -101,4 +101,4 @@ TEST(Levels, NamesAreTheWordsTheBatchToolTakes) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::practice_test

@@ -8,7 +8,7 @@
 
 #include "section/labels.h"
 
-namespace terravel {
+namespace terravel::principles_test {
 namespace {
 
 // Every label the commands record, options included, dates its event by the principle of its
@@ -155,4 +155,4 @@ TEST(Principles, DatingBoundsNameTheLayersJustBelowAndJustAboveEachEvent) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::principles_test

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-namespace terravel {
+namespace terravel::bitmap_test {
 namespace {
 
 // The block move of the page against memmove, within one row of pixels: counts around its blocks
@@ -31,4 +31,4 @@ TEST(MovePixelsInBlocks, MovesAsMemmoveDoesWhateverTheOverlap) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::bitmap_test

@@ -11,7 +11,7 @@
 #include "tests/support/bmp_builder.h"
 #include "tests/support/fixtures.h"
 
-namespace terravel {
+namespace terravel::bmp_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -454,4 +454,4 @@ TEST(BmpReader, IgnoresRunLengthDataPastTheEdgesWithoutLooping) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::bmp_test

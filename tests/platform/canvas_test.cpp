@@ -11,7 +11,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
 
-namespace terravel {
+namespace terravel::canvas_test {
 namespace {
 
 using testing::LiteralCopy;
@@ -189,4 +189,4 @@ TEST(CanvasPixels, ReadsTheInvalidColourOutside) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::canvas_test

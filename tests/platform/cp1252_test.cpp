@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace terravel {
+namespace terravel::cp1252_test {
 namespace {
 
 TEST(Cp1252, ConvertsTheProgramsAccentedTextsBothWays) {
@@ -50,4 +50,4 @@ TEST(Cp1252, MarksWhatItCannotHoldWithAQuestionMark) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::cp1252_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace terravel {
+namespace terravel::deflate_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -77,4 +77,4 @@ TEST(Deflate, RepeatsTakeAFractionOfTheirSize) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::deflate_test

@@ -32,7 +32,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 
-namespace terravel {
+namespace terravel::file_io_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -783,4 +783,4 @@ TEST(WriteFileReplacing, AFailedWriteLeavesThePreviousFileAndNoTemporary) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::file_io_test

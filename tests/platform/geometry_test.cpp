@@ -5,7 +5,7 @@
 
 #include "platform/bitmap.h"
 
-namespace terravel {
+namespace terravel::geometry_test {
 namespace {
 
 void ExpectRect(Rect r, Rect expected) {
@@ -59,4 +59,4 @@ TEST(Invariants, AreCheckedOutsideTheReleaseBuild) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::geometry_test

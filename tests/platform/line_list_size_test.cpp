@@ -16,7 +16,7 @@
 #include "platform/line_list.h"
 #include "tests/support/fixtures.h"
 
-namespace terravel {
+namespace terravel::line_list_size_test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -49,4 +49,4 @@ TEST(LineListSize, ReadsALargerFileWhoseTextEndsBeforeTheLimit) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::line_list_size_test

@@ -17,7 +17,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 
-namespace terravel {
+namespace terravel::line_list_test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -362,4 +362,4 @@ TEST_F(LineListFileTest, AFailedWriteKeepsThePreviousFileWhole) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::line_list_test

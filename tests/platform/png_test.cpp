@@ -11,7 +11,7 @@
 #include "platform/error.h"
 #include "tests/support/fixtures.h"
 
-namespace terravel {
+namespace terravel::png_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -59,4 +59,4 @@ TEST(Png, RefusesAnEmptyPicture) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::png_test

@@ -8,7 +8,7 @@
 
 #include "tests/support/language.h"
 
-namespace terravel {
+namespace terravel::translation_test {
 namespace {
 
 TEST(Translation, ChoosesTheLanguageOfTheEnvironmentAsGettextDoes) {
@@ -90,4 +90,4 @@ TEST(Translation, FillsNumberedPlacesInAnyOrder) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::translation_test

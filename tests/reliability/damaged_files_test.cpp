@@ -22,7 +22,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::damaged_files_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -269,4 +269,4 @@ TEST_F(DamagedSnapshot, OfNoBytesIsAnotherWindowsAndAnEmptyPictureSurvivesEveryC
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::damaged_files_test

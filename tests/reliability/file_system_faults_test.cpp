@@ -22,7 +22,7 @@
 #include "tests/support/private_mounts.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::file_system_faults_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -245,4 +245,4 @@ TEST_F(FileSystemFault, AListThatDoesNotFitLeavesThePreviousListWhole) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::file_system_faults_test

@@ -21,7 +21,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::limits_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -145,4 +145,4 @@ TEST_F(Limits, AListOfAsManyLinesAsTheHistoryHoldsLoadsOneMoreIsRefused) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::limits_test

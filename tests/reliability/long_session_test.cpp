@@ -28,7 +28,7 @@
 #include "tests/support/heap_in_use.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::long_session_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -303,4 +303,4 @@ TEST_F(LongSession, TenThousandCommandsKeepHistoryUndoAndPictureInAgreement) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::long_session_test

@@ -12,7 +12,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
 
-namespace terravel {
+namespace terravel::aureole_test {
 namespace {
 
 using testing::Patterned;
@@ -144,4 +144,4 @@ TEST(Aureole, WithoutATextureChangesNothing) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::aureole_test

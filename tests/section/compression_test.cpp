@@ -16,7 +16,7 @@
 #include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::compression_test {
 namespace {
 
 using testing::FoldedColumnByColumn;
@@ -223,4 +223,4 @@ TEST_F(PlissaClickTest, FailedSnapshotStopsBeforeTheFoldAndGivesTheCursorBack) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::compression_test

@@ -17,7 +17,7 @@
 #include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::distension_test {
 namespace {
 
 using testing::BlocksMoved;
@@ -364,4 +364,4 @@ TEST_F(DistensionCommand, StopsAtAFailedSnapshotWithTheNormalCursorBack) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::distension_test

@@ -14,7 +14,7 @@
 #include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::dyke_test {
 namespace {
 
 using testing::Patterned;
@@ -235,4 +235,4 @@ TEST_F(FilonClickTest, FailedSnapshotStopsBeforeTheDykeAndGivesTheCursorBack) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::dyke_test

@@ -17,7 +17,7 @@
 #include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::granite_test {
 namespace {
 
 using testing::Patterned;
@@ -399,4 +399,4 @@ TEST_F(GraniteClickTest, TheAureoleTickedInTheDialogueModeBakesTheRockAndNamesIt
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::granite_test

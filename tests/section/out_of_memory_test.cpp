@@ -23,7 +23,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::out_of_memory_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -131,4 +131,4 @@ TEST_F(OutOfMemory, ThePictureAndListReadersReportItAsAFailureToRead) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::out_of_memory_test

@@ -16,7 +16,7 @@
 #include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::reverse_fault_test {
 namespace {
 
 using testing::FloorDivSqrt3;
@@ -187,4 +187,4 @@ TEST_F(ReverseFaultCommand, RefusedLeavesPictureHistoryAndUndoAloneAndIsUndoneOt
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::reverse_fault_test

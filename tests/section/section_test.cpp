@@ -15,7 +15,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::section_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -238,4 +238,4 @@ TEST_F(ResetSection, AFailedSnapshotLeavesTheUndoStateAsItWas) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::section_test

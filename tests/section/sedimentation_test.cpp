@@ -19,7 +19,7 @@
 #include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::sedimentation_test {
 namespace {
 
 using testing::LiteralSedimentation;
@@ -593,4 +593,4 @@ TEST_F(SedimentationCommand, AFailedSnapshotEndsTheCommandWithTheCursorBack) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::sedimentation_test

@@ -18,7 +18,7 @@
 #include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
 
-namespace terravel {
+namespace terravel::tilt_test {
 namespace {
 
 using testing::Patterned;
@@ -183,4 +183,4 @@ TEST_F(TiltCommand, RefusedLeavesPictureHistoryAndUndoAloneAndIsUndoneOtherwise)
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::tilt_test

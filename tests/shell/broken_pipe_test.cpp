@@ -19,7 +19,7 @@
 
 #include "tests/shell/program.h"
 
-namespace terravel {
+namespace terravel::broken_pipe_test {
 namespace {
 
 using testing::BoxSeen;
@@ -87,4 +87,4 @@ TEST(BrokenPipe, AnExportWhoseReaderStopsEarlyShowsTheFailureAndKeepsTheSection)
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::broken_pipe_test

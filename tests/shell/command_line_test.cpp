@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace terravel {
+namespace terravel::command_line_test {
 namespace {
 
 using Action = CommandLine::Action;
@@ -47,4 +47,4 @@ TEST(CommandLine, NamesTheListToOpenOrWhatElseIsAsked) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::command_line_test

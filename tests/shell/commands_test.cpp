@@ -17,7 +17,7 @@
 #include "shell/picture_view.h"
 #include "tests/shell/program.h"
 
-namespace terravel {
+namespace terravel::commands_test {
 namespace {
 
 using testing::AnswerNextFileDialog;
@@ -243,4 +243,4 @@ TEST(Commands, ListOpenedAtStartLoadsAsChargerDoes) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::commands_test

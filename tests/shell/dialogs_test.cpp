@@ -15,7 +15,7 @@
 
 #include "tests/shell/program.h"
 
-namespace terravel {
+namespace terravel::dialogs_test {
 namespace {
 
 using testing::OnNextModal;
@@ -230,4 +230,4 @@ TEST_F(OptionsDialog, DykeAndAureoleTickTheirBoxByTheirLetterAndKeepThem) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::dialogs_test

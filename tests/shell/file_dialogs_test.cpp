@@ -19,7 +19,7 @@
 #include "tests/shell/program.h"
 #include "tests/support/language.h"
 
-namespace terravel {
+namespace terravel::file_dialogs_test {
 namespace {
 
 using testing::OnNextModal;
@@ -210,4 +210,4 @@ TEST_F(UsersFolders, WithoutADocumentsFolderTheDialogsStartAtHome) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::file_dialogs_test

@@ -18,7 +18,7 @@
 #include "shell/picture_view.h"
 #include "tests/shell/program.h"
 
-namespace terravel {
+namespace terravel::keyboard_and_help_test {
 namespace {
 
 using testing::OnNextModal;
@@ -229,4 +229,4 @@ TEST_F(Window, SpaceHeldOnThePictureShowsTheModelAndItsReleaseThePicture) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::keyboard_and_help_test

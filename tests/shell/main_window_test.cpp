@@ -19,7 +19,7 @@
 #include "tests/shell/program.h"
 #include "tests/support/language.h"
 
-namespace terravel {
+namespace terravel::main_window_test {
 namespace {
 
 using testing::Program;
@@ -203,4 +203,4 @@ TEST(MainWindow, QuitterClosesTheWindow) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::main_window_test

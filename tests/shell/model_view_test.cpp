@@ -15,7 +15,7 @@
 #include "shell/picture_view.h"
 #include "tests/shell/program.h"
 
-namespace terravel {
+namespace terravel::model_view_test {
 namespace {
 
 using testing::AnswerNextFileDialog;
@@ -196,4 +196,4 @@ TEST_F(ModelView, ImportDialogCompletesANameTypedWithoutExtension) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::model_view_test

@@ -7,7 +7,7 @@
 #include "shell/picture_view.h"
 #include "tests/shell/program.h"
 
-namespace terravel {
+namespace terravel::picture_view_test {
 namespace {
 
 using testing::Patterned;
@@ -50,4 +50,4 @@ TEST(PictureView, NewPictureOfAnotherSizeReplacesTheOldOneWhole) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::picture_view_test

@@ -31,7 +31,7 @@
 #include "tests/shell/program.h"
 #include "tests/tools/lot_runner.h"
 
-namespace terravel {
+namespace terravel::practice_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -602,4 +602,4 @@ TEST_F(Practice, SolutionIsForAnExerciseDrawnHereOnceConfirmedThenTheExerciseIsO
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::practice_test

@@ -19,7 +19,7 @@
 #include "shell/sound_cue.h"
 #include "tests/shell/program.h"
 
-namespace terravel {
+namespace terravel::sound_and_help_test {
 namespace {
 
 using testing::Program;
@@ -146,4 +146,4 @@ TEST(Help, MissingHelpFileIsReportedByTheViewerItself) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::sound_and_help_test

@@ -28,7 +28,7 @@
 #include "shell/step_view.h"
 #include "tests/shell/program.h"
 
-namespace terravel {
+namespace terravel::window_level_test {
 namespace {
 
 using testing::Program;
@@ -244,4 +244,4 @@ TEST_F(WindowLevel, TheComparisonOpensBesideTheWindowWithinTheScreenAndStaysWher
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::window_level_test

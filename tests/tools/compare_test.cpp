@@ -16,7 +16,7 @@
 #include "tests/tools/lot_runner.h"
 #include "tools/lot.h"
 
-namespace terravel {
+namespace terravel::compare_test {
 namespace {
 
 using testing::Patterned;
@@ -150,4 +150,4 @@ TEST(CompareTest, FiguresThatCannotBeWrittenAreAFailureWithAMessage) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::compare_test

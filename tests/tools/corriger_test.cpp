@@ -21,7 +21,7 @@
 #include "tests/support/recording_outside.h"
 #include "tests/tools/lot_runner.h"
 
-namespace terravel {
+namespace terravel::corriger_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -387,4 +387,4 @@ TEST_F(CorrigerTest, InEnglishGradesListsOfEitherLanguageAndWritesAnEnglishRepor
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::corriger_test

@@ -24,7 +24,7 @@
 #include "tests/support/recording_outside.h"
 #include "tests/tools/lot_runner.h"
 
-namespace terravel {
+namespace terravel::exercise_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -253,4 +253,4 @@ TEST_F(ExerciseTest, AMissingTextureWritesNothing) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::exercise_test

@@ -12,7 +12,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/tools/lot_runner.h"
 
-namespace terravel {
+namespace terravel::lot_test {
 namespace {
 
 using testing::Entries;
@@ -119,4 +119,4 @@ TEST(Lot, AWrongCommandLineExitsWithTwoSaysWhyAndWritesNothing) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::lot_test

@@ -21,7 +21,7 @@
 #include "tests/tools/lot_runner.h"
 #include "tools/lot.h"
 
-namespace terravel {
+namespace terravel::outputs_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -232,4 +232,4 @@ TEST_F(Outputs, StandardInputIsReadNoFurtherThanAListFile) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::outputs_test

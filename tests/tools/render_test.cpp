@@ -30,7 +30,7 @@
 #include "tests/support/recording_outside.h"
 #include "tests/tools/lot_runner.h"
 
-namespace terravel {
+namespace terravel::render_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -405,4 +405,4 @@ TEST_F(RenderTest, WithoutTexturesHereTakesTheInstalledOnesAndSaysWhereItLookedW
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::render_test

@@ -14,7 +14,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/tools/lot_runner.h"
 
-namespace terravel {
+namespace terravel::worksheet_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -157,4 +157,4 @@ TEST_F(WorksheetTest, UsageMistakesAndMissingTexturesWriteNothing) {
 }
 
 }  // namespace
-}  // namespace terravel
+}  // namespace terravel::worksheet_test
