@@ -234,7 +234,7 @@ void Suite::Register(Scene& scene) {
         Goal::kOperation,
         [&, lanes](benchmark::State& state) {
           TimeAlone(state, scene, layered,
-                    [&] { Plissage(observe, kStandardAmplitude, lanes, FoldRowsHere()); });
+                    [&] { Plissage(observe, kStandardAmplitude, lanes, GroupRowsHere()); });
         },
         0, lanes == 4 ? kSse2MoveGoal : kMoveGoal);
   }

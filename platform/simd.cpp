@@ -29,6 +29,14 @@ int PixelLanesHere() {
   return 4;
 }
 
+GroupRows GroupRowsHere() {
+#if defined(__wasm__)
+  return GroupRows::kLoads;
+#else
+  return GroupRows::kWindow;
+#endif
+}
+
 const char* SimdName(Simd simd) {
   switch (simd) {
     case Simd::kSse2:

@@ -19,6 +19,15 @@ Simd SimdHere();
 // AVX-512, 8 with AVX2, 4 otherwise (SSE2, SIMD128).
 int PixelLanesHere();
 
+// How a loop that moves a group of columns as one vector walks the group's rows, each row picking
+// its lanes from a few neighbouring rows. kWindow keeps those rows in a window of vectors that
+// slides one row per row written: one load a row, where the compiler keeps the window in
+// registers (GCC on x86-64). kLoads loads each of those rows anew: where a window of more than two
+// rows would live in memory (clang for WebAssembly; the fold's was five times slower there).
+enum class GroupRows { kWindow, kLoads };
+// The way of this build: kLoads in WebAssembly, kWindow elsewhere.
+GroupRows GroupRowsHere();
+
 // The extension's name as the benchmarks print it: "SSE2", "SSSE3", "AVX2", "AVX-512".
 const char* SimdName(Simd simd);
 

@@ -33,7 +33,7 @@ constexpr std::size_t kKeptShiftTables = 3;
 // shift changes by at most one from a column to the next, so the rows a group row takes its
 // pixels from are a few neighbouring rows: y - smax to y - smin, the window. Each row of the group
 // picks its pixels from the window's rows by the mask of each shift, the window sliding up one row
-// per row written (FoldRows). Group is a vector of pixels.
+// per row written (GroupRows). Group is a vector of pixels.
 template <int kLanes>
 using Group = PixelGroup<kLanes>;
 
@@ -49,11 +49,11 @@ constexpr int kMaxWindow = 2 * kLanes;
 
 // Rows `first` to `last` of the group at `column`, bottom row first. Shift smin + d takes the
 // lanes of mask[d].
-template <int kLanes, int kWindow, FoldRows kRows>
+template <int kLanes, int kWindow, GroupRows kRows>
 [[gnu::always_inline]] inline void FoldGroupRows(Colour* column, std::ptrdiff_t w, int first,
                                                  int last, int smin, const Group<kLanes>* mask) {
   Colour* to = column + last * w;
-  if constexpr (kRows == FoldRows::kLoads) {
+  if constexpr (kRows == GroupRows::kLoads) {
     using Unaligned = UnalignedGroup<kLanes>;
     int y = last;
     // Two rows at a time: row y - 1 takes its shift smin + e from the row that gives row y its
@@ -96,7 +96,7 @@ template <int kLanes, int kWindow, FoldRows kRows>
 }
 
 // FoldGroupRows for a window of `size` rows, 1 to kMaxWindow, each size with its own loop.
-template <int kLanes, FoldRows kRows, int kWindow = 1>
+template <int kLanes, GroupRows kRows, int kWindow = 1>
 [[gnu::always_inline]] inline void FoldGroup(int size, Colour* column, std::ptrdiff_t w, int first,
                                              int last, int smin, const Group<kLanes>* mask) {
   if constexpr (kWindow < kMaxWindow<kLanes>) {
@@ -110,7 +110,7 @@ template <int kLanes, FoldRows kRows, int kWindow = 1>
 
 // The groups of kLanes columns from the left edge; gives how many columns they cover. The
 // groups are independent: each is walked down all its rows before the next.
-template <int kLanes, FoldRows kRows>
+template <int kLanes, GroupRows kRows>
 [[gnu::always_inline]] inline int FoldGroups(Bitmap& picture, const int* shifts, int first,
                                              int last) {
   const std::ptrdiff_t w = picture.Width();
@@ -146,9 +146,10 @@ template <int kLanes, FoldRows kRows>
 #if !defined(__x86_64__)
 // Four columns at a time in WebAssembly (SIMD128); x86-64 takes FoldWindows below for four, eight
 // where the processor has AVX2, sixteen where it has AVX-512.
-int FoldGroups4(Bitmap& picture, const int* shifts, int first, int last, FoldRows rows) {
-  return rows == FoldRows::kWindow ? FoldGroups<4, FoldRows::kWindow>(picture, shifts, first, last)
-                                   : FoldGroups<4, FoldRows::kLoads>(picture, shifts, first, last);
+int FoldGroups4(Bitmap& picture, const int* shifts, int first, int last, GroupRows rows) {
+  return rows == GroupRows::kWindow
+             ? FoldGroups<4, GroupRows::kWindow>(picture, shifts, first, last)
+             : FoldGroups<4, GroupRows::kLoads>(picture, shifts, first, last);
 }
 #else
 // Four columns at a time on any x86-64 (SSE2), which has no blend instruction: choosing lanes
@@ -398,14 +399,16 @@ ShiftTable& ColumnShifts(int w, int amplitude) {
 
 #if defined(__x86_64__)
 [[gnu::target("avx2")]] int FoldGroups8(Bitmap& picture, const int* shifts, int first, int last,
-                                        FoldRows rows) {
-  return rows == FoldRows::kWindow ? FoldGroups<8, FoldRows::kWindow>(picture, shifts, first, last)
-                                   : FoldGroups<8, FoldRows::kLoads>(picture, shifts, first, last);
+                                        GroupRows rows) {
+  return rows == GroupRows::kWindow
+             ? FoldGroups<8, GroupRows::kWindow>(picture, shifts, first, last)
+             : FoldGroups<8, GroupRows::kLoads>(picture, shifts, first, last);
 }
 [[gnu::target("avx512f,avx512bw")]] int FoldGroups16(Bitmap& picture, const int* shifts, int first,
-                                                     int last, FoldRows rows) {
-  return rows == FoldRows::kWindow ? FoldGroups<16, FoldRows::kWindow>(picture, shifts, first, last)
-                                   : FoldGroups<16, FoldRows::kLoads>(picture, shifts, first, last);
+                                                     int last, GroupRows rows) {
+  return rows == GroupRows::kWindow
+             ? FoldGroups<16, GroupRows::kWindow>(picture, shifts, first, last)
+             : FoldGroups<16, GroupRows::kLoads>(picture, shifts, first, last);
 }
 #endif
 
@@ -423,19 +426,11 @@ int ColumnShift(int x, int w, int amplitude) {
   return static_cast<int>(std::rint(v * (amplitude * 0.5L)));
 }
 
-FoldRows FoldRowsHere() {
-#if defined(__wasm__)
-  return FoldRows::kLoads;
-#else
-  return FoldRows::kWindow;
-#endif
-}
-
 void Plissage(Canvas& observe, int amplitude) {
-  Plissage(observe, amplitude, PixelLanesHere(), FoldRowsHere());
+  Plissage(observe, amplitude, PixelLanesHere(), GroupRowsHere());
 }
 
-void Plissage(Canvas& observe, int amplitude, [[maybe_unused]] int lanes, FoldRows rows) {
+void Plissage(Canvas& observe, int amplitude, [[maybe_unused]] int lanes, GroupRows rows) {
   Bitmap& picture = observe.Picture();
   const int w = picture.Width();
   const int h = picture.Height();

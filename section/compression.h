@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/canvas.h"
+#include "platform/simd.h"
 #include "section/outside.h"
 #include "section/section.h"
 
@@ -15,18 +16,11 @@ int ColumnShift(int x, int w, int amplitude);
 // row keep their pixels. `amplitude` is AmplitudePlissage.
 void Plissage(Canvas& observe, int amplitude);
 
-// How the fold walks a group of 8 or 16 columns, or of 4 in WebAssembly, down its rows. kWindow
-// keeps the rows it takes pixels from in a window of vectors that slides up one row per row
-// written: one load a row, where the compiler keeps the window in registers (GCC on x86-64).
-// kLoads loads each of those rows anew: where the window would live in memory (clang for
-// WebAssembly, five times slower there). The 4 columns of x86-64 (SSE2) put each row together
-// from pieces of its source rows instead, either way.
-enum class FoldRows { kWindow, kLoads };
-// The way of this build.
-FoldRows FoldRowsHere();
-// The fold moving `lanes` columns at once, 4 or any power of two up to PixelLanesHere(), in the way
-// `rows`. The result does not depend on either.
-void Plissage(Canvas& observe, int amplitude, int lanes, FoldRows rows);
+// The fold moving `lanes` columns at once, 4 or any power of two up to PixelLanesHere(), its
+// groups of 8 or 16 columns, or of 4 in WebAssembly, walking their rows in the way `rows`. The 4
+// columns of x86-64 (SSE2) put each row together from pieces of its source rows instead, either
+// way. The result does not depend on `lanes` or `rows`.
+void Plissage(Canvas& observe, int amplitude, int lanes, GroupRows rows);
 
 // The "Compression" command.
 void PlissaClick(Section& section, Outside& outside);

@@ -57,12 +57,12 @@ TEST(Plissage, EqualsTheColumnByColumnMoveOverASweepOfSizes) {
         // Every number of columns at once that this processor runs, in both ways of walking
         // the rows.
         for (int lanes = 4; lanes <= PixelLanesHere(); lanes *= 2) {
-          for (const FoldRows rows : {FoldRows::kWindow, FoldRows::kLoads}) {
+          for (const GroupRows rows : {GroupRows::kWindow, GroupRows::kLoads}) {
             Canvas canvas(before);
             Plissage(canvas, amplitude, lanes, rows);
             ASSERT_EQ(canvas.Picture(), expected)
                 << w << " x " << h << ", amplitude " << amplitude << ", " << lanes << " lanes, "
-                << (rows == FoldRows::kWindow ? "window" : "loads");
+                << (rows == GroupRows::kWindow ? "window" : "loads");
           }
         }
         Canvas canvas(before);
@@ -86,7 +86,7 @@ TEST(Plissage, EqualsTheColumnByColumnMoveAtEveryWidthUpToEightyAndAround401) {
       const Bitmap expected = FoldedColumnByColumn(before, amplitude);
       for (int lanes = 4; lanes <= PixelLanesHere(); lanes *= 2) {
         Canvas canvas(before);
-        Plissage(canvas, amplitude, lanes, FoldRowsHere());
+        Plissage(canvas, amplitude, lanes, GroupRowsHere());
         ASSERT_EQ(canvas.Picture(), expected)
             << w << " columns, amplitude " << amplitude << ", " << lanes << " lanes";
       }
