@@ -49,9 +49,9 @@ constexpr int kMaxRows = 8;
 // the kRows rows y - low to y - low - kRows + 1 (top-down) or y - high to y - high + kRows - 1
 // (bottom-up) by the masks of those shifts, `masks[d]` for the d-th. A group that has a column
 // rising or still (low <= 0) is walked from the top, every row it reads then lying at or below
-// the row written; a group that only sinks from the bottom. A window of rows, which the compiler
-// keeps in registers, holds the rows still to be read after they are written over: each row
-// loads one row only. Rows read outside the picture are background.
+// the row written; a group that only sinks from the bottom. A window of rows (GroupRows::kWindow),
+// which GCC keeps in registers, holds the rows still to be read after they are written over: each
+// row loads one row only. Rows read outside the picture are background.
 template <int kLanes, int kRows>
 [[gnu::always_inline]] inline void TiltGroupRows(Colour* picture, std::ptrdiff_t stride, int h,
                                                  int x, int low, bool down,
@@ -111,11 +111,95 @@ template <int kLanes, int kRows = 1>
   TiltGroupRows<kLanes, kRows>(picture, stride, h, x, low, down, masks, background);
 }
 
+// `pairs` pairs of rows of the group at `column` whose shifts are low to low + kRows - 1, by
+// loads, from rows t and t + 1 on, the next pair `step` (2 or -2) rows further: row t + 1 takes
+// shift low + d, the lanes of `mask[d]`, from row t + 1 - low - d, and row t takes it from the row
+// that gives row t + 1 its shift low + d + 1, so that the two rows load kRows + 1 rows. Every load
+// comes before both stores; every row read lies in the picture.
+template <int kLanes, int kRows>
+[[gnu::always_inline]] inline void TiltPairsLoads(Colour* column, std::ptrdiff_t stride, int t,
+                                                  int pairs, int step, int low,
+                                                  const PixelGroup<kLanes>* mask) {
+  using Group = PixelGroup<kLanes>;
+  // Offsets rather than pointers: the last step leaves the picture.
+  std::ptrdiff_t offset = (t + 1) * stride;
+  const std::ptrdiff_t move = step * stride;
+  for (int i = 0; i < pairs; ++i, offset += move) {
+    Colour* const bottom = column + offset;
+    const Colour* const from = bottom - low * stride;
+    Group lower;
+    std::memcpy(&lower, from, sizeof lower);
+    Group upper = lower;
+    for (int d = 1; d <= kRows; ++d) {
+      Group row;
+      std::memcpy(&row, from - d * stride, sizeof row);
+      if (d < kRows) lower = mask[d] ? row : lower;
+      upper = d == 1 ? row : mask[d - 1] ? row : upper;
+    }
+    std::memcpy(bottom, &lower, sizeof lower);
+    std::memcpy(bottom - stride, &upper, sizeof upper);
+  }
+}
+
+// TiltPairsLoads for `rows` source rows, 1 to kMaxRows, each count with its own loop.
+template <int kLanes, int kRows = 1>
+[[gnu::always_inline]] inline void TiltPairs(int rows, Colour* column, std::ptrdiff_t stride, int t,
+                                             int pairs, int step, int low,
+                                             const PixelGroup<kLanes>* mask) {
+  if constexpr (kRows < kMaxRows) {
+    if (rows != kRows) {
+      TiltPairs<kLanes, kRows + 1>(rows, column, stride, t, pairs, step, low, mask);
+      return;
+    }
+  }
+  TiltPairsLoads<kLanes, kRows>(column, stride, t, pairs, step, low, mask);
+}
+
+// The group of kLanes columns at `x` whose `rows` shifts, low to low + rows - 1, are all of one
+// sign, moved in place by loads (GroupRows::kLoads): each row loads anew the rows it takes pixels
+// from, shift low + d taking the lanes of `masks[d]`. A group that rises (shifts <= 0) reads only
+// rows at or below the row written and is walked from the top; one that sinks (shifts >= 0), from
+// the bottom. Two rows at a time where every row read lies in the picture; then, one by one, the
+// row left over and those that read background outside the picture.
+template <int kLanes>
+[[gnu::always_inline]] inline void TiltGroupLoads(int rows, Colour* picture, std::ptrdiff_t stride,
+                                                  int h, int x, int low, const std::uint32_t* masks,
+                                                  Colour background) {
+  using Group = PixelGroup<kLanes>;
+  // Through memcpy: a pixel's address has no vector alignment.
+  Group mask[static_cast<std::size_t>(kMaxRows)];
+  std::memcpy(mask, masks, static_cast<std::size_t>(rows) * sizeof(Group));
+  const Group water = background - Group{};
+  const int high = low + rows - 1;
+  const bool rises = high <= 0;
+  // Rows `inside` to `end` - 1 read the picture only: the rows high rows below its top and -low
+  // rows above its bottom.
+  const int inside = std::clamp(high, 0, h);
+  const int end = std::clamp(h + low, inside, h);
+  const int pairs = (end - inside) / 2;
+  Colour* const column = picture + x;
+  TiltPairs<kLanes>(rows, column, stride, rises ? inside : end - 2, pairs, rises ? 2 : -2, low,
+                    mask);
+  const int step = rises ? 1 : -1;
+  for (int y = rises ? inside + 2 * pairs : end - 1 - 2 * pairs; y >= 0 && y < h; y += step) {
+    Group value = water;
+    for (int d = 0; d < rows; ++d) {
+      const int row = y - low - d;
+      Group source = water;
+      if (row >= 0 && row < h) std::memcpy(&source, column + row * stride, sizeof source);
+      value = d == 0 ? source : mask[d] ? source : value;
+    }
+    std::memcpy(column + y * stride, &value, sizeof value);
+  }
+}
+
 // The picture tilted in place, kLanes columns at a time as one vector, each group down (or up)
 // all its rows: the shifts of neighbouring columns are a few neighbouring values, low to
 // low + n - 1, and each row of the group picks its lanes from the n rows it takes pixels from.
-// The columns no group covers, and groups of steeper shifts, go pixel by pixel.
-template <int kLanes>
+// The columns no group covers, and groups of steeper shifts, go pixel by pixel; so do, in the way
+// of loads, the groups that both rise and sink (three shifts at least, which 4 columns never span
+// at the program's amplitudes), and there a group that does not move is left as it is.
+template <int kLanes, GroupRows kWay>
 [[gnu::always_inline]] inline void TiltRows(Colour* picture, int w, int h, const int* shift,
                                             Colour background) {
   const std::ptrdiff_t stride = w;
@@ -124,21 +208,29 @@ template <int kLanes>
   for (; x + kLanes <= w; x += kLanes) {
     const int low = *std::min_element(shift + x, shift + x + kLanes);
     const int n = *std::max_element(shift + x, shift + x + kLanes) - low + 1;
-    if (n > kMaxRows) {
+    const int high = low + n - 1;
+    constexpr bool kLoads = kWay == GroupRows::kLoads;
+    if (kLoads && low == 0 && high == 0) continue;
+    if (n > kMaxRows || (kLoads && low < 0 && high > 0)) {
       for (int lane = 0; lane < kLanes; ++lane) {
         TiltColumn(picture, stride, h, x + lane, shift[x + lane], background);
       }
       continue;
     }
-    // The d-th row of the window: shift low + d walking down, low + n - 1 - d walking up.
+    // The d-th row of the window: shift low + d walking down, low + n - 1 - d walking up; the
+    // loads take shift low + d either way.
     const bool down = low <= 0;
     for (int d = 0; d < n; ++d) {
-      const int of = down ? low + d : low + n - 1 - d;
+      const int of = kLoads || down ? low + d : low + n - 1 - d;
       for (int lane = 0; lane < kLanes; ++lane) {
         masks[d * kLanes + lane] = shift[x + lane] == of ? ~std::uint32_t{0} : 0;
       }
     }
-    TiltGroup<kLanes>(n, picture, stride, h, x, low, down, masks, background);
+    if constexpr (kLoads) {
+      TiltGroupLoads<kLanes>(n, picture, stride, h, x, low, masks, background);
+    } else {
+      TiltGroup<kLanes>(n, picture, stride, h, x, low, down, masks, background);
+    }
   }
   for (; x < w; ++x) TiltColumn(picture, stride, h, x, shift[x], background);
 }
@@ -146,23 +238,36 @@ template <int kLanes>
 using TiltLoop = void (*)(Colour*, int, int, const int*, Colour);
 
 // Four columns at a time on any x86-64 (SSE2) and in WebAssembly (SIMD128), eight where the
-// processor has AVX2, sixteen where it has AVX-512.
+// processor has AVX2, sixteen where it has AVX-512. Each way of walking the rows is a function of
+// its own, so that the page's engine, which optimises a function once it has run a while, compiles
+// only the one it runs.
+template <GroupRows kWay>
 void TiltRows4(Colour* picture, int w, int h, const int* shift, Colour background) {
-  TiltRows<4>(picture, w, h, shift, background);
+  TiltRows<4, kWay>(picture, w, h, shift, background);
 }
 #if defined(__x86_64__)
+template <GroupRows kWay>
 [[gnu::target("avx2")]] void TiltRows8(Colour* picture, int w, int h, const int* shift,
                                        Colour background) {
-  TiltRows<8>(picture, w, h, shift, background);
+  TiltRows<8, kWay>(picture, w, h, shift, background);
 }
+template <GroupRows kWay>
 [[gnu::target("avx512f,avx512bw")]] void TiltRows16(Colour* picture, int w, int h, const int* shift,
                                                     Colour background) {
-  TiltRows<16>(picture, w, h, shift, background);
+  TiltRows<16, kWay>(picture, w, h, shift, background);
 }
 #else
-constexpr TiltLoop TiltRows8 = TiltRows4;
-constexpr TiltLoop TiltRows16 = TiltRows4;
+template <GroupRows kWay>
+constexpr TiltLoop TiltRows8 = TiltRows4<kWay>;
+template <GroupRows kWay>
+constexpr TiltLoop TiltRows16 = TiltRows4<kWay>;
 #endif
+// The loops by number of lanes (4, 8, 16) and way (kWindow, kLoads).
+constexpr TiltLoop kTiltLoops[3][2] = {
+    {TiltRows4<GroupRows::kWindow>, TiltRows4<GroupRows::kLoads>},
+    {TiltRows8<GroupRows::kWindow>, TiltRows8<GroupRows::kLoads>},
+    {TiltRows16<GroupRows::kWindow>, TiltRows16<GroupRows::kLoads>},
+};
 
 }  // namespace
 
@@ -184,10 +289,10 @@ bool BasculementPossible(std::span<const int> top, int h, int amplitude) {
 }
 
 void Basculement(Canvas& observe, int amplitude) {
-  Basculement(observe, amplitude, PixelLanesHere());
+  Basculement(observe, amplitude, PixelLanesHere(), GroupRowsHere());
 }
 
-void Basculement(Canvas& observe, int amplitude, int lanes) {
+void Basculement(Canvas& observe, int amplitude, int lanes, GroupRows rows) {
   Bitmap& picture = observe.Picture();
   const int w = picture.Width();
   const int h = picture.Height();
@@ -213,7 +318,7 @@ void Basculement(Canvas& observe, int amplitude, int lanes) {
   }
   // 2. Pixel (x, y) takes (x, y - v(x)), background where that lies outside the picture: in
   //    place, column by column, each pixel read before it is written over.
-  const TiltLoop loop = lanes == 16 ? TiltRows16 : lanes == 8 ? TiltRows8 : TiltRows4;
+  const TiltLoop loop = kTiltLoops[lanes == 16 ? 2 : lanes == 8 ? 1 : 0][rows == GroupRows::kLoads];
   loop(picture.Row(0), w, h, shift.data(), observe.brush_colour);
 }
 

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/canvas.h"
+#include "platform/simd.h"
 #include "section/outside.h"
 #include "section/section.h"
 
@@ -28,9 +29,9 @@ bool BasculementPossible(std::span<const int> top_rock_rows, int h, int amplitud
 // rows it leaves become background.
 void Basculement(Canvas& observe, int amplitude);
 
-// The tilt moving `lanes` columns at once, 4, 8 or 16 up to PixelLanesHere(); the result does not
-// depend on it.
-void Basculement(Canvas& observe, int amplitude, int lanes);
+// The tilt moving `lanes` columns at once, 4, 8 or 16 up to PixelLanesHere(), its groups walking
+// their rows in the way `rows`; the result does not depend on either.
+void Basculement(Canvas& observe, int amplitude, int lanes, GroupRows rows);
 
 // The "Basculement" command.
 void BasculementClick(Section& section, Outside& outside);

@@ -88,19 +88,24 @@ TEST(Basculement, TiltsTheLayersKeepingTheirLinesUnbrokenCutsAndFillsWithWater) 
   }
 }
 
-TEST(Basculement, EqualsThePixelByPixelDefinitionOverWidthsHeightsAmplitudesAndLanes) {
-  // 250 over 200 columns is steeper than a group of columns takes at once: pixel by pixel.
+TEST(Basculement, EqualsThePixelByPixelDefinitionOverWidthsHeightsAmplitudesLanesAndWays) {
+  // 250 over 200 columns is steeper than a group of columns takes at once: pixel by pixel; 100
+  // gives the loads groups that both rise and sink. Heights of 1 to 3 rows and amplitudes that
+  // move columns out of a 20-row picture leave no row whose sources all lie inside.
   for (int lanes = 4; lanes <= PixelLanesHere(); lanes *= 2) {
-    for (int w : {1, 2, 3, 17, 30, 199, 200, 401, 640}) {
-      for (int h : {1, 20, 100, kH}) {
-        for (int a : {0, 15, 30, 45, 250}) {
-          SCOPED_TRACE(std::to_string(lanes) + " lanes, " + std::to_string(w) + "x" +
-                       std::to_string(h) + " " + std::to_string(a));
-          Canvas fast = SectionCanvas(RockFrom(h / 3, w, h, static_cast<unsigned>(w * h + a)));
-          Canvas literal = fast;
-          Basculement(fast, a, lanes);
-          testing::LiteralBasculement(literal, a);
-          ASSERT_EQ(fast.Picture(), literal.Picture());
+    for (const GroupRows rows : {GroupRows::kWindow, GroupRows::kLoads}) {
+      for (int w : {1, 2, 3, 17, 30, 199, 200, 401, 640}) {
+        for (int h : {1, 2, 3, 20, 100, kH}) {
+          for (int a : {0, 15, 30, 45, 100, 250}) {
+            SCOPED_TRACE(std::to_string(lanes) + " lanes, " +
+                         (rows == GroupRows::kWindow ? "window, " : "loads, ") + std::to_string(w) +
+                         "x" + std::to_string(h) + " " + std::to_string(a));
+            Canvas fast = SectionCanvas(RockFrom(h / 3, w, h, static_cast<unsigned>(w * h + a)));
+            Canvas literal = fast;
+            Basculement(fast, a, lanes, rows);
+            testing::LiteralBasculement(literal, a);
+            ASSERT_EQ(fast.Picture(), literal.Picture());
+          }
         }
       }
     }
