@@ -33,6 +33,8 @@ namespace {
 constexpr int kRounds = 9;
 // Of operations timed together in a round: the browser's clock is coarse, to 0.1 ms.
 constexpr double kRoundMicroseconds = 20000;
+// Of untimed runs before the rounds.
+constexpr std::chrono::milliseconds kWarm{300};
 constexpr int kReplayEntries = 1000;
 
 using Clock = std::chrono::steady_clock;
@@ -42,20 +44,30 @@ using Clock = std::chrono::steady_clock;
 // it takes off.
 double Median(Scene& scene, const Bitmap& start, const std::function<void()>& ready,
               const std::function<void()>& apply) {
-  // A first run, untimed, tells how many operations fill a round.
+  // Untimed runs first, for kWarm at least: the browser compiles a function when it is first
+  // called, with its baseline compiler, and optimises it in the background only once it has run
+  // for a while, a few hundred calls of an event. The runs of the second half tell how many
+  // operations fill a round. (A single first run told it before: paying the compilation, it
+  // made rounds of a few operations, so few that the rounds could end before the optimised code
+  // came.)
   const Clock::time_point first = Clock::now();
-  ready();
-  scene.Restore(start);
-  apply();
-  const std::chrono::duration<double, std::micro> once = Clock::now() - first;
-  const int batch = static_cast<int>(std::clamp(kRoundMicroseconds / once.count(), 1.0, 1e5));
-  // An untimed round: the browser runs a function first as its baseline compiler made it and
-  // optimises it only once it has run for a while, which could fall within the timed rounds.
-  for (int i = 0; i < batch; ++i) {
+  Clock::time_point half = first;
+  Clock::time_point now = first;
+  int runs = 0;
+  int half_runs = 0;
+  while (now - first < kWarm || runs == half_runs) {
     ready();
     scene.Restore(start);
     apply();
+    ++runs;
+    now = Clock::now();
+    if (half_runs == 0 && now - first >= kWarm / 2) {
+      half = now;
+      half_runs = runs;
+    }
   }
+  const std::chrono::duration<double, std::micro> once = (now - half) / (runs - half_runs);
+  const int batch = static_cast<int>(std::clamp(kRoundMicroseconds / once.count(), 1.0, 1e5));
 
   std::vector<double> rounds;
   for (int round = 0; round < kRounds; ++round) {
