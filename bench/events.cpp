@@ -3,7 +3,8 @@
 // browser (built with Emscripten for the benchmark page), so that scripts/bench can give the
 // page's times as ratios to the native ones of the same run. No Google Benchmark: the same
 // source must build for both. Prints one line per measure: its key, then its median time in
-// microseconds. Arguments, if any, are the keys of the only measures to run (to profile one).
+// microseconds. Arguments, if any, are the keys of the only measures to run (to profile one),
+// and natively --sse2 (below).
 
 #include <sys/stat.h>
 
@@ -139,13 +140,34 @@ void Run(const std::vector<std::string>& keys) {
 }  // namespace
 }  // namespace terravel::bench
 
+#if defined(__x86_64__)
+// What GCC's __builtin_cpu_supports reads: libgcc's record of the processor, filled before main.
+// The extensions up to AVX-512 BW are bits of `features`.
+extern "C" struct CpuModel {
+  unsigned vendor;
+  unsigned type;
+  unsigned subtype;
+  unsigned features[1];
+} __cpu_model;
+#endif
+
 int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   // Emscripten starts its process with the mask 0777: the textures written would be unreadable.
   ::umask(022);
 #endif
+  std::vector<std::string> keys(argv + 1, argv + argc);
+#if defined(__x86_64__)
+  // --sse2: every loop the program chooses when it starts as on a processor of SSE2 alone, the
+  // width of the page's vectors (16 bytes), to set the page against a native build of its width.
+  // The record cleared before anything asks; glibc's own functions (memmove) keep theirs.
+  if (const auto sse2 = std::find(keys.begin(), keys.end(), "--sse2"); sse2 != keys.end()) {
+    keys.erase(sse2);
+    __cpu_model.features[0] = 0;
+  }
+#endif
   try {
-    terravel::bench::Run(std::vector<std::string>(argv + 1, argv + argc));
+    terravel::bench::Run(keys);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
