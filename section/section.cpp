@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "section/section.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -32,10 +33,14 @@ void Section::Debut(Outside& outside) {
       {&ImCorneenne, "Corneenne.bmp"}};
   bool failed = false;
   texture_failure_.clear();
+  // The files are read through one buffer, fewer new pages than one each, and each is decoded
+  // into the memory of the texture it replaces when it keeps its size.
+  std::vector<std::uint8_t> bytes;
   for (const auto& [holder, name] : textures) {
     const std::filesystem::path path = FindFile(folder_, name);
     try {
-      *holder = ReadBmpFile(path);
+      ReadFileInto(path, kMaxBmpFileBytes, bytes);
+      DecodeBmpInto(bytes, *holder);
     } catch (const Error& error) {
       failed = true;
       texture_failure_ = Filled(Tr("«\u00a0%1\u00a0»\u00a0: %2"), {path.string(), error.what()});
@@ -57,9 +62,11 @@ void Section::Debut(Outside& outside) {
 }
 
 void Section::LayBaseLayer() {
-  // 3-4. The picture, W x 369, with its drawing state.
+  // 3-4. The picture, W x 369, with its drawing state; in its own memory when it has that size.
   const int w = ImSedim1.Width();
-  Observe.Picture() = Bitmap(w, kSectionHeight);
+  if (Observe.Picture().Width() != w || Observe.Picture().Height() != kSectionHeight) {
+    Observe.Picture() = Bitmap(w, kSectionHeight);
+  }
   Observe.brush_colour = kBackground;
   Observe.pen_colour = kBlack;
   // 5. All background.

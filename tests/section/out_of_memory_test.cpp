@@ -98,6 +98,27 @@ TEST_F(OutOfMemory, AResetThatCannotHoldATextureSaysSoAndFinishes) {
   EXPECT_FALSE(section_.annuler_enabled);
 }
 
+// A reset again decodes the textures into their own memory and lays the picture in its own: it
+// needs no more memory than the largest file it reads, where a second picture would not fit.
+TEST_F(OutOfMemory, AResetAgainNeedsNoMemoryButForTheFileItReads) {
+  testing::WriteTextures(dir_.Path(), 2048, 20);
+  section_.Debut(outside_);
+  ASSERT_EQ(section_.Observe.Picture().Width(), 2048);
+  const Bitmap reset_picture = section_.Observe.Picture();
+  section_.history.push_back(kErosion);
+  // The largest file, Couche3.bmp, holds 2.2 MiB; its picture and the section's, 2.9 MiB each.
+  constexpr std::size_t kTheLargestFileAndABit = std::size_t{3} << 20;
+  // Nor from what the heap keeps of the first reset's.
+  ::malloc_trim(0);
+  {
+    const ScopedAddressSpaceLimit limit(kTheLargestFileAndABit);
+    EffaceClick(section_, outside_);
+  }
+  EXPECT_EQ(outside_.calls, Calls{});
+  EXPECT_EQ(section_.Observe.Picture(), reset_picture);
+  EXPECT_EQ(section_.history, std::vector<std::string>{kSedimentation});
+}
+
 // The readers themselves report the lack of memory as their own failure, with its message, so
 // that every caller has one failure to catch.
 TEST_F(OutOfMemory, ThePictureAndListReadersReportItAsAFailureToRead) {
