@@ -95,13 +95,18 @@ void Section::SauveTempo() {
   // 1. Not synced to the disk: it is written before every event, and a power cut costs at most
   //    the undo of the last one. Written over the snapshot before the last, kept aside: a write
   //    in place costs a fraction of a new file's.
-  //    The bytes are encoded into the buffer of the snapshot before the last.
-  EncodeBmpInto(Observe.Picture(), snapshot_encoded_);
+  //    The bytes are encoded into those of the last snapshot. Should the write fail, which leaves
+  //    the last snapshot's file whole, its bytes are encoded again from the picture kept for its
+  //    undo, for the undo to recognise the file.
   const std::filesystem::path path = FindFile(folder_, kSnapshotName);
-  snapshot_file_.Write(path, snapshot_encoded_);
+  EncodeBmpInto(Observe.Picture(), snapshot_bytes_);
+  try {
+    snapshot_file_.Write(path, snapshot_bytes_);
+  } catch (const Error&) {
+    if (annuler_enabled) EncodeBmpInto(snapshot_picture_, snapshot_bytes_);
+    throw;
+  }
   snapshot_path_ = path;
-  if (!snapshot_written_) snapshot_written_.emplace();
-  snapshot_written_->swap(snapshot_encoded_);
   // 2. Undo enabled, with the picture the file decodes to kept beside it: the undo that finds
   //    its own bytes in the file takes it back instead of decoding them. Copied into the memory
   //    of the one before; should the first copy find no memory, the file is written already
@@ -113,7 +118,7 @@ void Section::SauveTempo() {
 
 bool Section::SnapshotIsOwn() const {
   // The bytes themselves, in the file the last snapshot wrote: no collision possible.
-  return snapshot_written_ && FileHolds(snapshot_path_, *snapshot_written_);
+  return !snapshot_path_.empty() && FileHolds(snapshot_path_, snapshot_bytes_);
 }
 
 void EffaceClick(Section& section, Outside& outside) {

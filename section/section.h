@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,10 +83,10 @@ class Section {
 
   std::filesystem::path folder_;
   std::string texture_failure_;
-  // The file and the bytes of the last snapshot written; none before the first.
+  // The file of the last snapshot written, none before the first, and its bytes, each snapshot
+  // encoded into the buffer of the one before.
   std::filesystem::path snapshot_path_;
-  std::optional<std::vector<std::uint8_t>> snapshot_written_;
-  std::vector<std::uint8_t> snapshot_encoded_;
+  std::vector<std::uint8_t> snapshot_bytes_;
   FileRewriter snapshot_file_;
   // The picture the last snapshot wrote, while the undo is enabled.
   Bitmap snapshot_picture_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
 
 #include "platform/bmp.h"
 #include "platform/error.h"
@@ -12,6 +13,7 @@
 #include "section/distension.h"
 #include "section/labels.h"
 #include "section/sedimentation.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/recording_outside.h"
 
@@ -217,6 +219,37 @@ TEST_F(Undo, RefusesTheSnapshotAnotherWindowOfTheFolderWrote) {
   EXPECT_EQ(section.Observe.Picture(), mine);
   EXPECT_EQ(section.history, my_history);
   EXPECT_NE(mine, mine_before);
+}
+
+// A snapshot that fails part way, as on a full disk, leaves the last one whole, on disk as in
+// the window's memory: the undo still gives back its picture. The first snapshot makes the file,
+// the second the spare kept beside it, the next ones write over the spare.
+TEST(FailedSnapshot, LeavesTheUndoOfTheOneBefore) {
+  for (int written = 1; written <= 3; ++written) {
+    SCOPED_TRACE(std::to_string(written) + " snapshots before");
+    TempFolder dir;
+    testing::WriteTextures(dir.Path(), 50, 20);
+    RecordingOutside outside;
+    Section section(dir.Path());
+    section.Debut(outside);
+    Bitmap last_snapshot;
+    for (int i = 0; i < written; ++i) {
+      last_snapshot = section.Observe.Picture();
+      section.SauveTempo();
+      section.Observe.Picture().SetPixel(3, 3, static_cast<Colour>(10 + i));
+      section.history.push_back(kErosion);
+    }
+    section.Observe.Picture().SetPixel(4, 4, 7);
+    {
+      const testing::ScopedFileSizeLimit limit(100);
+      EXPECT_THROW(section.SauveTempo(), Error);
+    }
+    EXPECT_TRUE(section.annuler_enabled);
+    AnnulerClick(section, outside);
+    EXPECT_EQ(outside.calls, Calls{});
+    EXPECT_EQ(section.Observe.Picture(), last_snapshot);
+    EXPECT_EQ(section.history.size(), static_cast<std::size_t>(written));
+  }
 }
 
 TEST_F(Undo, KeepsTheCanvasDrawingState) {
