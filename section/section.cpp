@@ -116,6 +116,14 @@ void Section::SauveTempo() {
   annuler_enabled = true;
 }
 
+void Section::PrepareSnapshots() {
+  // Encoded into, the buffer has its pages, and what it holds is overwritten by the first
+  // snapshot before it is read. A snapshot already written keeps its bytes.
+  if (snapshot_path_.empty()) EncodeBmpInto(Observe.Picture(), snapshot_bytes_);
+  // The picture kept for the undo, only while the undo cannot take it back.
+  if (!annuler_enabled) snapshot_picture_ = Observe.Picture();
+}
+
 bool Section::SnapshotIsOwn() const {
   // The bytes themselves, in the file the last snapshot wrote: no collision possible.
   return !snapshot_path_.empty() && FileHolds(snapshot_path_, snapshot_bytes_);

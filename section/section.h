@@ -70,6 +70,11 @@ class Section {
   // The snapshot: the picture written to "Dernier.Bmp", then undo enabled. Throws Error when the
   // file cannot be written, leaving the undo state and the previous snapshot as they were.
   void SauveTempo();
+  // The memory the snapshots and the undo use, taken now rather than by the first event: the
+  // buffer the snapshots are encoded into and the copy of the picture the undo takes back, at the
+  // picture's size. Writes no file, and changes neither the undo nor what the snapshots write;
+  // for a front end with a moment to spare before the first event.
+  void PrepareSnapshots();
   // Whether "Dernier.Bmp" holds the bytes of the last snapshot this section wrote, and not
   // those of another window working in the same folder. Throws Error when it cannot be read.
   bool SnapshotIsOwn() const;

@@ -83,6 +83,29 @@ TEST_F(OutOfMemory, AnUndoNeedsNoMemoryToTakeBackEvenTheLargestSnapshot) {
   EXPECT_FALSE(section_.annuler_enabled);
 }
 
+TEST_F(OutOfMemory, PreparedTheFirstTwoSnapshotsAndTheUndoNeedNoMemoryOfTheirOwn) {
+  // A picture of 8 MiB, whose snapshot takes 6 MiB of bytes, with less room left than that: the
+  // buffers and the copy of the picture prepared beforehand are the ones the events use.
+  constexpr std::size_t kLessThanASnapshot = std::size_t{4} << 20;
+  section_.Observe.Picture() = Bitmap(2048, 1024, 0x00405060);
+  Bitmap after_first = section_.Observe.Picture();
+  after_first.SetPixel(7, 7, 1);
+  section_.PrepareSnapshots();
+  {
+    const ScopedAddressSpaceLimit limit(kLessThanASnapshot);
+    for (const Colour c : {Colour{1}, Colour{2}}) {
+      section_.SauveTempo();
+      section_.Observe.Picture().SetPixel(7, 7, c);
+      section_.history.push_back(kErosion);
+    }
+    AnnulerClick(section_, outside_);
+  }
+  EXPECT_EQ(outside_.calls, Calls{});
+  EXPECT_EQ(section_.Observe.Picture(), after_first);
+  EXPECT_EQ(section_.history, (std::vector<std::string>{kSedimentation, kErosion}));
+  EXPECT_FALSE(section_.annuler_enabled);
+}
+
 TEST_F(OutOfMemory, AResetThatCannotHoldATextureSaysSoAndFinishes) {
   section_.history.push_back(kErosion);
   section_.annuler_enabled = true;

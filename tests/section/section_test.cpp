@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/bmp.h"
 #include "platform/error.h"
@@ -258,6 +261,56 @@ TEST_F(Undo, KeepsTheCanvasDrawingState) {
   AnnulerClick(section, outside);
   EXPECT_EQ(section.Observe.copy_mode, CopyMode::kSrcAnd);
   EXPECT_EQ(section.Observe.brush_colour, kBackground);
+}
+
+// The snapshots' memory prepared at any point of a run changes nothing the run gives: after each
+// step the same picture, history, undo state and calls outside, and the same files in the folder.
+TEST(PreparedSnapshots, ChangeNeitherWhatTheEventsAndTheUndoGiveNorAnyFile) {
+  struct Shown {
+    Bitmap picture;
+    std::vector<std::string> history;
+    bool undo;
+    Calls calls;
+    bool operator==(const Shown&) const = default;
+  };
+  // The folder's files with their bytes; the name kept aside for the next snapshot is random.
+  auto files = [](const fs::path& folder) {
+    testing::FolderFiles found;
+    for (auto& [name, bytes] : testing::FolderContents(folder)) {
+      found[name.starts_with(".terravel-") ? ".terravel-" : name] = std::move(bytes);
+    }
+    return found;
+  };
+  constexpr int kSteps = 6;
+  auto run = [&](int prepare_before) {
+    TempFolder dir;
+    testing::WriteTextures(dir.Path(), 50, 20);
+    RecordingOutside outside;
+    Section section(dir.Path());
+    section.Debut(outside);
+    // Two events and their undo, one more and its undo, then an undo the disabled button stops.
+    const std::function<void()> steps[kSteps] = {
+        [&] { SedimClick(section, outside); },   [&] { PlissaClick(section, outside); },
+        [&] { AnnulerClick(section, outside); }, [&] { CasseClick(section, outside); },
+        [&] { AnnulerClick(section, outside); }, [&] { AnnulerClick(section, outside); }};
+    std::vector<Shown> shown;
+    for (int i = 0; i < kSteps; ++i) {
+      if (i == prepare_before) {
+        const auto before = files(dir.Path());
+        section.PrepareSnapshots();
+        EXPECT_EQ(files(dir.Path()), before) << "prepared before step " << i;
+      }
+      outside.calls.clear();
+      steps[i]();
+      shown.push_back(
+          {section.Observe.Picture(), section.history, section.annuler_enabled, outside.calls});
+    }
+    return std::make_pair(shown, files(dir.Path()));
+  };
+  const auto unprepared = run(-1);
+  for (int prepare_before = 0; prepare_before < kSteps; ++prepare_before) {
+    EXPECT_EQ(run(prepare_before), unprepared) << "prepared before step " << prepare_before;
+  }
 }
 
 TEST_F(ResetSection, AFailedSnapshotLeavesTheUndoStateAsItWas) {
