@@ -9,8 +9,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <string>
 #include <system_error>
@@ -25,6 +29,7 @@
 #include "shell/accessible_menu_title.h"
 #include "shell/comparison_window.h"
 #include "shell/exercise_dialog.h"
+#include "shell/first_frame.h"
 #include "shell/help_viewer.h"
 #include "shell/picture_view.h"
 #include "shell/placement.h"
@@ -66,6 +71,48 @@ QKeySequence KeyOf(const CommandInfo& command) {
   return QKeySequence(QString::fromUtf8(command.shortcut));
 }
 
+// The looks a click gives a push button, drawn once on a scratch pixmap: a style that keeps what
+// it draws by state, palette and size (Fusion does) then has them ready for the first click,
+// which would otherwise draw them, antialiased, before the picture changes. At rest, under the
+// mouse, pressed, released with the focus, and disabled under the mouse (the undo the click
+// disables); as the window is now and active, as a press makes it.
+void DrawClickLooks(const QPushButton& button) {
+  using S = QStyle::StateFlag;
+  const struct {
+    bool enabled;
+    QStyle::State state;
+  } kLooks[] = {
+      {true, S::State_Raised},
+      {true, S::State_Raised | S::State_MouseOver},
+      {true, S::State_Sunken | S::State_MouseOver | S::State_HasFocus},
+      {true, S::State_Raised | S::State_MouseOver | S::State_HasFocus},
+      {false, S::State_Raised},
+      {false, S::State_Raised | S::State_MouseOver},
+  };
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  if (button.isFlat()) option.features |= QStyleOptionButton::Flat;
+  if (button.autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
+  if (button.isDefault()) option.features |= QStyleOptionButton::DefaultButton;
+  const QStyle::State kept =
+      option.state & ~(S::State_Enabled | S::State_Active | S::State_Raised | S::State_Sunken |
+                       S::State_MouseOver | S::State_HasFocus);
+  QPixmap scratch(button.size() * button.devicePixelRatio());
+  scratch.setDevicePixelRatio(button.devicePixelRatio());
+  QPainter painter(&scratch);
+  for (const bool active : {false, true}) {
+    if (!active && button.isActiveWindow()) continue;
+    for (const auto& look : kLooks) {
+      option.state = kept | look.state;
+      if (look.enabled) option.state |= S::State_Enabled;
+      if (active) option.state |= S::State_Active;
+      // Only an enabled widget of the active window has the focus.
+      if (!look.enabled || !active) option.state &= ~QStyle::State(S::State_HasFocus);
+      button.style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, &button);
+    }
+  }
+}
+
 }  // namespace
 
 TGEOLOGIE::TGEOLOGIE(HelpViewer& help, std::filesystem::path folder)
@@ -76,6 +123,14 @@ TGEOLOGIE::TGEOLOGIE(HelpViewer& help, std::filesystem::path folder)
   BuildForm();
   BuildMenu();
   FormCreate();
+  // What the first events would otherwise prepare while the pupil waits, once the window is up:
+  // the snapshots' memory and the looks of the buttons.
+  AfterFirstFrame(*this, [this] {
+    session_.Model().PrepareSnapshots();
+    for (const CommandInfo& command : Commands()) {
+      if (auto* b = qobject_cast<QPushButton*>(Control(command.id))) DrawClickLooks(*b);
+    }
+  });
 }
 
 TGEOLOGIE::~TGEOLOGIE() = default;
