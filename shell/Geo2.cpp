@@ -66,6 +66,11 @@ void TAboutBox::Retranslate() {
   setWindowTitle(Tr("A propos"));
   Publisher->setText(Tr("Éditions Terravel"));
   OKButton->setText(Text(TextId::kOk));
+}
+
+// Each time the box shows, modal, so that the language cannot change meanwhile. Measured with
+// their bold font, which is loaded then rather than at start-up.
+void TAboutBox::FitLabels() {
   for (QLabel* label : {ProductName, Version, Publisher}) {
     // Grown to its text where the screen's font needs more room, as a label that sizes itself,
     // downward from its place: accents over capitals rise above the font's ascent.
@@ -81,6 +86,7 @@ void TAboutBox::ProgramIconClick() {
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {
+  FitLabels();
   QDialog::showEvent(event);
   CentreOnScreen(*this);
   OKButton->setFocus();

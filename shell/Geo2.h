@@ -29,7 +29,7 @@ class TAboutBox : public QDialog {
 
  public:
   explicit TAboutBox(QWidget* parent);
-  // Its texts in the language of the run.
+  // Its texts in the language of the run; the labels are fitted to them when the box shows.
   void Retranslate();
 
   QFrame* Panel1;
@@ -44,6 +44,10 @@ class TAboutBox : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  // Each label grown to its text as the box's font draws it.
+  void FitLabels();
 };
 
 }  // namespace terravel

@@ -111,6 +111,8 @@ TEST_F(Window, F1OpensTheHelpWholeOnTheScreenAndEscapeOrCtrlWCloseIt) {
 
 TEST(AboutBox, LabelsShowTheirAccentsWhole) {
   Program program;
+  // As the box shows them, which is when they are fitted to their texts.
+  program.AboutBox->show();
   for (QLabel* label :
        {program.AboutBox->ProductName, program.AboutBox->Version, program.AboutBox->Publisher}) {
     SCOPED_TRACE(label->text().toStdString());
