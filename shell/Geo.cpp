@@ -519,10 +519,10 @@ void TGEOLOGIE::Refresh() {
 
 void TGEOLOGIE::RefreshAllButPicture() {
   ShowHistory();
-  // Only a new model is converted for display.
+  // Only a new model is painted again.
   if (model_shown_ != session_.ModelChanges()) {
     model_shown_ = session_.ModelChanges();
-    Modele->SetPicture(session_.Model().Modele);
+    Modele->ShowPicture(session_.Model().Modele);
   }
   for (const auto& [id, action] : menu_items_) {
     action->setEnabled(session_.Enabled(id));

@@ -109,8 +109,9 @@ void ComparisonWindow::Present(const Session& session) {
   Etapes->setVisible(chronology != nullptr);
   if (!attempt) return;
   Ressemblance->setText(QString::fromStdString(ResemblanceLine(attempt->comparison)));
-  Ecarts->SetPicture(attempt->differences);
-  Ecarts->resize(attempt->differences.Width(), attempt->differences.Height());
+  differences_ = attempt->differences;
+  Ecarts->ShowPicture(differences_);
+  Ecarts->resize(differences_.Width(), differences_.Height());
   // The whole picture where there is room, scrolled beyond.
   const int frame = 2 * Zone->frameWidth();
   Zone->setFixedSize(Ecarts->size().boundedTo(kLargestZone) + QSize(frame, frame));

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "app/session.h"
+#include "platform/bitmap.h"
 
 class QLabel;
 class QPushButton;
@@ -53,6 +54,8 @@ class ComparisonWindow : public QDialog {
  private:
   void PlaceBesideParent();
   bool placed_ = false;
+  // The picture `Ecarts` shows, the window's own: the session replaces its attempt as it likes.
+  Bitmap differences_;
 };
 
 }  // namespace terravel

@@ -16,8 +16,10 @@ class PictureView : public QWidget {
  public:
   explicit PictureView(QWidget* parent);
 
-  // Copies `picture` into the view; the view keeps its own size.
-  void SetPicture(const Bitmap& picture);
+  // Shows `picture`, read each time the view paints: its owner keeps it while the view shows it
+  // and calls ShowPicture again once it has changed, which repaints the view. The view keeps its
+  // own size.
+  void ShowPicture(const Bitmap& picture);
 
  signals:
   void MouseDown(Qt::MouseButton button);
@@ -37,8 +39,10 @@ class PictureView : public QWidget {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  // Reused from one picture to the next while the size stays, so that neither a refresh nor a
-  // paint allocates.
+  const Bitmap* picture_ = nullptr;
+  // The picture's pixels for a device the view cannot write them into directly (a high-density
+  // screen, a device of another format): made at the first such paint, then reused while the
+  // size stays, so that no paint allocates.
   QImage image_;
 };
 

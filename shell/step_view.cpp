@@ -36,10 +36,10 @@ void StepView::Sync() {
   escape_->setEnabled(active);
   if (!active) {
     caption_->hide();
-    picture_.SetPicture(session_.Model().Observe.Picture());
+    picture_.ShowPicture(session_.Model().Observe.Picture());
     return;
   }
-  picture_.SetPicture(session_.StepPicture());
+  picture_.ShowPicture(session_.StepPicture());
   caption_->setText(QString::fromStdString(session_.StepCaption()));
   Follow();
   caption_->show();
