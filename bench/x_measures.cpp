@@ -49,7 +49,13 @@ constexpr unsigned long kWater = 0x0000FF;
 
 class Screen {
  public:
-  explicit Screen(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+  explicit Screen(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+    if (display_ == nullptr) return;
+    // The first use of the XTest extension asks the server for it: a round trip that the first
+    // click of the first program measured would count, and no other click.
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    XTestQueryExtension(display_, &event_base, &error_base, &major, &minor);
+  }
   ~Screen() {
     if (display_ != nullptr) XCloseDisplay(display_);
   }
