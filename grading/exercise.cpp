@@ -196,13 +196,14 @@ struct Prefix {
   std::vector<std::size_t> longer;  // by pool index; 0: not met yet (the root is no one's)
 };
 
-// What the draws of one exercise keep from one to the next: two sections with the textures for
-// the replay's own code, whose pictures the events are tried on, and one picture per event of the
-// level, each kept at its size; the histories met, the empty one first; and, at a level whose
+// What the draws of one exercise keep from one to the next: the section drawn on, whose textures
+// the events are replayed with on pictures of their own, two such pictures and one per event of
+// the level, each kept at its size; the histories met, the empty one first; and, at a level whose
 // events test the top rock row of each column, those of the picture the events are tried on.
 struct Workspace {
-  Section trial;
-  Section exchanged;
+  const Section& textures;
+  Canvas trial;
+  Canvas exchanged;
   std::vector<Canvas> outcomes;
   std::vector<Prefix> prefixes;
   bool tests_read_top_rock_rows = false;
@@ -246,10 +247,10 @@ void TryEvents(const Canvas& picture, Workspace& work, const std::vector<Drawn>&
   if (work.tests_read_top_rock_rows) work.top_rock_rows = TopRockRows(picture.Picture());
   const int from = std::max(HighestRockRow(picture.Picture()) - kAboveTheRock, 0);
   for (std::size_t k = 0; k < pool.size(); ++k) {
-    work.trial.Observe = picture;
-    ReplayEntry(work.trial, *pool[k].label, work.top_rock_rows);
-    if (SamePixels(work.trial.Observe.Picture(), picture.Picture(), from)) continue;
-    std::swap(work.trial.Observe, work.outcomes[k]);
+    work.trial = picture;
+    ReplayEntryOn(work.trial, work.textures, *pool[k].label, work.top_rock_rows);
+    if (SamePixels(work.trial.Picture(), picture.Picture(), from)) continue;
+    std::swap(work.trial, work.outcomes[k]);
     prefix.total += pool[k].weight;
     prefix.possible.push_back(k);
   }
@@ -282,9 +283,8 @@ bool DrawHistory(const Canvas& reset, Workspace& work, std::mt19937& random, Lev
     if (tried_now) {
       std::swap(drawing.steps[step], work.outcomes[k]);
     } else {
-      work.trial.Observe = before;
-      ReplayEntry(work.trial, *pool[k].label);
-      std::swap(drawing.steps[step], work.trial.Observe);
+      drawing.steps[step] = before;
+      ReplayEntryOn(drawing.steps[step], work.textures, *pool[k].label);
     }
     drawing.answer.push_back(*pool[k].label);
     if (work.prefixes[at].longer.empty()) work.prefixes[at].longer.resize(pool.size());
@@ -335,15 +335,16 @@ bool DifferOnAHundredth(const Bitmap& a, const Bitmap& b) {
 // up to the picture before it; as soon as its picture is the answer's at the same step, the rest
 // follows identically and the event does not show. The last events, whose replays are the
 // shortest, are tried first.
-bool EveryEventShows(Section& trial, const Drawing& drawing) {
+bool EveryEventShows(Workspace& work, const Drawing& drawing) {
   const Bitmap& final_picture = drawing.steps.back().Picture();
+  Canvas& trial = work.trial;
   for (std::size_t left_out = drawing.answer.size() - 1; left_out >= 1; --left_out) {
-    trial.Observe = drawing.steps[left_out - 1];
+    trial = drawing.steps[left_out - 1];
     for (std::size_t i = left_out + 1; i < drawing.answer.size(); ++i) {
-      ReplayEntry(trial, drawing.answer[i]);
-      if (trial.Observe.Picture() == drawing.steps[i].Picture()) return false;
+      ReplayEntryOn(trial, work.textures, drawing.answer[i]);
+      if (trial.Picture() == drawing.steps[i].Picture()) return false;
     }
-    if (!DifferOnAHundredth(trial.Observe.Picture(), final_picture)) return false;
+    if (!DifferOnAHundredth(trial.Picture(), final_picture)) return false;
   }
   return true;
 }
@@ -351,11 +352,11 @@ bool EveryEventShows(Section& trial, const Drawing& drawing) {
 // Whether the list in `exchanged`, which has placed both events of an exchange, the later one
 // taken from `second`, ends on the answer's final picture. It replays the answer's own events: as
 // soon as its picture is the answer's at the same step, the rest follows identically.
-bool EndsOnTheAnswersPicture(Section& exchanged, const Drawing& drawing, std::size_t second) {
+bool EndsOnTheAnswersPicture(Workspace& work, const Drawing& drawing, std::size_t second) {
   for (std::size_t step = second;; ++step) {
-    if (exchanged.Observe.Picture() == drawing.steps[step].Picture()) return true;
+    if (work.exchanged.Picture() == drawing.steps[step].Picture()) return true;
     if (step + 1 == drawing.answer.size()) return false;
-    ReplayEntry(exchanged, drawing.answer[step + 1]);
+    ReplayEntryOn(work.exchanged, work.textures, drawing.answer[step + 1]);
   }
 }
 
@@ -365,7 +366,8 @@ bool EndsOnTheAnswersPicture(Section& exchanged, const Drawing& drawing, std::si
 // answer with its events `first` < `second` exchanged replays, from the picture before `first`,
 // the event of `second`, those between, then the event of `first`: the exchanges that bring the
 // same label forward to `first` share one replay up to each place they take it from.
-bool NoExchangeKeepsThePicture(Section& moved, Section& exchanged, const Drawing& drawing) {
+bool NoExchangeKeepsThePicture(Workspace& work, const Drawing& drawing) {
+  Canvas& moved = work.trial;
   const std::vector<std::string>& answer = drawing.answer;
   const std::size_t n = answer.size();
   for (std::size_t first = 1; first < n; ++first) {
@@ -382,16 +384,16 @@ bool NoExchangeKeepsThePicture(Section& moved, Section& exchanged, const Drawing
       for (std::size_t i = second + 1; i < n; ++i) {
         if (answer[i] == label) last = i;
       }
-      moved.Observe = drawing.steps[first - 1];
-      ReplayEntry(moved, label);
+      moved = drawing.steps[first - 1];
+      ReplayEntryOn(moved, work.textures, label);
       for (std::size_t i = first + 1;; ++i) {
         if (answer[i] == label) {
-          exchanged.Observe = moved.Observe;
-          ReplayEntry(exchanged, answer[first]);
-          if (EndsOnTheAnswersPicture(exchanged, drawing, i)) return false;
+          work.exchanged = moved;
+          ReplayEntryOn(work.exchanged, work.textures, answer[first]);
+          if (EndsOnTheAnswersPicture(work, drawing, i)) return false;
         }
         if (i == last) break;
-        ReplayEntry(moved, answer[i]);
+        ReplayEntryOn(moved, work.textures, answer[i]);
       }
     }
   }
@@ -404,10 +406,10 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
                                       int count) {
   if (count < kMinEventCount || count > MaxEventCount(level)) throw Error(EventCountRange(level));
   std::mt19937 random(seed);
-  // The trial section keeps the textures, so that only pictures are copied; the section keeps
-  // its reset picture until a draw is worth giving.
+  // The events are replayed with the section's textures on pictures of the draw's own; the
+  // section keeps its reset picture until a draw is worth giving.
   const Canvas& reset = section.Observe;
-  Workspace work{section, section, {}, {}, false, {}};
+  Workspace work{section, {}, {}, {}, {}, false, {}};
   for (const Drawn& drawn : Pool(level)) {
     const std::optional<EventKind> kind = KindOf(*drawn.label);
     if (kind == EventKind::kFailleInverse || kind == EventKind::kBasculement) {
@@ -424,8 +426,8 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
                        : level == Level::kExpert ? HasAnExpertEvent(drawing.answer)
                                                  : HasPluton(drawing.answer);
     if (!worth) continue;
-    if (!EveryEventShows(work.trial, drawing)) continue;
-    if (!NoExchangeKeepsThePicture(work.trial, work.exchanged, drawing)) continue;
+    if (!EveryEventShows(work, drawing)) continue;
+    if (!NoExchangeKeepsThePicture(work, drawing)) continue;
     section.Observe = drawing.steps.back();
     section.history = drawing.answer;
     return drawing.answer;
