@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -488,6 +490,17 @@ void Plissage(Canvas& observe, int amplitude, [[maybe_unused]] int lanes, FoldRo
       *to = to[source];
     }
   }
+}
+
+std::optional<bool> PlissageChanges(std::span<const int> top_rock_rows, int h, int amplitude) {
+  if (amplitude < 0) return std::nullopt;
+  const int w = static_cast<int>(top_rock_rows.size());
+  const std::vector<int>& shifts = ColumnShifts(w, amplitude).shifts;
+  for (std::size_t x = 0; x < top_rock_rows.size(); ++x) {
+    const int s = top_rock_rows[x];
+    if (shifts[x] > 0 && s >= amplitude && s <= h - 2) return true;
+  }
+  return std::nullopt;
 }
 
 void PlissaClick(Section& section, Outside& outside) {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+#include <span>
+
 #include "platform/canvas.h"
 #include "section/outside.h"
 #include "section/section.h"
@@ -27,6 +30,12 @@ FoldRows FoldRowsHere();
 // The fold moving `lanes` columns at once, 4 or any power of two up to PixelLanesHere(), in the way
 // `rows`. The result does not depend on either.
 void Plissage(Canvas& observe, int amplitude, int lanes, FoldRows rows);
+
+// Whether Plissage at `amplitude`, 0 or more, changes a picture `h` rows high whose TopRockRows
+// is `top_rock_rows`, told without folding it: true when a column that moves has its top rock
+// row from row `amplitude` to row h - 2, where it takes the water above it; nothing otherwise,
+// when only the fold tells.
+std::optional<bool> PlissageChanges(std::span<const int> top_rock_rows, int h, int amplitude);
 
 // The "Compression" command.
 void PlissaClick(Section& section, Outside& outside);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -243,6 +245,16 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   }
   observe.Polyline(lines.right.from, lines.right.to);
   return lines;
+}
+
+std::optional<bool> CassureChanges(std::span<const int> top_rock_rows, int h, int throw_rows) {
+  // The columns from the left foot to the one before the right foot, the same on every row.
+  const int end = std::min(kRightFoot, static_cast<int>(top_rock_rows.size()));
+  for (int x = kLeftFoot; x < end; ++x) {
+    const int s = top_rock_rows[static_cast<std::size_t>(x)];
+    if (throw_rows > 0 && s >= throw_rows && s < h) return true;
+  }
+  return std::nullopt;
 }
 
 void CasseClick(Section& section, Outside& outside) {

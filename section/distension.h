@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+#include <span>
+
 #include "platform/canvas.h"
 #include "section/outside.h"
 #include "section/section.h"
@@ -25,6 +28,12 @@ struct FaultLines {
 // Breaks the picture along two normal faults and drops the block between them by `throw_rows`
 // (AmplitudeCassure, 0 or more), then draws the two fault lines, which it returns.
 FaultLines Cassure(Canvas& observe, int throw_rows);
+
+// Whether Cassure with `throw_rows` changes a picture `h` rows high whose TopRockRows is
+// `top_rock_rows`, told without breaking it: true when a column of the middle, which drops by the
+// throw and meets neither fault line, has its top rock row at the throw or below, where it takes
+// the water above it; nothing otherwise, when only the distension tells.
+std::optional<bool> CassureChanges(std::span<const int> top_rock_rows, int h, int throw_rows);
 
 // The "Distension" command.
 void CasseClick(Section& section, Outside& outside);
