@@ -187,6 +187,52 @@ void SetParameters(const Word& word, Section& section) {
   }
 }
 
+// Whether `word` changes `observe`, the textures those of `textures`, told without running it;
+// nothing when only running it tells. `top`: the picture's TopRockRows.
+std::optional<bool> Changes(const Word& word, const Canvas& observe, const Section& textures,
+                            std::span<const int> top) {
+  const Bitmap& picture = observe.Picture();
+  const int h = picture.Height();
+  switch (word.event) {
+    case Event::kSedimentation: {
+      const SurfacePair pair = CoteMaxMin(picture);
+      if (!SedimPossible(pair, textures.ImSedim2.Height())) return false;
+      return SedimentationChanges(observe, pair, textures.ImSedim2);
+    }
+    case Event::kErosion: {
+      const SurfacePair pair = CoteMaxMin(picture);
+      return NivelPossible(pair, h) && NivelageChanges(observe, pair);
+    }
+    case Event::kGranite:
+    case Event::kGraniteCentre: {
+      int sommet_granite = 0;
+      if (!GranitPossible(picture, sommet_granite)) return false;
+      const PlutonChange change =
+          PousseGraniteChange(picture, sommet_granite, textures.ImGranit, textures.ImGranit0,
+                              GraniteOffset(word, textures));
+      // The aureole bakes rock outside the shape only: around it, even where the pluton
+      // changes nothing, only baking tells.
+      if (change == PlutonChange::kInShape) return true;
+      if (change == PlutonChange::kUntold || word.aureole) return std::nullopt;
+      return change == PlutonChange::kOutsideShape;
+    }
+    case Event::kCompression:
+      return PlissageChanges(top, h, word.amplitude);
+    case Event::kDistension:
+      return CassureChanges(top, h, word.amplitude);
+    case Event::kFailleInverse:
+      if (!FailleInversePossible(top, h, word.amplitude)) return false;
+      return FailleInverseChanges(picture, top, word.amplitude);
+    case Event::kBasculement:
+      if (!BasculementPossible(top, h, word.amplitude)) return false;
+      return BasculementChanges(top, h, word.amplitude);
+    case Event::kFilon:
+      return FilonPossible(picture, textures.ImFilon, word.place, word.width) &&
+             FilonChanges(picture, textures.ImFilon, word.place, word.width);
+  }
+  return std::nullopt;
+}
+
 const Word* Find(std::string_view entry) {
   for (const Word& word : Vocabulary()) {
     if (entry == word.label) return &word;
@@ -292,6 +338,14 @@ void ReplayEntryOn(Canvas& canvas, const Section& textures, std::string_view ent
                    std::span<const int> top_rock_rows) {
   const Word* word = Find(entry);
   if (word != nullptr) ReplayWord(*word, canvas, textures, top_rock_rows);
+}
+
+std::optional<bool> EntryChanges(const Canvas& canvas, const Section& textures,
+                                 std::string_view entry, std::span<const int> top_rock_rows) {
+  const Word* word = Find(entry);
+  if (word == nullptr) return false;
+  TERRAVEL_ASSERT(top_rock_rows.size() == static_cast<std::size_t>(canvas.Picture().Width()));
+  return Changes(*word, canvas, textures, top_rock_rows);
 }
 
 std::optional<EventKind> KindOf(std::string_view entry) {

@@ -197,16 +197,14 @@ struct Prefix {
 };
 
 // What the draws of one exercise keep from one to the next: the section drawn on, whose textures
-// the events are replayed with on pictures of their own, two such pictures and one per event of
-// the level, each kept at its size; the histories met, the empty one first; and, at a level whose
-// events test the top rock row of each column, those of the picture the events are tried on.
+// the events are replayed with on pictures of their own, two such pictures, each kept at its
+// size; the histories met, the empty one first; and the top rock rows of the picture the events
+// are tried on.
 struct Workspace {
   const Section& textures;
   Canvas trial;
   Canvas exchanged;
-  std::vector<Canvas> outcomes;
   std::vector<Prefix> prefixes;
-  bool tests_read_top_rock_rows = false;
   std::vector<int> top_rock_rows;
 };
 
@@ -234,23 +232,28 @@ bool SamePixels(const Bitmap& a, const Bitmap& b, int from) {
          std::equal(pa.begin(), pa.begin() + split, pb.begin());
 }
 
-// Tries every event of `pool` on `picture`, into `prefix` and the outcomes. Each event is tried
-// by the replay's own code, its feasibility test first. A refused event leaves the picture as it
-// is, and so does the rare one that would redraw what is there (a pluton over the same pluton):
-// neither belongs in the answer.
+// Tries every event of `pool` on `picture`, into `prefix`. Most events tell whether they would
+// change the picture from what their tests read (EntryChanges); the others are replayed by the
+// replay's own code on a copy. A refused event leaves the picture as it is, and so does the rare
+// one that would redraw what is there (a pluton over the same pluton): neither belongs in the
+// answer.
 void TryEvents(const Canvas& picture, Workspace& work, const std::vector<Drawn>& pool,
                Prefix& prefix) {
-  work.outcomes.resize(pool.size());
   prefix.possible.reserve(pool.size());
   // What the tests read of the picture, read once for them all.
-  work.top_rock_rows.clear();
-  if (work.tests_read_top_rock_rows) work.top_rock_rows = TopRockRows(picture.Picture());
-  const int from = std::max(HighestRockRow(picture.Picture()) - kAboveTheRock, 0);
+  work.top_rock_rows = TopRockRows(picture.Picture());
+  // Where the comparisons start, once one is made.
+  std::optional<int> from;
   for (std::size_t k = 0; k < pool.size(); ++k) {
-    work.trial = picture;
-    ReplayEntryOn(work.trial, work.textures, *pool[k].label, work.top_rock_rows);
-    if (SamePixels(work.trial.Picture(), picture.Picture(), from)) continue;
-    std::swap(work.trial, work.outcomes[k]);
+    std::optional<bool> changes =
+        EntryChanges(picture, work.textures, *pool[k].label, work.top_rock_rows);
+    if (!changes) {
+      if (!from) from = std::max(HighestRockRow(picture.Picture()) - kAboveTheRock, 0);
+      work.trial = picture;
+      ReplayEntryOn(work.trial, work.textures, *pool[k].label, work.top_rock_rows);
+      changes = !SamePixels(work.trial.Picture(), picture.Picture(), *from);
+    }
+    if (!*changes) continue;
     prefix.total += pool[k].weight;
     prefix.possible.push_back(k);
   }
@@ -280,12 +283,9 @@ bool DrawHistory(const Canvas& reset, Workspace& work, std::mt19937& random, Lev
       ++chosen;
     }
     const std::size_t k = *chosen;
-    if (tried_now) {
-      std::swap(drawing.steps[step], work.outcomes[k]);
-    } else {
-      drawing.steps[step] = before;
-      ReplayEntryOn(drawing.steps[step], work.textures, *pool[k].label);
-    }
+    drawing.steps[step] = before;
+    ReplayEntryOn(drawing.steps[step], work.textures, *pool[k].label,
+                  tried_now ? std::span<const int>(work.top_rock_rows) : std::span<const int>());
     drawing.answer.push_back(*pool[k].label);
     if (work.prefixes[at].longer.empty()) work.prefixes[at].longer.resize(pool.size());
     if (work.prefixes[at].longer[k] == 0) {
@@ -409,13 +409,7 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
   // The events are replayed with the section's textures on pictures of the draw's own; the
   // section keeps its reset picture until a draw is worth giving.
   const Canvas& reset = section.Observe;
-  Workspace work{section, {}, {}, {}, {}, false, {}};
-  for (const Drawn& drawn : Pool(level)) {
-    const std::optional<EventKind> kind = KindOf(*drawn.label);
-    if (kind == EventKind::kFailleInverse || kind == EventKind::kBasculement) {
-      work.tests_read_top_rock_rows = true;
-    }
-  }
+  Workspace work{section, {}, {}, {}, {}};
   Drawing drawing;
   // Draws follow one another from the one generator, and the rules draw no number: the same seed
   // keeps the same exercise, and a rule added later changes only the exercises that break it.

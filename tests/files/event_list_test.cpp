@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -678,6 +681,36 @@ TEST_F(EventListTest, ReplayEntryOnDrawsWhatReplayEntryDrawsAndLeavesTheSectionA
     EXPECT_EQ(section_.AmplitudeCassure, 8);
     EXPECT_EQ(section_.DecalageGranite, 9);
   }
+}
+
+// What an entry tells of itself against its replay, over the steps of random histories: where it
+// tells, it tells whether the replay changes the picture, and every label tells on most
+// pictures.
+TEST_F(EventListTest, EntryChangesTellsWhetherTheReplayChangesThePicture) {
+  EXPECT_EQ(EntryChanges(section_.Observe, section_, "Sedimentation",
+                         TopRockRows(section_.Observe.Picture())),
+            false);
+  std::mt19937 random(5);
+  std::map<std::string, int> told_on;
+  int pictures = 0;
+  for (int history = 0; history < 8; ++history) {
+    Canvas canvas = section_.Observe;
+    for (int step = 0; step < 10; ++step, ++pictures) {
+      const std::vector<int> top = TopRockRows(canvas.Picture());
+      for (const auto& [label, kind] : kKinds) {
+        SCOPED_TRACE(label + ", history " + std::to_string(history) + ", step " +
+                     std::to_string(step));
+        const std::optional<bool> told = EntryChanges(canvas, section_, label, top);
+        Canvas replayed = canvas;
+        ReplayEntryOn(replayed, section_, label);
+        if (!told) continue;
+        ++told_on[label];
+        EXPECT_EQ(*told, replayed.Picture() != canvas.Picture());
+      }
+      ReplayEntryOn(canvas, section_, kKinds[random() % std::size(kKinds)].first);
+    }
+  }
+  for (const auto& [label, kind] : kKinds) EXPECT_GT(2 * told_on[label], pictures) << label;
 }
 
 // The dyke's labels and the pluton's with its aureole run their operations on the section as the
