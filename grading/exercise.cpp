@@ -314,19 +314,43 @@ bool HasMoreThanSediment(const std::vector<std::string>& answer) {
                      [](const std::string& label) { return label != kSedim; });
 }
 
+// Whether at least `needed` pixels of a picture `w` x `h` count, `count_row(y)` of row y. The rows
+// are counted from the bottom up, where the rock and most changes lie, until the count is reached
+// or the rows left can no longer reach it.
+template <typename CountRow>
+bool AtLeast(int w, int h, std::size_t needed, CountRow count_row) {
+  std::size_t counted = 0;
+  for (int y = h - 1; y >= 0 && counted < needed; --y) {
+    if (counted + static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(w) < needed) {
+      return false;
+    }
+    counted += count_row(y);
+  }
+  return counted >= needed;
+}
+
 bool RockCoversAThird(const Bitmap& picture) {
-  const auto rock = std::count_if(picture.Pixels().begin(), picture.Pixels().end(),
-                                  [](Colour c) { return c != kBackground; });
-  return 3 * static_cast<std::size_t>(rock) >= picture.Pixels().size();
+  const std::size_t third = (picture.Pixels().size() + 2) / 3;
+  return AtLeast(picture.Width(), picture.Height(), third, [&picture](int y) {
+    const Colour* p = picture.Row(y);
+    const Colour* const end = p + picture.Width();
+    std::size_t rock = 0;
+    for (; p != end; ++p) rock += *p != kBackground;
+    return rock;
+  });
 }
 
 // Whether `a` and `b`, of one size, differ on at least a hundredth of their pixels.
 bool DifferOnAHundredth(const Bitmap& a, const Bitmap& b) {
-  const std::span<const Colour> pa = a.Pixels();
-  const Colour* pb = b.Pixels().data();
-  std::size_t differing = 0;
-  for (const Colour c : pa) differing += c != *pb++;
-  return 100 * differing >= pa.size();
+  const std::size_t hundredth = (a.Pixels().size() + 99) / 100;
+  return AtLeast(a.Width(), a.Height(), hundredth, [&a, &b](int y) {
+    const Colour* pa = a.Row(y);
+    const Colour* pb = b.Row(y);
+    const Colour* const end = pa + a.Width();
+    std::size_t differing = 0;
+    for (; pa != end; ++pa, ++pb) differing += *pa != *pb;
+    return differing;
+  });
 }
 
 // Whether leaving out any one event of the answer changes at least a hundredth of the final
@@ -339,12 +363,17 @@ bool EveryEventShows(Workspace& work, const Drawing& drawing) {
   const Bitmap& final_picture = drawing.steps.back().Picture();
   Canvas& trial = work.trial;
   for (std::size_t left_out = drawing.answer.size() - 1; left_out >= 1; --left_out) {
-    trial = drawing.steps[left_out - 1];
-    for (std::size_t i = left_out + 1; i < drawing.answer.size(); ++i) {
-      ReplayEntryOn(trial, work.textures, drawing.answer[i]);
-      if (trial.Picture() == drawing.steps[i].Picture()) return false;
+    // Without the last event, the answer ends on the picture before it.
+    const Canvas* without = &drawing.steps[left_out - 1];
+    if (left_out + 1 < drawing.answer.size()) {
+      trial = *without;
+      for (std::size_t i = left_out + 1; i < drawing.answer.size(); ++i) {
+        ReplayEntryOn(trial, work.textures, drawing.answer[i]);
+        if (trial.Picture() == drawing.steps[i].Picture()) return false;
+      }
+      without = &trial;
     }
-    if (!DifferOnAHundredth(trial.Picture(), final_picture)) return false;
+    if (!DifferOnAHundredth(without->Picture(), final_picture)) return false;
   }
   return true;
 }
@@ -415,11 +444,12 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
   // keeps the same exercise, and a rule added later changes only the exercises that break it.
   for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
     if (!DrawHistory(reset, work, random, level, count, drawing)) continue;
-    if (!RockCoversAThird(drawing.steps.back().Picture())) continue;
+    // The rules in the order of their cost, the labels' first.
     const bool worth = level == Level::kEasy     ? HasMoreThanSediment(drawing.answer)
                        : level == Level::kExpert ? HasAnExpertEvent(drawing.answer)
                                                  : HasPluton(drawing.answer);
     if (!worth) continue;
+    if (!RockCoversAThird(drawing.steps.back().Picture())) continue;
     if (!EveryEventShows(work, drawing)) continue;
     if (!NoExchangeKeepsThePicture(work, drawing)) continue;
     section.Observe = drawing.steps.back();
