@@ -179,7 +179,8 @@ std::string EventCountRange(Level level) {
 namespace {
 
 // A history drawn: its labels, and the picture with its drawing state before each event and
-// after the last. One is kept from draw to draw, so that its pictures are not allocated again.
+// after the last. One is kept from draw to draw, and from exercise to exercise on each thread, so
+// that its pictures are not allocated again.
 struct Drawing {
   std::vector<std::string> answer;
   std::vector<Canvas> steps;
@@ -197,13 +198,13 @@ struct Prefix {
 };
 
 // What the draws of one exercise keep from one to the next: the section drawn on, whose textures
-// the events are replayed with on pictures of their own, two such pictures, each kept at its
-// size; the histories met, the empty one first; and the top rock rows of the picture the events
-// are tried on.
+// the events are replayed with on pictures of their own, two such pictures, kept as the
+// Drawing's; the histories met, the empty one first; and the top rock rows of the picture the
+// events are tried on.
 struct Workspace {
   const Section& textures;
-  Canvas trial;
-  Canvas exchanged;
+  Canvas& trial;
+  Canvas& exchanged;
   std::vector<Prefix> prefixes;
   std::vector<int> top_rock_rows;
 };
@@ -438,8 +439,12 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
   // The events are replayed with the section's textures on pictures of the draw's own; the
   // section keeps its reset picture until a draw is worth giving.
   const Canvas& reset = section.Observe;
-  Workspace work{section, {}, {}, {}, {}};
-  Drawing drawing;
+  // The pictures, kept on this thread: exercises drawn one after another, as the tests draw them,
+  // allocate and page in no picture again.
+  thread_local Drawing drawing;
+  thread_local Canvas trial;
+  thread_local Canvas exchanged;
+  Workspace work{section, trial, exchanged, {}, {}};
   // Draws follow one another from the one generator, and the rules draw no number: the same seed
   // keeps the same exercise, and a rule added later changes only the exercises that break it.
   for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
