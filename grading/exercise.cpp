@@ -395,12 +395,13 @@ bool EndsOnTheAnswersPicture(Workspace& work, const Drawing& drawing, std::size_
 // picture in either order, and then a pupil's other order would be as right as the key. The
 // answer with its events `first` < `second` exchanged replays, from the picture before `first`,
 // the event of `second`, those between, then the event of `first`: the exchanges that bring the
-// same label forward to `first` share one replay up to each place they take it from.
+// same label forward to `first` share one replay up to each place they take it from. The last
+// events, whose exchanges replay the fewest events, are tried first.
 bool NoExchangeKeepsThePicture(Workspace& work, const Drawing& drawing) {
   Canvas& moved = work.trial;
   const std::vector<std::string>& answer = drawing.answer;
   const std::size_t n = answer.size();
-  for (std::size_t first = 1; first < n; ++first) {
+  for (std::size_t first = n - 1; first >= 1; --first) {
     for (std::size_t second = first + 1; second < n; ++second) {
       const std::string& label = answer[second];
       // Each label once, from its first place after `first`.
