@@ -188,7 +188,8 @@ void SetParameters(const Word& word, Section& section) {
 }
 
 // Whether `word` changes `observe`, the textures those of `textures`, told without running it;
-// nothing when only running it tells. `top`: the picture's TopRockRows.
+// nothing when only running it tells. `top`: the picture's TopRockRows, or nothing, and the
+// checks that read it compute it.
 std::optional<bool> Changes(const Word& word, const Canvas& observe, const Section& textures,
                             std::span<const int> top) {
   const Bitmap& picture = observe.Picture();
@@ -217,15 +218,23 @@ std::optional<bool> Changes(const Word& word, const Canvas& observe, const Secti
       return change == PlutonChange::kOutsideShape;
     }
     case Event::kCompression:
-      return PlissageChanges(top, h, word.amplitude);
+      return PlissageChanges(picture, word.amplitude);
     case Event::kDistension:
-      return CassureChanges(top, h, word.amplitude);
+      return CassureChanges(picture, word.amplitude);
     case Event::kFailleInverse:
-      if (!FailleInversePossible(top, h, word.amplitude)) return false;
-      return FailleInverseChanges(picture, top, word.amplitude);
-    case Event::kBasculement:
+    case Event::kBasculement: {
+      std::vector<int> read;
+      if (top.empty()) {
+        read = TopRockRows(picture);
+        top = read;
+      }
+      if (word.event == Event::kFailleInverse) {
+        if (!FailleInversePossible(top, h, word.amplitude)) return false;
+        return FailleInverseChanges(picture, top, word.amplitude);
+      }
       if (!BasculementPossible(top, h, word.amplitude)) return false;
       return BasculementChanges(top, h, word.amplitude);
+    }
     case Event::kFilon:
       return FilonPossible(picture, textures.ImFilon, word.place, word.width) &&
              FilonChanges(picture, textures.ImFilon, word.place, word.width);
@@ -344,7 +353,8 @@ std::optional<bool> EntryChanges(const Canvas& canvas, const Section& textures,
                                  std::string_view entry, std::span<const int> top_rock_rows) {
   const Word* word = Find(entry);
   if (word == nullptr) return false;
-  TERRAVEL_ASSERT(top_rock_rows.size() == static_cast<std::size_t>(canvas.Picture().Width()));
+  TERRAVEL_ASSERT(top_rock_rows.empty() ||
+                  top_rock_rows.size() == static_cast<std::size_t>(canvas.Picture().Width()));
   return Changes(*word, canvas, textures, top_rock_rows);
 }
 

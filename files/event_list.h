@@ -53,9 +53,9 @@ void ReplayEntryOn(Canvas& canvas, const Section& textures, std::string_view ent
 // Whether ReplayEntryOn would change the picture of `canvas`, told without replaying the entry
 // from what its feasibility test and its operation's own check read (SedimentationChanges,
 // PlissageChanges...): false for an entry that the replay passes over or whose test refuses it;
-// nothing when only the replay tells. `top_rock_rows`: the picture's TopRockRows.
+// nothing when only the replay tells. `top_rock_rows`: the picture's TopRockRows, or nothing.
 std::optional<bool> EntryChanges(const Canvas& canvas, const Section& textures,
-                                 std::string_view entry, std::span<const int> top_rock_rows);
+                                 std::string_view entry, std::span<const int> top_rock_rows = {});
 
 // The kinds of event that the labels name, options aside; a pluton with its aureole is a kind of
 // its own, dated by what it bakes.

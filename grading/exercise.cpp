@@ -199,13 +199,14 @@ struct Prefix {
 
 // What the draws of one exercise keep from one to the next: the section drawn on, whose textures
 // the events are replayed with on pictures of their own, two such pictures, kept as the
-// Drawing's; the histories met, the empty one first; and the top rock rows of the picture the
-// events are tried on.
+// Drawing's; the histories met, the empty one first; and, at a level whose events test the top
+// rock row of every column, those of the picture the events are tried on.
 struct Workspace {
   const Section& textures;
   Canvas& trial;
   Canvas& exchanged;
   std::vector<Prefix> prefixes;
+  bool tests_read_top_rock_rows = false;
   std::vector<int> top_rock_rows;
 };
 
@@ -242,7 +243,8 @@ void TryEvents(const Canvas& picture, Workspace& work, const std::vector<Drawn>&
                Prefix& prefix) {
   prefix.possible.reserve(pool.size());
   // What the tests read of the picture, read once for them all.
-  work.top_rock_rows = TopRockRows(picture.Picture());
+  work.top_rock_rows.clear();
+  if (work.tests_read_top_rock_rows) work.top_rock_rows = TopRockRows(picture.Picture());
   // Where the comparisons start, once one is made.
   std::optional<int> from;
   for (std::size_t k = 0; k < pool.size(); ++k) {
@@ -445,7 +447,13 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
   thread_local Drawing drawing;
   thread_local Canvas trial;
   thread_local Canvas exchanged;
-  Workspace work{section, trial, exchanged, {}, {}};
+  Workspace work{section, trial, exchanged, {}, false, {}};
+  for (const Drawn& drawn : Pool(level)) {
+    const std::optional<EventKind> kind = KindOf(*drawn.label);
+    if (kind == EventKind::kFailleInverse || kind == EventKind::kBasculement) {
+      work.tests_read_top_rock_rows = true;
+    }
+  }
   // Draws follow one another from the one generator, and the rules draw no number: the same seed
   // keeps the same exercise, and a rule added later changes only the exercises that break it.
   for (int attempt = 0; attempt < kMaxDraws; ++attempt) {

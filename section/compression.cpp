@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "platform/simd.h"
 #include "section/command.h"
 #include "section/labels.h"
+#include "section/sedimentation.h"
 
 namespace terravel {
 namespace {
@@ -492,13 +492,14 @@ void Plissage(Canvas& observe, int amplitude, [[maybe_unused]] int lanes, FoldRo
   }
 }
 
-std::optional<bool> PlissageChanges(std::span<const int> top_rock_rows, int h, int amplitude) {
+std::optional<bool> PlissageChanges(const Bitmap& picture, int amplitude) {
   if (amplitude < 0) return std::nullopt;
-  const int w = static_cast<int>(top_rock_rows.size());
-  const std::vector<int>& shifts = ColumnShifts(w, amplitude).shifts;
-  for (std::size_t x = 0; x < top_rock_rows.size(); ++x) {
-    const int s = top_rock_rows[x];
-    if (shifts[x] > 0 && s >= amplitude && s <= h - 2) return true;
+  const int h = picture.Height();
+  const std::vector<int>& shifts = ColumnShifts(picture.Width(), amplitude).shifts;
+  for (int x = 0; x < picture.Width(); ++x) {
+    if (shifts[static_cast<std::size_t>(x)] == 0) continue;
+    const int s = TopRockRowAt(picture, x);
+    if (s >= amplitude && s <= h - 2) return true;
   }
   return std::nullopt;
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 
 #include "platform/canvas.h"
 #include "section/outside.h"
@@ -31,11 +30,11 @@ FoldRows FoldRowsHere();
 // `rows`. The result does not depend on either.
 void Plissage(Canvas& observe, int amplitude, int lanes, FoldRows rows);
 
-// Whether Plissage at `amplitude`, 0 or more, changes a picture `h` rows high whose TopRockRows
-// is `top_rock_rows`, told without folding it: true when a column that moves has its top rock
-// row from row `amplitude` to row h - 2, where it takes the water above it; nothing otherwise,
-// when only the fold tells.
-std::optional<bool> PlissageChanges(std::span<const int> top_rock_rows, int h, int amplitude);
+// Whether Plissage at `amplitude`, 0 or more, changes `picture`, told without folding it: true
+// when a column that moves has its top rock row from row `amplitude` to row H - 2, where it takes
+// the water above it; nothing otherwise, when only the fold tells. The columns are read from the
+// left until one tells.
+std::optional<bool> PlissageChanges(const Bitmap& picture, int amplitude);
 
 // The "Compression" command.
 void PlissaClick(Section& section, Outside& outside);

@@ -6,12 +6,12 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "section/command.h"
 #include "section/labels.h"
+#include "section/sedimentation.h"
 
 namespace terravel {
 namespace {
@@ -247,12 +247,12 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   return lines;
 }
 
-std::optional<bool> CassureChanges(std::span<const int> top_rock_rows, int h, int throw_rows) {
+std::optional<bool> CassureChanges(const Bitmap& picture, int throw_rows) {
+  if (throw_rows <= 0) return std::nullopt;
   // The columns from the left foot to the one before the right foot, the same on every row.
-  const int end = std::min(kRightFoot, static_cast<int>(top_rock_rows.size()));
-  for (int x = kLeftFoot; x < end; ++x) {
-    const int s = top_rock_rows[static_cast<std::size_t>(x)];
-    if (throw_rows > 0 && s >= throw_rows && s < h) return true;
+  for (int x = kLeftFoot; x < std::min(kRightFoot, picture.Width()); ++x) {
+    const int s = TopRockRowAt(picture, x);
+    if (s >= throw_rows && s < picture.Height()) return true;
   }
   return std::nullopt;
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 
 #include "platform/canvas.h"
 #include "section/outside.h"
@@ -29,11 +28,11 @@ struct FaultLines {
 // (AmplitudeCassure, 0 or more), then draws the two fault lines, which it returns.
 FaultLines Cassure(Canvas& observe, int throw_rows);
 
-// Whether Cassure with `throw_rows` changes a picture `h` rows high whose TopRockRows is
-// `top_rock_rows`, told without breaking it: true when a column of the middle, which drops by the
-// throw and meets neither fault line, has its top rock row at the throw or below, where it takes
-// the water above it; nothing otherwise, when only the distension tells.
-std::optional<bool> CassureChanges(std::span<const int> top_rock_rows, int h, int throw_rows);
+// Whether Cassure with `throw_rows` changes `picture`, told without breaking it: true when a
+// column of the middle, which drops by the throw and meets neither fault line, has its top rock
+// row at the throw or below, where it takes the water above it; nothing otherwise, when only the
+// distension tells. The columns are read from the middle's first until one tells.
+std::optional<bool> CassureChanges(const Bitmap& picture, int throw_rows);
 
 // The "Distension" command.
 void CasseClick(Section& section, Outside& outside);

@@ -274,6 +274,11 @@ bool RowHoldsOther(const Bitmap& picture, int y, Colour colour) {
 
 }  // namespace
 
+int TopRockRowAt(const Bitmap& picture, int x) {
+  TERRAVEL_ASSERT(x >= 0 && x < picture.Width());
+  return TopRockRowOf(picture.Pixels().data() + x, picture.Width(), picture.Height());
+}
+
 std::vector<int> TopRockRows(const Bitmap& picture) {
   return TopRockRows(picture, PixelLanesHere());
 }

@@ -27,6 +27,8 @@ constexpr int kHighestSurface = 47;
 
 // s(x) for every column x: the first rock row from row 0, H when the whole column is water.
 std::vector<int> TopRockRows(const Bitmap& picture);
+// s(x) of column x alone, 0 <= x < W.
+int TopRockRowAt(const Bitmap& picture, int x);
 // The same reading `lanes` columns at once, 4, 8 or 16 up to PixelLanesHere() (4 in WebAssembly
 // stands for its loop of SIMD128 vectors); the result does not depend on it.
 std::vector<int> TopRockRows(const Bitmap& picture, int lanes);

@@ -684,8 +684,8 @@ TEST_F(EventListTest, ReplayEntryOnDrawsWhatReplayEntryDrawsAndLeavesTheSectionA
 }
 
 // What an entry tells of itself against its replay, over the steps of random histories: where it
-// tells, it tells whether the replay changes the picture, and every label tells on most
-// pictures.
+// tells, it tells whether the replay changes the picture, the same whether it is given the top
+// rock rows or reads them, and every label tells on most pictures.
 TEST_F(EventListTest, EntryChangesTellsWhetherTheReplayChangesThePicture) {
   EXPECT_EQ(EntryChanges(section_.Observe, section_, "Sedimentation",
                          TopRockRows(section_.Observe.Picture())),
@@ -701,6 +701,7 @@ TEST_F(EventListTest, EntryChangesTellsWhetherTheReplayChangesThePicture) {
         SCOPED_TRACE(label + ", history " + std::to_string(history) + ", step " +
                      std::to_string(step));
         const std::optional<bool> told = EntryChanges(canvas, section_, label, top);
+        EXPECT_EQ(EntryChanges(canvas, section_, label), told);
         Canvas replayed = canvas;
         ReplayEntryOn(replayed, section_, label);
         if (!told) continue;

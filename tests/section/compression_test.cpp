@@ -13,7 +13,6 @@
 #include "platform/error.h"
 #include "platform/simd.h"
 #include "section/labels.h"
-#include "section/sedimentation.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
 #include "tests/support/recording_outside.h"
@@ -167,7 +166,7 @@ TEST(PlissageChanges, TellsThatTheFoldChangesAPictureWhoseMovingRockStartsBelowT
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const std::optional<bool> told = PlissageChanges(TopRockRows(c.picture), 369, c.amplitude);
+    const std::optional<bool> told = PlissageChanges(c.picture, c.amplitude);
     EXPECT_EQ(told, c.told);
     Canvas folded(c.picture);
     Plissage(folded, c.amplitude);

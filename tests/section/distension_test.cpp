@@ -13,7 +13,6 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "section/labels.h"
-#include "section/sedimentation.h"
 #include "tests/support/event_commands.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
@@ -303,8 +302,7 @@ TEST(CassureChanges, TellsThatTheDistensionChangesAPictureWhoseMiddleHasRockBelo
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const std::optional<bool> told =
-        CassureChanges(TopRockRows(c.picture), c.picture.Height(), c.throw_rows);
+    const std::optional<bool> told = CassureChanges(c.picture, c.throw_rows);
     EXPECT_EQ(told, c.told);
     Canvas broken = SectionCanvas(c.picture);
     Cassure(broken, c.throw_rows);

@@ -300,7 +300,8 @@ TEST(Sedimentation, FillsOnlyTheColumnsDeeperThanCouche3ReachesFromTheDeepestOne
 // Water pockets, overhangs, rock up to row 0, columns all water, textures narrower, wider,
 // shorter than the picture, and pairs that put the line above the picture; widths that leave
 // columns to every narrower group and to the column by column reading, with every number of
-// columns read at once that this processor offers.
+// columns read at once that this processor offers; and the top rock rows, all together and
+// column by column.
 TEST(Sedimentation, MatchesTheColumnByColumnCopyOverManyShapes) {
   std::mt19937 rng(99);
   for (int w : {1, 2, 3, 17, 31, 401}) {
@@ -328,6 +329,10 @@ TEST(Sedimentation, MatchesTheColumnByColumnCopyOverManyShapes) {
       for (int lanes = 4; lanes <= PixelLanesHere(); lanes *= 2) {
         ASSERT_EQ(TopRockRows(picture, lanes), tops)
             << "W = " << w << ", trial " << trial << ", " << lanes << " lanes";
+      }
+      for (int x = 0; x < w; ++x) {
+        ASSERT_EQ(TopRockRowAt(picture, x), tops[static_cast<std::size_t>(x)])
+            << "W = " << w << ", trial " << trial << ", column " << x;
       }
       const SurfacePair scanned = CoteMaxMin(picture);
       const SurfacePair pairs[] = {scanned,
