@@ -34,8 +34,9 @@ bool FailleInversePossible(std::span<const int> top, int h, int throw_rows) {
   const int w = static_cast<int>(top.size());
   for (int x = 0; x < w; ++x) {
     const int s = top[static_cast<std::size_t>(x)];
-    // A column whose top rock lies under the plane has only water above the plane.
-    if (s < h && x < ReverseFaultColumn(w, h, s) && s - throw_rows < kHighestSurface) {
+    // A column whose top rock lies under the plane has only water above the plane. The plane's
+    // column is found last, for the few columns that would rise that far.
+    if (s < h && s - throw_rows < kHighestSurface && x < ReverseFaultColumn(w, h, s)) {
       return false;
     }
   }
