@@ -184,6 +184,9 @@ namespace {
 struct Drawing {
   std::vector<std::string> answer;
   std::vector<Canvas> steps;
+  // Where the comparisons of each step's picture with another start (SamePixels), once a draw
+  // meets the rules that read no replay.
+  std::vector<int> compared_from;
 };
 
 // A history as far as it is drawn, met by the draws so far: the events of the pool that would
@@ -356,6 +359,19 @@ bool DifferOnAHundredth(const Bitmap& a, const Bitmap& b) {
   });
 }
 
+// Where the comparisons with each step's picture start.
+void FindComparisonStarts(Drawing& drawing) {
+  drawing.compared_from.clear();
+  for (const Canvas& step : drawing.steps) {
+    drawing.compared_from.push_back(std::max(HighestRockRow(step.Picture()) - kAboveTheRock, 0));
+  }
+}
+
+// Whether `picture`, of the same size, is the picture of step `step`.
+bool IsStep(const Bitmap& picture, const Drawing& drawing, std::size_t step) {
+  return SamePixels(picture, drawing.steps[step].Picture(), drawing.compared_from[step]);
+}
+
 // Whether leaving out any one event of the answer changes at least a hundredth of the final
 // picture: a later event may hide an earlier one (an erosion planes away the layer just laid),
 // or leave a few pixels of it that no pupil can see. Without event i, the replay runs as drawn
@@ -372,7 +388,7 @@ bool EveryEventShows(Workspace& work, const Drawing& drawing) {
       trial = *without;
       for (std::size_t i = left_out + 1; i < drawing.answer.size(); ++i) {
         ReplayEntryOn(trial, work.textures, drawing.answer[i]);
-        if (trial.Picture() == drawing.steps[i].Picture()) return false;
+        if (IsStep(trial.Picture(), drawing, i)) return false;
       }
       without = &trial;
     }
@@ -386,7 +402,7 @@ bool EveryEventShows(Workspace& work, const Drawing& drawing) {
 // soon as its picture is the answer's at the same step, the rest follows identically.
 bool EndsOnTheAnswersPicture(Workspace& work, const Drawing& drawing, std::size_t second) {
   for (std::size_t step = second;; ++step) {
-    if (work.exchanged.Picture() == drawing.steps[step].Picture()) return true;
+    if (IsStep(work.exchanged.Picture(), drawing, step)) return true;
     if (step + 1 == drawing.answer.size()) return false;
     ReplayEntryOn(work.exchanged, work.textures, drawing.answer[step + 1]);
   }
@@ -464,6 +480,7 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
                                                  : HasPluton(drawing.answer);
     if (!worth) continue;
     if (!RockCoversAThird(drawing.steps.back().Picture())) continue;
+    FindComparisonStarts(drawing);
     if (!EveryEventShows(work, drawing)) continue;
     if (!NoExchangeKeepsThePicture(work, drawing)) continue;
     section.Observe = drawing.steps.back();
