@@ -400,11 +400,12 @@ bool EveryEventShows(Workspace& work, const Drawing& drawing) {
 // Whether the list in `exchanged`, which has placed both events of an exchange, the later one
 // taken from `second`, ends on the answer's final picture. It replays the answer's own events: as
 // soon as its picture is the answer's at the same step, the rest follows identically.
-bool EndsOnTheAnswersPicture(Workspace& work, const Drawing& drawing, std::size_t second) {
+bool EndsOnTheAnswersPicture(Canvas& exchanged, const Section& textures, const Drawing& drawing,
+                             std::size_t second) {
   for (std::size_t step = second;; ++step) {
-    if (IsStep(work.exchanged.Picture(), drawing, step)) return true;
+    if (IsStep(exchanged.Picture(), drawing, step)) return true;
     if (step + 1 == drawing.answer.size()) return false;
-    ReplayEntryOn(work.exchanged, work.textures, drawing.answer[step + 1]);
+    ReplayEntryOn(exchanged, textures, drawing.answer[step + 1]);
   }
 }
 
@@ -437,9 +438,12 @@ bool NoExchangeKeepsThePicture(Workspace& work, const Drawing& drawing) {
       ReplayEntryOn(moved, work.textures, label);
       for (std::size_t i = first + 1;; ++i) {
         if (answer[i] == label) {
-          work.exchanged = moved;
-          ReplayEntryOn(work.exchanged, work.textures, answer[first]);
-          if (EndsOnTheAnswersPicture(work, drawing, i)) return false;
+          // At the label's last place the moved picture is needed no more: the exchange goes on
+          // in it.
+          Canvas& exchanged = i == last ? moved : work.exchanged;
+          if (i != last) exchanged = moved;
+          ReplayEntryOn(exchanged, work.textures, answer[first]);
+          if (EndsOnTheAnswersPicture(exchanged, work.textures, drawing, i)) return false;
         }
         if (i == last) break;
         ReplayEntryOn(moved, work.textures, answer[i]);
