@@ -226,10 +226,17 @@ int HighestRockRow(const Bitmap& picture) {
   return picture.Width() == 0 ? 0 : static_cast<int>((p - pixels.data()) / picture.Width());
 }
 
+// Every how many rows SamePixels reads one before it reads them all.
+constexpr int kSampledRows = 16;
+
 // Whether `a` and `b`, of one size, hold the same pixels. An event changes the picture around
 // the rock's surface and leaves the water above it: the rows from `from` down are read first,
-// where a difference most often shows at once.
+// where a difference most often shows at once. A row in kSampledRows is read before them, so
+// that a difference lying deeper, over several rows, shows at once too.
 bool SamePixels(const Bitmap& a, const Bitmap& b, int from) {
+  for (int y = from; y < a.Height(); y += kSampledRows) {
+    if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y))) return false;
+  }
   const auto pa = a.Pixels();
   const auto pb = b.Pixels();
   const auto split = static_cast<std::ptrdiff_t>(from) * a.Width();
