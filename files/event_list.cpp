@@ -89,63 +89,157 @@ const std::vector<Word>& Vocabulary() {
   return kVocabulary;
 }
 
-// `top`: the picture's TopRockRows, or nothing, and the tests that read it compute it.
-void Run(const Word& word, Section& section, std::span<const int> top) {
-  Canvas& observe = section.Observe;
+// The pluton's offset from the right edge that a word's place gives.
+std::int16_t GraniteOffset(const Word& word, const Section& textures) {
+  return word.event == Event::kGranite ? std::int16_t{0}
+                                       : static_cast<std::int16_t>(textures.ImGranit.Width() / 2);
+}
+
+// Runs `word` on `observe` with the textures of `textures`, when its test passes; false when it
+// refuses. `top`: the picture's TopRockRows, or nothing, and the tests that read it compute it.
+bool Run(const Word& word, Canvas& observe, const Section& textures, std::span<const int> top) {
   const int h = observe.Picture().Height();
   switch (word.event) {
     case Event::kSedimentation: {
       const SurfacePair pair = CoteMaxMin(observe.Picture());
-      if (!SedimPossible(pair, section.ImSedim2.Height())) return;
-      Sedimentation(observe, pair, section.ImSedim2, section.ImSedim3);
-      return;
+      if (!SedimPossible(pair, textures.ImSedim2.Height())) return false;
+      Sedimentation(observe, pair, textures.ImSedim2, textures.ImSedim3);
+      return true;
     }
     case Event::kErosion: {
       const SurfacePair pair = CoteMaxMin(observe.Picture());
-      if (!NivelPossible(pair, observe.Picture().Height())) return;
+      if (!NivelPossible(pair, h)) return false;
       Nivelage(observe, pair);
-      return;
+      return true;
     }
     case Event::kGranite:
     case Event::kGraniteCentre: {
       int sommet_granite = 0;
-      if (!GranitPossible(observe.Picture(), sommet_granite)) return;
-      section.DecalageGranite = word.event == Event::kGranite
-                                    ? std::int16_t{0}
-                                    : static_cast<std::int16_t>(section.ImGranit.Width() / 2);
-      PousseGranite(observe, sommet_granite, section.ImGranit, section.ImGranit0,
-                    section.DecalageGranite);
+      if (!GranitPossible(observe.Picture(), sommet_granite)) return false;
+      const int decalage = GraniteOffset(word, textures);
+      PousseGranite(observe, sommet_granite, textures.ImGranit, textures.ImGranit0, decalage);
       if (word.aureole) {
-        Aureole(observe.Picture(), sommet_granite, section.ImGranit, section.ImGranit0,
-                section.DecalageGranite, section.ImCorneenne);
+        Aureole(observe.Picture(), sommet_granite, textures.ImGranit, textures.ImGranit0, decalage,
+                textures.ImCorneenne);
       }
-      return;
+      return true;
     }
     case Event::kCompression:
+      Plissage(observe, word.amplitude);
+      return true;
+    case Event::kDistension:
+      Cassure(observe, word.amplitude);
+      return true;
+    case Event::kFailleInverse:
+      if (!(top.empty() ? FailleInversePossible(observe.Picture(), word.amplitude)
+                        : FailleInversePossible(top, h, word.amplitude))) {
+        return false;
+      }
+      FailleInverse(observe, word.amplitude);
+      return true;
+    case Event::kBasculement:
+      if (!(top.empty() ? BasculementPossible(observe.Picture(), word.amplitude)
+                        : BasculementPossible(top, h, word.amplitude))) {
+        return false;
+      }
+      Basculement(observe, word.amplitude);
+      return true;
+    case Event::kFilon:
+      if (!FilonPossible(observe.Picture(), textures.ImFilon, word.place, word.width)) return false;
+      Filon(observe.Picture(), textures.ImFilon, word.place, word.width);
+      return true;
+  }
+  return false;
+}
+
+// Run, with the invariants of the operations that the replay relies on checked.
+bool ReplayWord(const Word& word, Canvas& observe, const Section& textures,
+                std::span<const int> top) {
+  const Rect bounds = observe.Picture().Bounds();
+  TERRAVEL_ASSERT(top.empty() || top.size() == static_cast<std::size_t>(bounds.Width()));
+  const bool ran = Run(word, observe, textures, top);
+  TERRAVEL_ASSERT(observe.Picture().Width() == bounds.Width() &&
+                  observe.Picture().Height() == bounds.Height());
+  TERRAVEL_ASSERT(observe.copy_mode == CopyMode::kSrcCopy);
+  return ran;
+}
+
+// The parameters an event run sets on its section, as its command does: the fold's and the
+// distension's amplitudes, the pluton's offset.
+void SetParameters(const Word& word, Section& section) {
+  switch (word.event) {
+    case Event::kGranite:
+    case Event::kGraniteCentre:
+      section.DecalageGranite = GraniteOffset(word, section);
+      return;
+    case Event::kCompression:
       section.AmplitudePlissage = word.amplitude;
-      Plissage(observe, section.AmplitudePlissage);
       return;
     case Event::kDistension:
       section.AmplitudeCassure = word.amplitude;
-      Cassure(observe, section.AmplitudeCassure);
       return;
+    case Event::kSedimentation:
+    case Event::kErosion:
     case Event::kFailleInverse:
-      if (top.empty() ? FailleInversePossible(observe.Picture(), word.amplitude)
-                      : FailleInversePossible(top, h, word.amplitude)) {
-        FailleInverse(observe, word.amplitude);
-      }
-      return;
     case Event::kBasculement:
-      if (top.empty() ? BasculementPossible(observe.Picture(), word.amplitude)
-                      : BasculementPossible(top, h, word.amplitude)) {
-        Basculement(observe, word.amplitude);
-      }
-      return;
     case Event::kFilon:
-      if (!FilonPossible(observe.Picture(), section.ImFilon, word.place, word.width)) return;
-      Filon(observe.Picture(), section.ImFilon, word.place, word.width);
       return;
   }
+}
+
+// Whether `word` changes `observe`, the textures those of `textures`, told without running it;
+// nothing when only running it tells. `top`: the picture's TopRockRows, or nothing, and the
+// checks that read it compute it.
+std::optional<bool> Changes(const Word& word, const Canvas& observe, const Section& textures,
+                            std::span<const int> top) {
+  const Bitmap& picture = observe.Picture();
+  const int h = picture.Height();
+  switch (word.event) {
+    case Event::kSedimentation: {
+      const SurfacePair pair = CoteMaxMin(picture);
+      if (!SedimPossible(pair, textures.ImSedim2.Height())) return false;
+      return SedimentationChanges(observe, pair, textures.ImSedim2);
+    }
+    case Event::kErosion: {
+      const SurfacePair pair = CoteMaxMin(picture);
+      return NivelPossible(pair, h) && NivelageChanges(observe, pair);
+    }
+    case Event::kGranite:
+    case Event::kGraniteCentre: {
+      int sommet_granite = 0;
+      if (!GranitPossible(picture, sommet_granite)) return false;
+      const PlutonChange change =
+          PousseGraniteChange(picture, sommet_granite, textures.ImGranit, textures.ImGranit0,
+                              GraniteOffset(word, textures));
+      // The aureole bakes rock outside the shape only: around it, even where the pluton
+      // changes nothing, only baking tells.
+      if (change == PlutonChange::kInShape) return true;
+      if (change == PlutonChange::kUntold || word.aureole) return std::nullopt;
+      return change == PlutonChange::kOutsideShape;
+    }
+    case Event::kCompression:
+      return PlissageChanges(picture, word.amplitude);
+    case Event::kDistension:
+      return CassureChanges(picture, word.amplitude);
+    case Event::kFailleInverse:
+    case Event::kBasculement: {
+      std::vector<int> read;
+      if (top.empty()) {
+        read = TopRockRows(picture);
+        top = read;
+      }
+      if (word.event == Event::kFailleInverse) {
+        if (!FailleInversePossible(top, h, word.amplitude)) return false;
+        return FailleInverseChanges(picture, top, word.amplitude);
+      }
+      if (!BasculementPossible(top, h, word.amplitude)) return false;
+      return BasculementChanges(top, h, word.amplitude);
+    }
+    case Event::kFilon:
+      return FilonPossible(picture, textures.ImFilon, word.place, word.width) &&
+             FilonChanges(picture, textures.ImFilon, word.place, word.width);
+  }
+  return std::nullopt;
 }
 
 const Word* Find(std::string_view entry) {
@@ -246,13 +340,22 @@ void ReplayEntry(Section& section, std::string_view entry) {
 void ReplayEntry(Section& section, std::string_view entry, std::span<const int> top_rock_rows) {
   const Word* word = Find(entry);
   if (word == nullptr) return;
-  const Rect bounds = section.Observe.Picture().Bounds();
+  if (ReplayWord(*word, section.Observe, section, top_rock_rows)) SetParameters(*word, section);
+}
+
+void ReplayEntryOn(Canvas& canvas, const Section& textures, std::string_view entry,
+                   std::span<const int> top_rock_rows) {
+  const Word* word = Find(entry);
+  if (word != nullptr) ReplayWord(*word, canvas, textures, top_rock_rows);
+}
+
+std::optional<bool> EntryChanges(const Canvas& canvas, const Section& textures,
+                                 std::string_view entry, std::span<const int> top_rock_rows) {
+  const Word* word = Find(entry);
+  if (word == nullptr) return false;
   TERRAVEL_ASSERT(top_rock_rows.empty() ||
-                  top_rock_rows.size() == static_cast<std::size_t>(bounds.Width()));
-  Run(*word, section, top_rock_rows);
-  TERRAVEL_ASSERT(section.Observe.Picture().Width() == bounds.Width() &&
-                  section.Observe.Picture().Height() == bounds.Height());
-  TERRAVEL_ASSERT(section.Observe.copy_mode == CopyMode::kSrcCopy);
+                  top_rock_rows.size() == static_cast<std::size_t>(canvas.Picture().Width()));
+  return Changes(*word, canvas, textures, top_rock_rows);
 }
 
 std::optional<EventKind> KindOf(std::string_view entry) {

@@ -45,6 +45,17 @@ void ReplayEntry(Section& section, std::string_view entry);
 // The same on a picture whose TopRockRows is `top_rock_rows`, for those who try several entries
 // on copies of one picture: the tests that read it take it from there.
 void ReplayEntry(Section& section, std::string_view entry, std::span<const int> top_rock_rows);
+// The same on `canvas` with the textures of `textures`, which is left as it is, for those who
+// replay on pictures of their own: no parameter of a section is set. `top_rock_rows`: the
+// picture's TopRockRows, or nothing.
+void ReplayEntryOn(Canvas& canvas, const Section& textures, std::string_view entry,
+                   std::span<const int> top_rock_rows = {});
+// Whether ReplayEntryOn would change the picture of `canvas`, told without replaying the entry
+// from what its feasibility test and its operation's own check read (SedimentationChanges,
+// PlissageChanges...): false for an entry that the replay passes over or whose test refuses it;
+// nothing when only the replay tells. `top_rock_rows`: the picture's TopRockRows, or nothing.
+std::optional<bool> EntryChanges(const Canvas& canvas, const Section& textures,
+                                 std::string_view entry, std::span<const int> top_rock_rows = {});
 
 // The kinds of event that the labels name, options aside; a pluton with its aureole is a kind of
 // its own, dated by what it bakes.

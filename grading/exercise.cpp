@@ -179,10 +179,14 @@ std::string EventCountRange(Level level) {
 namespace {
 
 // A history drawn: its labels, and the picture with its drawing state before each event and
-// after the last. One is kept from draw to draw, so that its pictures are not allocated again.
+// after the last. One is kept from draw to draw, and from exercise to exercise on each thread, so
+// that its pictures are not allocated again.
 struct Drawing {
   std::vector<std::string> answer;
   std::vector<Canvas> steps;
+  // Where the comparisons of each step's picture with another start (SamePixels), once a draw
+  // meets the rules that read no replay.
+  std::vector<int> compared_from;
 };
 
 // A history as far as it is drawn, met by the draws so far: the events of the pool that would
@@ -196,14 +200,14 @@ struct Prefix {
   std::vector<std::size_t> longer;  // by pool index; 0: not met yet (the root is no one's)
 };
 
-// What the draws of one exercise keep from one to the next: two sections with the textures for
-// the replay's own code, whose pictures the events are tried on, and one picture per event of the
-// level, each kept at its size; the histories met, the empty one first; and, at a level whose
-// events test the top rock row of each column, those of the picture the events are tried on.
+// What the draws of one exercise keep from one to the next: the section drawn on, whose textures
+// the events are replayed with on pictures of their own, two such pictures, kept as the
+// Drawing's; the histories met, the empty one first; and, at a level whose events test the top
+// rock row of every column, those of the picture the events are tried on.
 struct Workspace {
-  Section trial;
-  Section exchanged;
-  std::vector<Canvas> outcomes;
+  const Section& textures;
+  Canvas& trial;
+  Canvas& exchanged;
   std::vector<Prefix> prefixes;
   bool tests_read_top_rock_rows = false;
   std::vector<int> top_rock_rows;
@@ -222,10 +226,17 @@ int HighestRockRow(const Bitmap& picture) {
   return picture.Width() == 0 ? 0 : static_cast<int>((p - pixels.data()) / picture.Width());
 }
 
+// Every how many rows SamePixels reads one before it reads them all.
+constexpr int kSampledRows = 16;
+
 // Whether `a` and `b`, of one size, hold the same pixels. An event changes the picture around
 // the rock's surface and leaves the water above it: the rows from `from` down are read first,
-// where a difference most often shows at once.
+// where a difference most often shows at once. A row in kSampledRows is read before them, so
+// that a difference lying deeper, over several rows, shows at once too.
 bool SamePixels(const Bitmap& a, const Bitmap& b, int from) {
+  for (int y = from; y < a.Height(); y += kSampledRows) {
+    if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y))) return false;
+  }
   const auto pa = a.Pixels();
   const auto pb = b.Pixels();
   const auto split = static_cast<std::ptrdiff_t>(from) * a.Width();
@@ -233,23 +244,29 @@ bool SamePixels(const Bitmap& a, const Bitmap& b, int from) {
          std::equal(pa.begin(), pa.begin() + split, pb.begin());
 }
 
-// Tries every event of `pool` on `picture`, into `prefix` and the outcomes. Each event is tried
-// by the replay's own code, its feasibility test first. A refused event leaves the picture as it
-// is, and so does the rare one that would redraw what is there (a pluton over the same pluton):
-// neither belongs in the answer.
+// Tries every event of `pool` on `picture`, into `prefix`. Most events tell whether they would
+// change the picture from what their tests read (EntryChanges); the others are replayed by the
+// replay's own code on a copy. A refused event leaves the picture as it is, and so does the rare
+// one that would redraw what is there (a pluton over the same pluton): neither belongs in the
+// answer.
 void TryEvents(const Canvas& picture, Workspace& work, const std::vector<Drawn>& pool,
                Prefix& prefix) {
-  work.outcomes.resize(pool.size());
   prefix.possible.reserve(pool.size());
   // What the tests read of the picture, read once for them all.
   work.top_rock_rows.clear();
   if (work.tests_read_top_rock_rows) work.top_rock_rows = TopRockRows(picture.Picture());
-  const int from = std::max(HighestRockRow(picture.Picture()) - kAboveTheRock, 0);
+  // Where the comparisons start, once one is made.
+  std::optional<int> from;
   for (std::size_t k = 0; k < pool.size(); ++k) {
-    work.trial.Observe = picture;
-    ReplayEntry(work.trial, *pool[k].label, work.top_rock_rows);
-    if (SamePixels(work.trial.Observe.Picture(), picture.Picture(), from)) continue;
-    std::swap(work.trial.Observe, work.outcomes[k]);
+    std::optional<bool> changes =
+        EntryChanges(picture, work.textures, *pool[k].label, work.top_rock_rows);
+    if (!changes) {
+      if (!from) from = std::max(HighestRockRow(picture.Picture()) - kAboveTheRock, 0);
+      work.trial = picture;
+      ReplayEntryOn(work.trial, work.textures, *pool[k].label, work.top_rock_rows);
+      changes = !SamePixels(work.trial.Picture(), picture.Picture(), *from);
+    }
+    if (!*changes) continue;
     prefix.total += pool[k].weight;
     prefix.possible.push_back(k);
   }
@@ -279,13 +296,9 @@ bool DrawHistory(const Canvas& reset, Workspace& work, std::mt19937& random, Lev
       ++chosen;
     }
     const std::size_t k = *chosen;
-    if (tried_now) {
-      std::swap(drawing.steps[step], work.outcomes[k]);
-    } else {
-      work.trial.Observe = before;
-      ReplayEntry(work.trial, *pool[k].label);
-      std::swap(drawing.steps[step], work.trial.Observe);
-    }
+    drawing.steps[step] = before;
+    ReplayEntryOn(drawing.steps[step], work.textures, *pool[k].label,
+                  tried_now ? std::span<const int>(work.top_rock_rows) : std::span<const int>());
     drawing.answer.push_back(*pool[k].label);
     if (work.prefixes[at].longer.empty()) work.prefixes[at].longer.resize(pool.size());
     if (work.prefixes[at].longer[k] == 0) {
@@ -314,19 +327,56 @@ bool HasMoreThanSediment(const std::vector<std::string>& answer) {
                      [](const std::string& label) { return label != kSedim; });
 }
 
+// Whether at least `needed` pixels of a picture `w` x `h` count, `count_row(y)` of row y. The rows
+// are counted from the bottom up, where the rock and most changes lie, until the count is reached
+// or the rows left can no longer reach it.
+template <typename CountRow>
+bool AtLeast(int w, int h, std::size_t needed, CountRow count_row) {
+  std::size_t counted = 0;
+  for (int y = h - 1; y >= 0 && counted < needed; --y) {
+    if (counted + static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(w) < needed) {
+      return false;
+    }
+    counted += count_row(y);
+  }
+  return counted >= needed;
+}
+
 bool RockCoversAThird(const Bitmap& picture) {
-  const auto rock = std::count_if(picture.Pixels().begin(), picture.Pixels().end(),
-                                  [](Colour c) { return c != kBackground; });
-  return 3 * static_cast<std::size_t>(rock) >= picture.Pixels().size();
+  const std::size_t third = (picture.Pixels().size() + 2) / 3;
+  return AtLeast(picture.Width(), picture.Height(), third, [&picture](int y) {
+    const Colour* p = picture.Row(y);
+    const Colour* const end = p + picture.Width();
+    std::size_t rock = 0;
+    for (; p != end; ++p) rock += *p != kBackground;
+    return rock;
+  });
 }
 
 // Whether `a` and `b`, of one size, differ on at least a hundredth of their pixels.
 bool DifferOnAHundredth(const Bitmap& a, const Bitmap& b) {
-  const std::span<const Colour> pa = a.Pixels();
-  const Colour* pb = b.Pixels().data();
-  std::size_t differing = 0;
-  for (const Colour c : pa) differing += c != *pb++;
-  return 100 * differing >= pa.size();
+  const std::size_t hundredth = (a.Pixels().size() + 99) / 100;
+  return AtLeast(a.Width(), a.Height(), hundredth, [&a, &b](int y) {
+    const Colour* pa = a.Row(y);
+    const Colour* pb = b.Row(y);
+    const Colour* const end = pa + a.Width();
+    std::size_t differing = 0;
+    for (; pa != end; ++pa, ++pb) differing += *pa != *pb;
+    return differing;
+  });
+}
+
+// Where the comparisons with each step's picture start.
+void FindComparisonStarts(Drawing& drawing) {
+  drawing.compared_from.clear();
+  for (const Canvas& step : drawing.steps) {
+    drawing.compared_from.push_back(std::max(HighestRockRow(step.Picture()) - kAboveTheRock, 0));
+  }
+}
+
+// Whether `picture`, of the same size, is the picture of step `step`.
+bool IsStep(const Bitmap& picture, const Drawing& drawing, std::size_t step) {
+  return SamePixels(picture, drawing.steps[step].Picture(), drawing.compared_from[step]);
 }
 
 // Whether leaving out any one event of the answer changes at least a hundredth of the final
@@ -335,15 +385,21 @@ bool DifferOnAHundredth(const Bitmap& a, const Bitmap& b) {
 // up to the picture before it; as soon as its picture is the answer's at the same step, the rest
 // follows identically and the event does not show. The last events, whose replays are the
 // shortest, are tried first.
-bool EveryEventShows(Section& trial, const Drawing& drawing) {
+bool EveryEventShows(Workspace& work, const Drawing& drawing) {
   const Bitmap& final_picture = drawing.steps.back().Picture();
+  Canvas& trial = work.trial;
   for (std::size_t left_out = drawing.answer.size() - 1; left_out >= 1; --left_out) {
-    trial.Observe = drawing.steps[left_out - 1];
-    for (std::size_t i = left_out + 1; i < drawing.answer.size(); ++i) {
-      ReplayEntry(trial, drawing.answer[i]);
-      if (trial.Observe.Picture() == drawing.steps[i].Picture()) return false;
+    // Without the last event, the answer ends on the picture before it.
+    const Canvas* without = &drawing.steps[left_out - 1];
+    if (left_out + 1 < drawing.answer.size()) {
+      trial = *without;
+      for (std::size_t i = left_out + 1; i < drawing.answer.size(); ++i) {
+        ReplayEntryOn(trial, work.textures, drawing.answer[i]);
+        if (IsStep(trial.Picture(), drawing, i)) return false;
+      }
+      without = &trial;
     }
-    if (!DifferOnAHundredth(trial.Observe.Picture(), final_picture)) return false;
+    if (!DifferOnAHundredth(without->Picture(), final_picture)) return false;
   }
   return true;
 }
@@ -351,11 +407,12 @@ bool EveryEventShows(Section& trial, const Drawing& drawing) {
 // Whether the list in `exchanged`, which has placed both events of an exchange, the later one
 // taken from `second`, ends on the answer's final picture. It replays the answer's own events: as
 // soon as its picture is the answer's at the same step, the rest follows identically.
-bool EndsOnTheAnswersPicture(Section& exchanged, const Drawing& drawing, std::size_t second) {
+bool EndsOnTheAnswersPicture(Canvas& exchanged, const Section& textures, const Drawing& drawing,
+                             std::size_t second) {
   for (std::size_t step = second;; ++step) {
-    if (exchanged.Observe.Picture() == drawing.steps[step].Picture()) return true;
+    if (IsStep(exchanged.Picture(), drawing, step)) return true;
     if (step + 1 == drawing.answer.size()) return false;
-    ReplayEntry(exchanged, drawing.answer[step + 1]);
+    ReplayEntryOn(exchanged, textures, drawing.answer[step + 1]);
   }
 }
 
@@ -364,11 +421,13 @@ bool EndsOnTheAnswersPicture(Section& exchanged, const Drawing& drawing, std::si
 // picture in either order, and then a pupil's other order would be as right as the key. The
 // answer with its events `first` < `second` exchanged replays, from the picture before `first`,
 // the event of `second`, those between, then the event of `first`: the exchanges that bring the
-// same label forward to `first` share one replay up to each place they take it from.
-bool NoExchangeKeepsThePicture(Section& moved, Section& exchanged, const Drawing& drawing) {
+// same label forward to `first` share one replay up to each place they take it from. The last
+// events, whose exchanges replay the fewest events, are tried first.
+bool NoExchangeKeepsThePicture(Workspace& work, const Drawing& drawing) {
+  Canvas& moved = work.trial;
   const std::vector<std::string>& answer = drawing.answer;
   const std::size_t n = answer.size();
-  for (std::size_t first = 1; first < n; ++first) {
+  for (std::size_t first = n - 1; first >= 1; --first) {
     for (std::size_t second = first + 1; second < n; ++second) {
       const std::string& label = answer[second];
       // Each label once, from its first place after `first`.
@@ -382,16 +441,19 @@ bool NoExchangeKeepsThePicture(Section& moved, Section& exchanged, const Drawing
       for (std::size_t i = second + 1; i < n; ++i) {
         if (answer[i] == label) last = i;
       }
-      moved.Observe = drawing.steps[first - 1];
-      ReplayEntry(moved, label);
+      moved = drawing.steps[first - 1];
+      ReplayEntryOn(moved, work.textures, label);
       for (std::size_t i = first + 1;; ++i) {
         if (answer[i] == label) {
-          exchanged.Observe = moved.Observe;
-          ReplayEntry(exchanged, answer[first]);
-          if (EndsOnTheAnswersPicture(exchanged, drawing, i)) return false;
+          // At the label's last place the moved picture is needed no more: the exchange goes on
+          // in it.
+          Canvas& exchanged = i == last ? moved : work.exchanged;
+          if (i != last) exchanged = moved;
+          ReplayEntryOn(exchanged, work.textures, answer[first]);
+          if (EndsOnTheAnswersPicture(exchanged, work.textures, drawing, i)) return false;
         }
         if (i == last) break;
-        ReplayEntry(moved, answer[i]);
+        ReplayEntryOn(moved, work.textures, answer[i]);
       }
     }
   }
@@ -404,28 +466,34 @@ std::vector<std::string> DrawExercise(Section& section, std::uint32_t seed, Leve
                                       int count) {
   if (count < kMinEventCount || count > MaxEventCount(level)) throw Error(EventCountRange(level));
   std::mt19937 random(seed);
-  // The trial section keeps the textures, so that only pictures are copied; the section keeps
-  // its reset picture until a draw is worth giving.
+  // The events are replayed with the section's textures on pictures of the draw's own; the
+  // section keeps its reset picture until a draw is worth giving.
   const Canvas& reset = section.Observe;
-  Workspace work{section, section, {}, {}, false, {}};
+  // The pictures, kept on this thread: exercises drawn one after another, as the tests draw them,
+  // allocate and page in no picture again.
+  thread_local Drawing drawing;
+  thread_local Canvas trial;
+  thread_local Canvas exchanged;
+  Workspace work{section, trial, exchanged, {}, false, {}};
   for (const Drawn& drawn : Pool(level)) {
     const std::optional<EventKind> kind = KindOf(*drawn.label);
     if (kind == EventKind::kFailleInverse || kind == EventKind::kBasculement) {
       work.tests_read_top_rock_rows = true;
     }
   }
-  Drawing drawing;
   // Draws follow one another from the one generator, and the rules draw no number: the same seed
   // keeps the same exercise, and a rule added later changes only the exercises that break it.
   for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
     if (!DrawHistory(reset, work, random, level, count, drawing)) continue;
-    if (!RockCoversAThird(drawing.steps.back().Picture())) continue;
+    // The rules in the order of their cost, the labels' first.
     const bool worth = level == Level::kEasy     ? HasMoreThanSediment(drawing.answer)
                        : level == Level::kExpert ? HasAnExpertEvent(drawing.answer)
                                                  : HasPluton(drawing.answer);
     if (!worth) continue;
-    if (!EveryEventShows(work.trial, drawing)) continue;
-    if (!NoExchangeKeepsThePicture(work.trial, work.exchanged, drawing)) continue;
+    if (!RockCoversAThird(drawing.steps.back().Picture())) continue;
+    FindComparisonStarts(drawing);
+    if (!EveryEventShows(work, drawing)) continue;
+    if (!NoExchangeKeepsThePicture(work, drawing)) continue;
     section.Observe = drawing.steps.back();
     section.history = drawing.answer;
     return drawing.answer;

@@ -32,15 +32,15 @@ int DefaultEventCount(Level level);
 // events after the base layer raise its rock to a third of the picture only when they are all
 // sedimentations, with neither a pluton nor another event.
 constexpr int kMinEventCount = 3;
-// The most events an exercise draws at `level`, where drawing one comes to take about half a
+// The most events an exercise draws at `level`, set where drawing one came to take about half a
 // second on average. Measured over seeds 1 to 1000 with the program's textures in the release
 // build: every count from kMinEventCount up to it was drawn, none needing more than a quarter of
 // kMaxDraws. The time grows with each event, and with more events a draw meets the rules ever
 // more rarely: at 40 events, seven seeds in ten find no medium or hard exercise in kMaxDraws
 // draws.
-// The expert level, which tries more events at each step, was measured over seeds 1 to 20 only:
-// 16 events took 0.55 s on average there, and about 0.4 s since the events tried on one picture
-// share what their tests read of it.
+// The expert level, which tries more events at each step, was measured over seeds 1 to 20 only.
+// Since most events tell whether they change a picture without being replayed, the most events
+// of each level take 0.1 to 0.25 s on average over seeds 1 to 20 (the benchmark "exercice").
 int MaxEventCount(Level level);
 // The range of `level` in French: "Au niveau moyen, un exercice compte de 3 à 24 événements."
 std::string EventCountRange(Level level);

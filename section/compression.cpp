@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/simd.h"
 #include "section/command.h"
 #include "section/labels.h"
+#include "section/sedimentation.h"
 
 namespace terravel {
 namespace {
@@ -483,6 +485,18 @@ void Plissage(Canvas& observe, int amplitude, [[maybe_unused]] int lanes, GroupR
       *to = to[source];
     }
   }
+}
+
+std::optional<bool> PlissageChanges(const Bitmap& picture, int amplitude) {
+  if (amplitude < 0) return std::nullopt;
+  const int h = picture.Height();
+  const std::vector<int>& shifts = ColumnShifts(picture.Width(), amplitude).shifts;
+  for (int x = 0; x < picture.Width(); ++x) {
+    if (shifts[static_cast<std::size_t>(x)] == 0) continue;
+    const int s = TopRockRowAt(picture, x);
+    if (s >= amplitude && s <= h - 2) return true;
+  }
+  return std::nullopt;
 }
 
 void PlissaClick(Section& section, Outside& outside) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 #include "platform/canvas.h"
 #include "platform/simd.h"
 #include "section/outside.h"
@@ -21,6 +23,12 @@ void Plissage(Canvas& observe, int amplitude);
 // columns of x86-64 (SSE2) put each row together from pieces of its source rows instead, either
 // way. The result does not depend on `lanes` or `rows`.
 void Plissage(Canvas& observe, int amplitude, int lanes, GroupRows rows);
+
+// Whether Plissage at `amplitude`, 0 or more, changes `picture`, told without folding it: true
+// when a column that moves has its top rock row from row `amplitude` to row H - 2, where it takes
+// the water above it; nothing otherwise, when only the fold tells. The columns are read from the
+// left until one tells.
+std::optional<bool> PlissageChanges(const Bitmap& picture, int amplitude);
 
 // The "Compression" command.
 void PlissaClick(Section& section, Outside& outside);

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "section/command.h"
 #include "section/labels.h"
+#include "section/sedimentation.h"
 
 namespace terravel {
 namespace {
@@ -243,6 +245,16 @@ FaultLines Cassure(Canvas& observe, int throw_rows) {
   }
   observe.Polyline(lines.right.from, lines.right.to);
   return lines;
+}
+
+std::optional<bool> CassureChanges(const Bitmap& picture, int throw_rows) {
+  if (throw_rows <= 0) return std::nullopt;
+  // The columns from the left foot to the one before the right foot, the same on every row.
+  for (int x = kLeftFoot; x < std::min(kRightFoot, picture.Width()); ++x) {
+    const int s = TopRockRowAt(picture, x);
+    if (s >= throw_rows && s < picture.Height()) return true;
+  }
+  return std::nullopt;
 }
 
 void CasseClick(Section& section, Outside& outside) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
+
 #include "platform/canvas.h"
 #include "section/outside.h"
 #include "section/section.h"
@@ -25,6 +27,12 @@ struct FaultLines {
 // Breaks the picture along two normal faults and drops the block between them by `throw_rows`
 // (AmplitudeCassure, 0 or more), then draws the two fault lines, which it returns.
 FaultLines Cassure(Canvas& observe, int throw_rows);
+
+// Whether Cassure with `throw_rows` changes `picture`, told without breaking it: true when a
+// column of the middle, which drops by the throw and meets neither fault line, has its top rock
+// row at the throw or below, where it takes the water above it; nothing otherwise, when only the
+// distension tells. The columns are read from the middle's first until one tells.
+std::optional<bool> CassureChanges(const Bitmap& picture, int throw_rows);
 
 // The "Distension" command.
 void CasseClick(Section& section, Outside& outside);

@@ -83,6 +83,25 @@ void Filon(Bitmap& picture, const Bitmap& filon, FilonPlace place, int width) {
   }
 }
 
+bool FilonChanges(const Bitmap& picture, const Bitmap& filon, FilonPlace place, int width) {
+  const int w = picture.Width();
+  const int h = picture.Height();
+  const int wf = filon.Width();
+  const int hf = filon.Height();
+  if (wf <= 0 || hf <= 0) return false;
+  // From the bottom row up, where the rock is.
+  for (int y = h - 1; y >= 0; --y) {
+    const Span span = BandOnRow(w, h, place, width, y);
+    const Colour* row = picture.Row(y);
+    const Colour* texture = filon.Row(y % hf);
+    for (int x = span.from, tx = span.from % wf; x < span.to; ++x) {
+      if (row[x] != kBackground && row[x] != texture[tx]) return true;
+      if (++tx == wf) tx = 0;
+    }
+  }
+  return false;
+}
+
 void FilonClick(Section& section, Outside& outside) {
   // 1. Default place and width: on the right, narrow.
   FilonPlace place = FilonPlace::kDroite;

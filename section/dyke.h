@@ -32,6 +32,10 @@ bool FilonPossible(const Bitmap& picture, const Bitmap& filon, FilonPlace place,
 // top-left corner; background, the water, stays as it is.
 void Filon(Bitmap& picture, const Bitmap& filon, FilonPlace place, int width);
 
+// Whether Filon with the same arguments changes `picture`: exactly when a rock pixel of the band
+// is not the texture's pixel already.
+bool FilonChanges(const Bitmap& picture, const Bitmap& filon, FilonPlace place, int width);
+
 // The "Filon" command.
 void FilonClick(Section& section, Outside& outside);
 

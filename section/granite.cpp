@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "section/granite.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,49 +29,94 @@ bool GranitPossible(const Bitmap& picture, int& SommetGranite) {
   return h - 10 > SommetGranite;
 }
 
-void PousseGranite(Canvas& observe, int SommetGranite, const Bitmap& granit, const Bitmap& granit0,
-                   int decalage) {
-  const int w = observe.Picture().Width();
-  const int h = observe.Picture().Height();
+namespace {
+
+// Where the pluton goes in `picture`.
+struct PlutonPlace {
+  Rect source;
+  Rect dest;
+  // When the mask is the granite picture's size, both copies cover the same pixels, those of
+  // the destination that lie in the picture and whose source lies in the granite picture; none
+  // when the pluton shows no row.
+  Rect moved;
+};
+
+PlutonPlace PlaceOf(const Bitmap& picture, int SommetGranite, const Bitmap& granit, int decalage) {
+  const int w = picture.Width();
+  const int h = picture.Height();
   const int wg = granit.Width();
-  const int hg = granit.Height();
   // 1. The height shown, at most the granite picture's.
-  int hd = h - SommetGranite;
-  if (hd > hg) hd = hg;
+  const int hd = std::min(h - SommetGranite, granit.Height());
   // 2. Its top row.
   const int top = h - hd;
+  PlutonPlace place;
   // 3. The mask is read over the granite picture's size; where it does not reach, the copy
   //    leaves the destination as it is.
-  const Rect source{0, 0, wg, hd};
+  place.source = {0, 0, wg, hd};
   // 4. The destination, the offset to the left of the right edge.
-  const Rect dest{w - wg - decalage, top, w - decalage, h};
-  if (granit0.Width() == wg && granit0.Height() == hg) {
-    // 5-6. Both copies cover the same pixels, those of the destination that lie in the picture
-    //      and whose source lies in the granite picture: each pixel takes the mask then the
-    //      granite in one pass instead of two over the pixels.
+  place.dest = {w - wg - decalage, top, w - decalage, h};
+  if (!place.source.Empty()) {
+    place.moved = Intersect(Intersect(place.dest, picture.Bounds()),
+                            Translate(granit.Bounds(), place.dest.left, place.dest.top));
+  }
+  return place;
+}
+
+bool SameSize(const Bitmap& a, const Bitmap& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height();
+}
+
+}  // namespace
+
+void PousseGranite(Canvas& observe, int SommetGranite, const Bitmap& granit, const Bitmap& granit0,
+                   int decalage) {
+  // 1-4. Its place.
+  const PlutonPlace place = PlaceOf(observe.Picture(), SommetGranite, granit, decalage);
+  if (SameSize(granit0, granit)) {
+    // 5-6. Each pixel takes the mask then the granite in one pass instead of two over the
+    //      pixels.
     Bitmap& picture = observe.Picture();
     // 7. The copy mode is left plain, as after the two copies.
     observe.copy_mode = CopyMode::kSrcCopy;
-    const Rect moved = Intersect(Intersect(dest, picture.Bounds()),
-                                 Translate(granit.Bounds(), dest.left, dest.top));
-    if (moved.Empty() || source.Empty()) return;
+    const Rect& moved = place.moved;
+    if (moved.Empty()) return;
     const std::size_t count = static_cast<std::size_t>(moved.Width());
     for (int y = moved.top; y < moved.bottom; ++y) {
       Colour* to = picture.Row(y) + moved.left;
-      const Colour* mask = granit0.Row(y - dest.top) + (moved.left - dest.left);
-      const Colour* granite = granit.Row(y - dest.top) + (moved.left - dest.left);
+      const Colour* mask = granit0.Row(y - place.dest.top) + (moved.left - place.dest.left);
+      const Colour* granite = granit.Row(y - place.dest.top) + (moved.left - place.dest.left);
       for (std::size_t i = 0; i < count; ++i) to[i] = (to[i] | mask[i]) & granite[i];
     }
     return;
   }
   // 5. The mask, OR-ed in.
   observe.copy_mode = CopyMode::kSrcPaint;
-  observe.CopyRect(dest, granit0, source);
+  observe.CopyRect(place.dest, granit0, place.source);
   // 6. The granite, AND-ed in.
   observe.copy_mode = CopyMode::kSrcAnd;
-  observe.CopyRect(dest, granit, source);
+  observe.CopyRect(place.dest, granit, place.source);
   // 7. Plain copies again.
   observe.copy_mode = CopyMode::kSrcCopy;
+}
+
+PlutonChange PousseGraniteChange(const Bitmap& picture, int SommetGranite, const Bitmap& granit,
+                                 const Bitmap& granit0, int decalage) {
+  if (!SameSize(granit0, granit)) return PlutonChange::kUntold;
+  const PlutonPlace place = PlaceOf(picture, SommetGranite, granit, decalage);
+  const Rect& moved = place.moved;
+  PlutonChange change = PlutonChange::kNowhere;
+  if (moved.Empty()) return change;
+  for (int y = moved.top; y < moved.bottom; ++y) {
+    const Colour* to = picture.Row(y) + moved.left;
+    const Colour* mask = granit0.Row(y - place.dest.top) + (moved.left - place.dest.left);
+    const Colour* granite = granit.Row(y - place.dest.top) + (moved.left - place.dest.left);
+    for (int i = 0; i < moved.Width(); ++i) {
+      if (((to[i] | mask[i]) & granite[i]) == to[i]) continue;
+      if (mask[i] == kWhite) return PlutonChange::kInShape;
+      change = PlutonChange::kOutsideShape;
+    }
+  }
+  return change;
 }
 
 void GraniteClick(Section& section, Outside& outside) {

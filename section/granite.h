@@ -17,6 +17,19 @@ bool GranitPossible(const Bitmap& picture, int& SommetGranite);
 void PousseGranite(Canvas& observe, int SommetGranite, const Bitmap& granit, const Bitmap& granit0,
                    int decalage);
 
+// Where PousseGranite with the same arguments changes `picture`, told without drawing the pluton.
+enum class PlutonChange {
+  kNowhere,
+  // On a pixel of the pluton's shape, where the mask is white: one that no aureole bakes.
+  kInShape,
+  // Outside the shape only.
+  kOutsideShape,
+  // A mask of another size than the granite picture's: only its two copies tell.
+  kUntold,
+};
+PlutonChange PousseGraniteChange(const Bitmap& picture, int SommetGranite, const Bitmap& granit,
+                                 const Bitmap& granit0, int decalage);
+
 // The "Pluton granitique" command.
 void GraniteClick(Section& section, Outside& outside);
 

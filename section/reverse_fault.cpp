@@ -34,8 +34,9 @@ bool FailleInversePossible(std::span<const int> top, int h, int throw_rows) {
   const int w = static_cast<int>(top.size());
   for (int x = 0; x < w; ++x) {
     const int s = top[static_cast<std::size_t>(x)];
-    // A column whose top rock lies under the plane has only water above the plane.
-    if (s < h && x < ReverseFaultColumn(w, h, s) && s - throw_rows < kHighestSurface) {
+    // A column whose top rock lies under the plane has only water above the plane. The plane's
+    // column is found last, for the few columns that would rise that far.
+    if (s < h && s - throw_rows < kHighestSurface && x < ReverseFaultColumn(w, h, s)) {
       return false;
     }
   }
@@ -102,6 +103,26 @@ FaultLine FailleInverse(Canvas& observe, int throw_rows) {
   }
   observe.Polyline(line.from, line.to);
   return line;
+}
+
+std::optional<bool> FailleInverseChanges(const Bitmap& picture, std::span<const int> top_rock_rows,
+                                         int throw_rows) {
+  const int w = picture.Width();
+  const int h = picture.Height();
+  const int a = throw_rows;
+  if (a <= 0 || a >= h) return std::nullopt;
+  const int d = DipOffset(a);
+  // Left of the foot every raised column keeps rows 0 to h - a - 1 raised: its tip falls only
+  // where row h - a, which keeps its pixels, is background.
+  const int end = std::min(ReverseFaultColumn(w, h, h - 1), w);
+  for (int x = d; x < end; ++x) {
+    const int s = top_rock_rows[static_cast<std::size_t>(x - d)];
+    if (s >= a && s < h && s - a < top_rock_rows[static_cast<std::size_t>(x)] &&
+        picture.Pixel(x, h - a) != kBackground) {
+      return true;
+    }
+  }
+  return std::nullopt;
 }
 
 void FailleInverseClick(Section& section, Outside& outside) {

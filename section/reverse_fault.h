@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "platform/canvas.h"
@@ -29,6 +30,14 @@ bool FailleInversePossible(std::span<const int> top_rock_rows, int h, int throw_
 // Raises the block above the plane by `throw_rows` along it, then draws the fault, which it
 // returns.
 FaultLine FailleInverse(Canvas& observe, int throw_rows);
+
+// Whether FailleInverse with `throw_rows` changes `picture`, whose TopRockRows is
+// `top_rock_rows`, told without raising the block: true when, left of the plane's foot, a column
+// takes over its water the top rock pixel of the column the heave brings to it, raised by the
+// throw; no fault line reaches there, and the tip falls from no column whose row h - `throw_rows`
+// holds rock. Nothing otherwise, when only the fault tells.
+std::optional<bool> FailleInverseChanges(const Bitmap& picture, std::span<const int> top_rock_rows,
+                                         int throw_rows);
 
 // The "Faille inverse" command.
 void FailleInverseClick(Section& section, Outside& outside);

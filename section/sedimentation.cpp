@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/assert.h"
@@ -265,7 +266,18 @@ void LineAcross(Canvas& observe, int y) {
   std::fill(picture.Row(y), picture.Row(y) + picture.Width(), observe.pen_colour);
 }
 
+// Whether row y of `picture` holds a pixel of another colour than `colour`.
+bool RowHoldsOther(const Bitmap& picture, int y, Colour colour) {
+  const Colour* row = picture.Row(y);
+  return std::any_of(row, row + picture.Width(), [colour](Colour c) { return c != colour; });
+}
+
 }  // namespace
+
+int TopRockRowAt(const Bitmap& picture, int x) {
+  TERRAVEL_ASSERT(x >= 0 && x < picture.Width());
+  return TopRockRowOf(picture.Pixels().data() + x, picture.Width(), picture.Height());
+}
 
 std::vector<int> TopRockRows(const Bitmap& picture) {
   return TopRockRows(picture, PixelLanesHere());
@@ -359,6 +371,27 @@ void Sedimentation(Canvas& observe, SurfacePair pair, const Bitmap& sedim2, cons
   LineAcross(observe, top);
 }
 
+std::optional<bool> SedimentationChanges(const Canvas& observe, SurfacePair pair,
+                                         const Bitmap& sedim2) {
+  const Bitmap& picture = observe.Picture();
+  const int w = picture.Width();
+  const int h = picture.Height();
+  if (pair.Flat()) {
+    // The band's rows from `top`, the texture's row 0, down to the old top row, those inside the
+    // picture; a copy of another width stretches, and another mode combines.
+    if (sedim2.Width() != w || observe.copy_mode != CopyMode::kSrcCopy) return std::nullopt;
+    const int top = pair.CoteMax - sedim2.Height();
+    for (int y = std::max(top, 0); y < std::min(pair.CoteMax, h); ++y) {
+      if (!std::equal(picture.Row(y), picture.Row(y) + w, sedim2.Row(y - top))) return true;
+    }
+    return false;
+  }
+  // The line is drawn last, over the fill.
+  const int top = pair.CoteMin - kLineAboveSummit;
+  if (top >= 0 && top < h && RowHoldsOther(picture, top, observe.pen_colour)) return true;
+  return std::nullopt;
+}
+
 bool NivelPossible(SurfacePair pair, int h) {
   return ErosionLevel(pair) + 15 < h;
 }
@@ -371,6 +404,19 @@ void Nivelage(Canvas& observe, SurfacePair pair) {
   observe.FillRect({0, 0, w, level});
   // 3. The new surface line on its last row.
   LineAcross(observe, level - 1);
+}
+
+bool NivelageChanges(const Canvas& observe, SurfacePair pair) {
+  const Bitmap& picture = observe.Picture();
+  const int level = ErosionLevel(pair);
+  // The rows planed off, those inside the picture, the line's last: from the bottom up, where
+  // the rock is.
+  for (int y = std::min(level, picture.Height()) - 1; y >= 0; --y) {
+    if (RowHoldsOther(picture, y, y == level - 1 ? observe.pen_colour : observe.brush_colour)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void SedimClick(Section& section, Outside& outside) {

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -286,6 +288,16 @@ bool BasculementPossible(std::span<const int> top, int h, int amplitude) {
     if (s < h && s + TiltShift(x, w, amplitude) < kHighestSurface) return false;
   }
   return true;
+}
+
+std::optional<bool> BasculementChanges(std::span<const int> top_rock_rows, int h, int amplitude) {
+  const int w = static_cast<int>(top_rock_rows.size());
+  for (int x = 0; x < w; ++x) {
+    const int s = top_rock_rows[static_cast<std::size_t>(x)];
+    const int shift = TiltShift(x, w, amplitude);
+    if (shift != 0 && s < h && s >= std::abs(shift)) return true;
+  }
+  return std::nullopt;
 }
 
 void Basculement(Canvas& observe, int amplitude) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "platform/canvas.h"
@@ -24,6 +25,12 @@ bool BasculementPossible(const Bitmap& picture, int amplitude);
 // The same from the TopRockRows of a picture `h` rows high, for those who test several events
 // on one picture.
 bool BasculementPossible(std::span<const int> top_rock_rows, int h, int amplitude);
+
+// Whether Basculement at `amplitude` changes a picture `h` rows high whose TopRockRows is
+// `top_rock_rows`, told without tilting it: true when a column that moves has its top rock row
+// at least as many rows down as it moves, so that its top rock pixel takes the water above it or
+// goes where the water was; nothing otherwise, when only the tilt tells.
+std::optional<bool> BasculementChanges(std::span<const int> top_rock_rows, int h, int amplitude);
 
 // Tilts the picture: each column moves by its shift; what leaves the picture is lost and the
 // rows it leaves become background.

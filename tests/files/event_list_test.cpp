@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -620,39 +623,95 @@ TEST_F(EventListTest, PictureAfterTheFirstEntriesIsWhatTheirListRebuildsAndTouch
   EXPECT_EQ(Listing(), listing);
 }
 
+// Every label the replay runs, with the kind of event it names.
+const std::pair<std::string, EventKind> kKinds[] = {
+    {kSedim, EventKind::kSedimentation},
+    {"Erosion", EventKind::kErosion},
+    {"Compression faible", EventKind::kCompression},
+    {"Compression", EventKind::kCompression},
+    {"Compression forte", EventKind::kCompression},
+    {"Distension faible", EventKind::kDistension},
+    {"Distension", EventKind::kDistension},
+    {"Distension forte", EventKind::kDistension},
+    {"Granite", EventKind::kGranite},
+    {"Granite centr\xE9", EventKind::kGranite},
+    {"Faille inverse", EventKind::kFailleInverse},
+    {"Faille inverse faible", EventKind::kFailleInverse},
+    {"Faille inverse forte", EventKind::kFailleInverse},
+    {"Basculement", EventKind::kBasculement},
+    {"Basculement faible", EventKind::kBasculement},
+    {"Basculement fort", EventKind::kBasculement},
+    {"Granite avec aur\xE9ole", EventKind::kGraniteAureole},
+    {"Granite centr\xE9 avec aur\xE9ole", EventKind::kGraniteAureole},
+    {"Filon", EventKind::kFilon},
+    {"Filon centr\xE9", EventKind::kFilon},
+    {"Filon \xE0 gauche", EventKind::kFilon},
+    {"Filon large", EventKind::kFilon},
+    {"Filon large centr\xE9", EventKind::kFilon},
+    {"Filon large \xE0 gauche", EventKind::kFilon},
+};
+
 TEST_F(EventListTest, KindOfNamesTheEventOfEveryLabelTheReplayRuns) {
-  const std::pair<std::string, EventKind> known[] = {
-      {kSedim, EventKind::kSedimentation},
-      {"Erosion", EventKind::kErosion},
-      {"Compression faible", EventKind::kCompression},
-      {"Compression", EventKind::kCompression},
-      {"Compression forte", EventKind::kCompression},
-      {"Distension faible", EventKind::kDistension},
-      {"Distension", EventKind::kDistension},
-      {"Distension forte", EventKind::kDistension},
-      {"Granite", EventKind::kGranite},
-      {"Granite centr\xE9", EventKind::kGranite},
-      {"Faille inverse", EventKind::kFailleInverse},
-      {"Faille inverse faible", EventKind::kFailleInverse},
-      {"Faille inverse forte", EventKind::kFailleInverse},
-      {"Basculement", EventKind::kBasculement},
-      {"Basculement faible", EventKind::kBasculement},
-      {"Basculement fort", EventKind::kBasculement},
-      {"Granite avec aur\xE9ole", EventKind::kGraniteAureole},
-      {"Granite centr\xE9 avec aur\xE9ole", EventKind::kGraniteAureole},
-      {"Filon", EventKind::kFilon},
-      {"Filon centr\xE9", EventKind::kFilon},
-      {"Filon \xE0 gauche", EventKind::kFilon},
-      {"Filon large", EventKind::kFilon},
-      {"Filon large centr\xE9", EventKind::kFilon},
-      {"Filon large \xE0 gauche", EventKind::kFilon},
-  };
-  for (const auto& [label, kind] : known) EXPECT_EQ(KindOf(label), kind) << label;
+  for (const auto& [label, kind] : kKinds) EXPECT_EQ(KindOf(label), kind) << label;
   for (const char* unknown : {"", "Granite centre", "compression", "Erosion ", "Sedimentation",
                               "Filon \xE0 droite", "Filon centr\xE9 large", "Filon a gauche",
                               "Granite avec aureole", "Granite avec aur\xE9ole centr\xE9"}) {
     EXPECT_EQ(KindOf(unknown), std::nullopt) << unknown;
   }
+}
+
+// On a picture of its own, with the section's textures, an entry draws what it draws on the
+// section, which keeps its picture and the parameters that the replay sets on it.
+TEST_F(EventListTest, ReplayEntryOnDrawsWhatReplayEntryDrawsAndLeavesTheSectionAlone) {
+  section_.history = {kSedim, "Compression forte", kSedim};
+  Rejouer(section_);
+  section_.AmplitudePlissage = 7;
+  section_.AmplitudeCassure = 8;
+  section_.DecalageGranite = 9;
+  const Bitmap picture = section_.Observe.Picture();
+  for (const auto& [label, kind] : kKinds) {
+    SCOPED_TRACE(label);
+    Section replayed = section_;
+    ReplayEntry(replayed, label);
+    Canvas canvas = section_.Observe;
+    ReplayEntryOn(canvas, section_, label);
+    EXPECT_EQ(canvas.Picture(), replayed.Observe.Picture());
+    EXPECT_EQ(section_.Observe.Picture(), picture);
+    EXPECT_EQ(section_.AmplitudePlissage, 7);
+    EXPECT_EQ(section_.AmplitudeCassure, 8);
+    EXPECT_EQ(section_.DecalageGranite, 9);
+  }
+}
+
+// What an entry tells of itself against its replay, over the steps of random histories: where it
+// tells, it tells whether the replay changes the picture, the same whether it is given the top
+// rock rows or reads them, and every label tells on most pictures.
+TEST_F(EventListTest, EntryChangesTellsWhetherTheReplayChangesThePicture) {
+  EXPECT_EQ(EntryChanges(section_.Observe, section_, "Sedimentation",
+                         TopRockRows(section_.Observe.Picture())),
+            false);
+  std::mt19937 random(5);
+  std::map<std::string, int> told_on;
+  int pictures = 0;
+  for (int history = 0; history < 8; ++history) {
+    Canvas canvas = section_.Observe;
+    for (int step = 0; step < 10; ++step, ++pictures) {
+      const std::vector<int> top = TopRockRows(canvas.Picture());
+      for (const auto& [label, kind] : kKinds) {
+        SCOPED_TRACE(label + ", history " + std::to_string(history) + ", step " +
+                     std::to_string(step));
+        const std::optional<bool> told = EntryChanges(canvas, section_, label, top);
+        EXPECT_EQ(EntryChanges(canvas, section_, label), told);
+        Canvas replayed = canvas;
+        ReplayEntryOn(replayed, section_, label);
+        if (!told) continue;
+        ++told_on[label];
+        EXPECT_EQ(*told, replayed.Picture() != canvas.Picture());
+      }
+      ReplayEntryOn(canvas, section_, kKinds[random() % std::size(kKinds)].first);
+    }
+  }
+  for (const auto& [label, kind] : kKinds) EXPECT_GT(2 * told_on[label], pictures) << label;
 }
 
 // The dyke's labels and the pluton's with its aureole run their operations on the section as the

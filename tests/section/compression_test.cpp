@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,6 +122,56 @@ TEST(Plissage, BendsAHorizontalBoundaryAlongTheShiftsAndAgainOnASecondFold) {
                   kBoundary + folds * ColumnShift(x, 400, amplitude))
             << "amplitude " << amplitude << ", fold " << folds << ", column " << x;
       }
+    }
+  }
+}
+
+// Water above row `surface` and traceable rock from there down, in the columns `rock` lets have
+// it.
+Bitmap RockFrom(
+    int surface, bool (*rock)(int x) = [](int) { return true; }) {
+  Bitmap picture = Patterned(400, 369, 11);
+  for (int x = 0; x < 400; ++x) {
+    for (int y = 0; y < 369; ++y) {
+      if (y < surface || !rock(x)) picture.SetPixel(x, y, kBackground);
+    }
+  }
+  return picture;
+}
+
+// The fold's own check against the fold: where it tells, the fold changes the picture, and it
+// tells where it is meant to.
+TEST(PlissageChanges, TellsThatTheFoldChangesAPictureWhoseMovingRockStartsBelowTheAmplitude) {
+  // Column 100 of 400 lies in a trough of the wave: it does not move.
+  ASSERT_EQ(ColumnShift(100, 400, 30), 0);
+  struct Case {
+    const char* name;
+    Bitmap picture;
+    int amplitude;
+    std::optional<bool> told;
+  };
+  const Case kCases[] = {
+      {"rock from row 100", RockFrom(100), 30, true},
+      {"rock from the amplitude's row", RockFrom(30), 30, true},
+      {"rock from the row above it", RockFrom(29), 30, std::nullopt},
+      {"rock from the last row but one", RockFrom(367), 45, true},
+      {"rock on the last row only", RockFrom(368), 45, std::nullopt},
+      {"water only", RockFrom(369), 15, std::nullopt},
+      {"rock in a column that does not move only", RockFrom(100, [](int x) { return x == 100; }),
+       30, std::nullopt},
+      {"rock from row 100 in a column that moves only", RockFrom(100, [](int x) { return x == 0; }),
+       30, true},
+      {"no amplitude", RockFrom(100), 0, std::nullopt},
+      {"a negative amplitude", RockFrom(100), -15, std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<bool> told = PlissageChanges(c.picture, c.amplitude);
+    EXPECT_EQ(told, c.told);
+    Canvas folded(c.picture);
+    Plissage(folded, c.amplitude);
+    if (told) {
+      EXPECT_EQ(*told, folded.Picture() != c.picture);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -261,6 +262,52 @@ TEST(Cassure, EqualsTheLiteralVersionAtEveryWidth) {
           ASSERT_EQ(fast.Picture(), literal.Picture());
         }
       }
+    }
+  }
+}
+
+// The distension's own check against the distension: where it tells, the distension changes the
+// picture, and it tells where it is meant to.
+TEST(CassureChanges, TellsThatTheDistensionChangesAPictureWhoseMiddleHasRockBelowTheThrow) {
+  // `w` x `h`: water above row `surface`, rock from there down, but for water in columns
+  // `water_from` to `water_to` - 1.
+  auto rock = [](int w, int h, int surface, int water_from = 0, int water_to = 0) {
+    Bitmap picture = Patterned(w, h, 13);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (y < surface || (x >= water_from && x < water_to)) picture.SetPixel(x, y, kBackground);
+      }
+    }
+    return picture;
+  };
+  struct Case {
+    const char* name;
+    Bitmap picture;
+    int throw_rows;
+    std::optional<bool> told;
+  };
+  const Case kCases[] = {
+      {"rock from row 100", rock(400, kH, 100), 30, true},
+      {"rock from the throw's row", rock(400, kH, 45), 45, true},
+      {"rock from the row above it", rock(400, kH, 44), 45, std::nullopt},
+      {"rock on the last row only", rock(400, kH, kH - 1), 15, true},
+      {"water only", rock(400, kH, kH), 15, std::nullopt},
+      {"water over the middle", rock(400, kH, 100, 150, 220), 30, std::nullopt},
+      {"water over the middle but its last column", rock(400, kH, 100, 150, 219), 30, true},
+      {"ten columns of the middle", rock(160, kH, 100), 30, true},
+      {"no column of the middle", rock(150, kH, 100), 30, std::nullopt},
+      {"lower than twice the throw", rock(400, 50, 40), 30, true},
+      {"lower than the throw", rock(400, 20, 10), 30, std::nullopt},
+      {"no throw", rock(400, kH, 100), 0, std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<bool> told = CassureChanges(c.picture, c.throw_rows);
+    EXPECT_EQ(told, c.told);
+    Canvas broken = SectionCanvas(c.picture);
+    Cassure(broken, c.throw_rows);
+    if (told) {
+      EXPECT_EQ(*told, broken.Picture() != c.picture);
     }
   }
 }

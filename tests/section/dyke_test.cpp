@@ -112,6 +112,57 @@ TEST(Filon, EqualsTheLiteralDefinitionOverPlacesWidthsTexturesAndPictureSizes) {
   }
 }
 
+TEST(FilonChanges, TellsWhetherTheDykeChangesThePictureOverPlacesWidthsAndSizes) {
+  struct Size {
+    int w;
+    int h;
+  };
+  unsigned seed = 40;
+  for (const Size picture : {Size{1, 369}, Size{17, 40}, Size{401, 369}}) {
+    for (const Size texture : {Size{1, 1}, Size{5, 3}, Size{0, 0}}) {
+      for (const FilonPlace place : kPlaces) {
+        for (const int width : {1, kFilonEtroit, kFilonLarge, 2000}) {
+          SCOPED_TRACE(std::to_string(picture.w) + "x" + std::to_string(picture.h) + " texture " +
+                       std::to_string(texture.w) + " place " +
+                       std::to_string(static_cast<int>(place)) + " width " + std::to_string(width));
+          const Bitmap filon = texture.w > 0 ? Patterned(texture.w, texture.h, ++seed) : Bitmap();
+          const Bitmap landscape = Landscape(picture.w, picture.h, ++seed);
+          Bitmap dyked = landscape;
+          Filon(dyked, filon, place, width);
+          // The dyke there already, but for its lowest rock pixel.
+          Bitmap all_but_one = dyked;
+          for (int y = picture.h - 1, done = 0; y >= 0 && !done; --y) {
+            for (int x = 0; x < picture.w && !done; ++x) {
+              if (dyked.Pixel(x, y) != landscape.Pixel(x, y)) {
+                all_but_one.SetPixel(x, y, landscape.Pixel(x, y));
+                done = 1;
+              }
+            }
+          }
+          const bool rock_in_band = dyked != landscape;
+          struct Case {
+            const char* name;
+            const Bitmap* picture;
+            bool changes;
+          };
+          const Bitmap water(picture.w, picture.h, kBackground);
+          const Case kCases[] = {{"landscape", &landscape, rock_in_band},
+                                 {"dyked", &dyked, false},
+                                 {"dyked but for a pixel", &all_but_one, rock_in_band},
+                                 {"water", &water, false}};
+          for (const Case& c : kCases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(FilonChanges(*c.picture, filon, place, width), c.changes);
+            Bitmap after = *c.picture;
+            Filon(after, filon, place, width);
+            EXPECT_EQ(after != *c.picture, c.changes);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(FilonPossible, NeedsRockUnderItsPathAndATexture) {
   const Bitmap filon = Patterned(5, 5, 7);
   const int left_top = FilonLeft(kW, kH, FilonPlace::kCentre, kFilonEtroit, 0);

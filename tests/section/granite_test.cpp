@@ -229,6 +229,65 @@ TEST(PousseGranite, ReadsTheMaskOverTheGranitePictureOnly) {
   }
 }
 
+// The pluton's own check against the pluton drawn, and the aureole baked after it: a change of
+// its shape shows whatever the aureole does.
+TEST(PousseGraniteChange, TellsWhereThePlutonChangesThePicture) {
+  const Bitmap before = RockAndWater();
+  const Bitmap shaped = ShapedGranite(120, 100);
+  const Bitmap shaped_mask = ShapedMask(120, 100);
+  Canvas shaped_drawn(before);
+  PousseGranite(shaped_drawn, 205, shaped, shaped_mask, 0);
+  // A granite of one colour through the shaped mask also takes the colour's bits off the rock
+  // around the shape; once drawn, the same picture with that rock as it was changes only there.
+  const Bitmap plain(120, 100, Rgb(200, 120, 140));
+  Canvas plain_drawn(before);
+  PousseGranite(plain_drawn, 205, plain, shaped_mask, 0);
+  Bitmap shape_only = plain_drawn.Picture();
+  for (int v = 0; v < 100; ++v) {
+    for (int u = 0; u < 120; ++u) {
+      if (!InShape(u, v, 120, 100))
+        shape_only.SetPixel(kW - 120 + u, kH - 100 + v, before.Pixel(kW - 120 + u, kH - 100 + v));
+    }
+  }
+  struct Case {
+    const char* name;
+    Bitmap picture;
+    int sommet;
+    Bitmap granit;
+    Bitmap mask;
+    int decalage;
+    PlutonChange change;
+  };
+  const Case kCases[] = {
+      {"on rock and water", before, 205, shaped, shaped_mask, 0, PlutonChange::kInShape},
+      {"drawn there already", shaped_drawn.Picture(), 205, shaped, shaped_mask, 0,
+       PlutonChange::kNowhere},
+      {"its top rows shown lower", shaped_drawn.Picture(), 300, shaped, shaped_mask, 0,
+       PlutonChange::kInShape},
+      {"centred", shaped_drawn.Picture(), 205, shaped, shaped_mask, 60, PlutonChange::kInShape},
+      {"the rock around the shape as it was", shape_only, 205, plain, shaped_mask, 0,
+       PlutonChange::kOutsideShape},
+      {"no row shown", before, kH, shaped, shaped_mask, 0, PlutonChange::kNowhere},
+      {"beyond the left edge", before, 205, shaped, shaped_mask, 1000, PlutonChange::kNowhere},
+      {"a mask of another size", before, 205, shaped, ShapedMask(60, 100), 0,
+       PlutonChange::kUntold},
+  };
+  const Bitmap corneenne = Patterned(5, 11, 15);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PousseGraniteChange(c.picture, c.sommet, c.granit, c.mask, c.decalage), c.change);
+    Canvas drawn = testing::SectionCanvas(c.picture);
+    PousseGranite(drawn, c.sommet, c.granit, c.mask, c.decalage);
+    if (c.change != PlutonChange::kUntold) {
+      EXPECT_EQ(drawn.Picture() != c.picture, c.change != PlutonChange::kNowhere);
+    }
+    Aureole(drawn.Picture(), c.sommet, c.granit, c.mask, c.decalage, corneenne);
+    if (c.change == PlutonChange::kInShape) {
+      EXPECT_NE(drawn.Picture(), c.picture);
+    }
+  }
+}
+
 class GraniteClickTest : public ::testing::Test {
  protected:
   // A rectangle pluton of `wg` x `hg` and a base layer `h1` rows high.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/bmp.h"
 #include "platform/file_io.h"
 #include "section/labels.h"
+#include "section/sedimentation.h"
 #include "tests/support/event_commands.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
@@ -129,6 +131,52 @@ TEST(FailleInversePossible, RefusesWhereTheRaisedRockWouldComeAboveRow47) {
   // The same hill on the upper block would rise to row 5.
   for (int y = 50; y < 200; ++y) std::fill_n(picture.Row(y) + 10, 10, kBlack);
   EXPECT_FALSE(FailleInversePossible(picture, 45));
+}
+
+// The fault's own check against the fault: where it tells, the fault changes the picture, and it
+// tells where it is meant to.
+TEST(FailleInverseChanges, TellsThatTheFaultChangesAPictureWhoseRaisedRockComesOverWater) {
+  // The plane's foot lies on column 94 of 400.
+  ASSERT_EQ(ReverseFaultColumn(400, kH, kH - 1), 94);
+  // Rock from row 150 whose lowest 20 rows are water left of the foot: its tip falls where the
+  // throw's row from the bottom is one of them.
+  Bitmap floating = RockFrom(150);
+  for (int y = kH - 20; y < kH; ++y) std::fill_n(floating.Row(y), 94, kBackground);
+  // A surface that rises by steps of 15 rows every 8 columns toward the plane: the rock raised
+  // by 15 rows and moved 8 columns right comes onto the top rock row there.
+  Bitmap steps = RockFrom(kH);
+  for (int x = 0; x < 400; ++x) {
+    for (int y = std::max(300 - 15 * (x / 8), 110); y < kH; ++y) steps.SetPixel(x, y, kBlack);
+  }
+  struct Case {
+    const char* name;
+    Bitmap picture;
+    int throw_rows;
+    std::optional<bool> told;
+  };
+  const Case kCases[] = {
+      {"rock from row 150", RockFrom(150), 30, true},
+      {"rock from the throw's row", RockFrom(30), 30, true},
+      {"rock from the row above it", RockFrom(29), 30, std::nullopt},
+      {"water only", RockFrom(kH), 15, std::nullopt},
+      {"its tip falling", floating, 15, std::nullopt},
+      {"water under the rock, below the throw's row", floating, 30, true},
+      {"a surface rising toward the plane", steps, 15, std::nullopt},
+      {"no column left of the foot", RockFrom(150, 30), 30, std::nullopt},
+      {"lower than the throw", RockFrom(5, 400, 20), 30, std::nullopt},
+      {"no throw", RockFrom(150), 0, std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<bool> told =
+        FailleInverseChanges(c.picture, TopRockRows(c.picture), c.throw_rows);
+    EXPECT_EQ(told, c.told);
+    Canvas faulted = SectionCanvas(c.picture);
+    FailleInverse(faulted, c.throw_rows);
+    if (told) {
+      EXPECT_EQ(*told, faulted.Picture() != c.picture);
+    }
+  }
 }
 
 using ReverseFaultCommand = testing::SectionCommandTest;

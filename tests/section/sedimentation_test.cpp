@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -299,7 +300,8 @@ TEST(Sedimentation, FillsOnlyTheColumnsDeeperThanCouche3ReachesFromTheDeepestOne
 // Water pockets, overhangs, rock up to row 0, columns all water, textures narrower, wider,
 // shorter than the picture, and pairs that put the line above the picture; widths that leave
 // columns to every narrower group and to the column by column reading, with every number of
-// columns read at once that this processor offers.
+// columns read at once that this processor offers; and the top rock rows, all together and
+// column by column.
 TEST(Sedimentation, MatchesTheColumnByColumnCopyOverManyShapes) {
   std::mt19937 rng(99);
   for (int w : {1, 2, 3, 17, 31, 401}) {
@@ -328,6 +330,10 @@ TEST(Sedimentation, MatchesTheColumnByColumnCopyOverManyShapes) {
         ASSERT_EQ(TopRockRows(picture, lanes), tops)
             << "W = " << w << ", trial " << trial << ", " << lanes << " lanes";
       }
+      for (int x = 0; x < w; ++x) {
+        ASSERT_EQ(TopRockRowAt(picture, x), tops[static_cast<std::size_t>(x)])
+            << "W = " << w << ", trial " << trial << ", column " << x;
+      }
       const SurfacePair scanned = CoteMaxMin(picture);
       const SurfacePair pairs[] = {scanned,
                                    {scanned.CoteMax + 60, scanned.CoteMin},
@@ -345,6 +351,60 @@ TEST(Sedimentation, MatchesTheColumnByColumnCopyOverManyShapes) {
           ASSERT_TRUE(SamePicture(fast.Picture(), literal.Picture())) << lanes << " lanes";
         }
       }
+    }
+  }
+}
+
+// The layer's own check against the layer laid: where it tells, it tells whether the picture
+// changes, and it tells where it is meant to.
+TEST(SedimentationChanges, TellsWhetherTheLayerChangesThePictureWhereItsRowsAreKnown) {
+  constexpr int kW = 401;
+  const Bitmap sedim2 = Patterned(kW, 40, 3);
+  const Bitmap sedim3 = Patterned(kW, kH, 4);
+  // A flat surface on row 200, and the same with its layer laid already.
+  const Bitmap flat = Profile(Flat(kW, 200));
+  const SurfacePair flat_pair = CoteMaxMin(flat);
+  Canvas layered = SectionCanvas(flat);
+  Sedimentation(layered, flat_pair, sedim2, sedim3);
+  // A flat surface on row 20, whose band begins above the picture.
+  const Bitmap high = Profile(Flat(kW, 20));
+  Canvas high_layered = SectionCanvas(high);
+  Sedimentation(high_layered, CoteMaxMin(high), sedim2, sedim3);
+  // A relief, and the same with its line's row black already.
+  const Bitmap relief = Profile(Peak(kW, 150, 200));
+  const SurfacePair relief_pair = CoteMaxMin(relief);
+  Bitmap lined = relief;
+  std::fill_n(lined.Row(relief_pair.CoteMin - 10), kW, kBlack);
+  struct Case {
+    const char* name;
+    Bitmap picture;
+    SurfacePair pair;
+    Bitmap sedim2;
+    std::optional<bool> told;
+  };
+  const Case kCases[] = {
+      {"flat", flat, flat_pair, sedim2, true},
+      {"flat, its band there already", layered.Picture(), flat_pair, sedim2, false},
+      {"flat, its band partly above the picture", high, CoteMaxMin(high), sedim2, true},
+      {"flat, that band there already", high_layered.Picture(), CoteMaxMin(high), sedim2, false},
+      {"flat, a band of another width", flat, flat_pair, Patterned(100, 40, 3), std::nullopt},
+      {"relief", relief, relief_pair, sedim2, true},
+      {"relief, its line's row black", lined, relief_pair, sedim2, std::nullopt},
+      {"relief, its line above the picture",
+       relief,
+       {relief_pair.CoteMax, 5},
+       sedim2,
+       std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Canvas before = SectionCanvas(c.picture);
+    const std::optional<bool> told = SedimentationChanges(before, c.pair, c.sedim2);
+    EXPECT_EQ(told, c.told);
+    Canvas after = before;
+    Sedimentation(after, c.pair, c.sedim2, sedim3);
+    if (told) {
+      EXPECT_EQ(*told, after.Picture() != before.Picture());
     }
   }
 }
@@ -381,6 +441,43 @@ TEST(Nivelage, PlanesEverythingAboveTheLevelAndDrawsTheNewSurface) {
     for (int y = 0; y < c.line_row; ++y) ASSERT_TRUE(RowIs(after, y, kBackground)) << "row " << y;
     EXPECT_TRUE(RowIs(after, c.line_row, kBlack));
     EXPECT_TRUE(SameRows(after, before, c.line_row + 1, kH));
+  }
+}
+
+TEST(NivelageChanges, TellsWhetherThePlaningChangesThePicture) {
+  constexpr int kW = 401;
+  // Water above row 99, black on row 99 and rock below: the picture a planing to row 100
+  // leaves.
+  Bitmap planed = Profile(Flat(kW, 100));
+  std::fill_n(planed.Row(99), kW, kBlack);
+  Bitmap planed_but_one = planed;
+  planed_but_one.SetPixel(7, 50, kBlack);
+  struct Case {
+    const char* name;
+    Bitmap picture;
+    SurfacePair pair;
+    Colour brush;
+    bool changes;
+  };
+  const Case kCases[] = {
+      {"flat", Profile(Flat(kW, 200)), CoteMaxMin(Profile(Flat(kW, 200))), kBackground, true},
+      {"relief", Profile(Valley(kW, 300, 120)), CoteMaxMin(Profile(Valley(kW, 300, 120))),
+       kBackground, true},
+      {"planed to that row already", planed, {100, 90}, kBackground, false},
+      {"planed to that row but for a pixel", planed_but_one, {100, 90}, kBackground, true},
+      {"planed to the row above", planed, {101, 90}, kBackground, true},
+      {"planed with another brush", planed, {100, 90}, kWhite, true},
+      {"the level below the picture", Profile(Flat(kW, 300)), {kH + 5, 300}, kBackground, true},
+      {"the level above the picture", planed, {0, 0}, kBackground, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Canvas before = SectionCanvas(c.picture);
+    before.brush_colour = c.brush;
+    EXPECT_EQ(NivelageChanges(before, c.pair), c.changes);
+    Canvas after = before;
+    Nivelage(after, c.pair);
+    EXPECT_EQ(after.Picture() != before.Picture(), c.changes);
   }
 }
 

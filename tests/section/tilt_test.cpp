@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/file_io.h"
 #include "platform/simd.h"
 #include "section/labels.h"
+#include "section/sedimentation.h"
 #include "tests/support/event_commands.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/literal.h"
@@ -108,6 +110,41 @@ TEST(Basculement, EqualsThePixelByPixelDefinitionOverWidthsHeightsAmplitudesLane
           }
         }
       }
+    }
+  }
+}
+
+// The tilt's own check against the tilt: where it tells, the tilt changes the picture, and it
+// tells where it is meant to.
+TEST(BasculementChanges, TellsThatTheTiltChangesAPictureWhoseMovingRockLiesAsDeepAsItMoves) {
+  // Rock in column 200 alone, the centre, which does not move.
+  Bitmap centre = RockFrom(kH);
+  for (int y = 150; y < kH; ++y) centre.SetPixel(200, y, kBlack);
+  struct Case {
+    const char* name;
+    Bitmap picture;
+    int amplitude;
+    std::optional<bool> told;
+  };
+  const Case kCases[] = {
+      {"rock from row 150", RockFrom(150), 30, true},
+      {"rock from row 1", RockFrom(1), 15, true},
+      {"rock from row 0", RockFrom(0), 45, std::nullopt},
+      {"rock from the last row", RockFrom(kH - 1), 45, true},
+      {"water only", RockFrom(kH), 30, std::nullopt},
+      {"rock in the centre column only", centre, 30, std::nullopt},
+      {"one column", RockFrom(150, 1), 45, std::nullopt},
+      {"no amplitude", RockFrom(150), 0, std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<bool> told =
+        BasculementChanges(TopRockRows(c.picture), c.picture.Height(), c.amplitude);
+    EXPECT_EQ(told, c.told);
+    Canvas tilted = SectionCanvas(c.picture);
+    Basculement(tilted, c.amplitude);
+    if (told) {
+      EXPECT_EQ(*told, tilted.Picture() != c.picture);
     }
   }
 }
